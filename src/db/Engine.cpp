@@ -1,0 +1,61 @@
+#include "db/Engine.h"
+
+#include <QStringList>
+
+namespace db::engine {
+
+Firebird::IMaster* master() {
+  static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+  return m;
+}
+
+Firebird::IUtil* util() { return master()->getUtilInterface(); }
+
+namespace {
+std::vector<long> codesOf(const Firebird::IStatus* status) {
+  std::vector<long> codes;
+  const ISC_STATUS* v = status->getErrors();
+  while (v && *v != isc_arg_end) {
+    const ISC_STATUS kind = v[0];
+    if (kind == isc_arg_gds) codes.push_back(long(v[1]));
+    v += (kind == isc_arg_cstring) ? 3 : 2;
+  }
+  return codes;
+}
+
+QString engineText(const Firebird::IStatus* status) {
+  char buf[2048];
+  util()->formatStatus(buf, sizeof buf, const_cast<Firebird::IStatus*>(status));
+  return QString::fromLatin1(buf).trimmed();
+}
+}  // namespace
+
+Error toError(const Firebird::IStatus* status, const QString& sql) {
+  std::vector<long> codes = codesOf(status);
+  const QString text = engineText(status);
+  Condition c = conditionForCodes(codes);
+  if (text.contains("Database already opened with engine instance", Qt::CaseInsensitive)) {
+    return Error(Condition::Connection,
+                 QStringLiteral("O banco de dados está aberto em outro programa. Para vários "
+                                "usuários ao mesmo tempo use um servidor de banco de dados.\n\n") +
+                     text,
+                 codes, sql);
+  }
+  return Error(c, text, codes, sql);
+}
+
+QByteArray toLatin1(const QString& s) {
+  QByteArray out;
+  out.reserve(s.size());
+  for (QChar ch : s) {
+    if (ch.unicode() > 0xFF)
+      throw Error(Condition::Charset,
+                  QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados. "
+                                 "Use somente letras, acentos e símbolos do português.")
+                      .arg(ch));
+    out.append(char(ch.unicode()));
+  }
+  return out;
+}
+
+}  // namespace db::engine
