@@ -310,6 +310,10 @@ Row decodeRow(Query::Impl& d, engine::Status& st) {
     switch (type) {
       case SQL_TEXT: {
         const unsigned len = d.outMeta->getLength(&st, i);
+        if (d.outMeta->getCharSet(&st, i) == 1) {  // OCTETS: raw bytes (e.g. RDB$DB_KEY)
+          values.emplace_back(QByteArray(reinterpret_cast<const char*>(p), int(len)));
+          break;
+        }
         QString s = QString::fromLatin1(reinterpret_cast<const char*>(p), len);
         while (s.endsWith(' ')) s.chop(1);
         values.emplace_back(s);

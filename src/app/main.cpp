@@ -1,0 +1,37 @@
+// The ZEPO client: main window, main connection, login window, then the event loop.
+#include "app/FirstStart.h"
+#include "data/Connections.h"
+#include "data/Session.h"
+#include "db/Error.h"
+#include "shell/screens/LoginWindow.h"
+#include "shell/screens/MainWindow.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+#include <QDir>
+
+int main(int argc, char** argv) {
+  ui::Application app(argc, argv);
+  try {
+    data::SiteConfig config = data::SiteConfig::load();
+    if (config.embedded() && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+      // The embedded engine's lock folder belongs to this user, not to whoever made /tmp/firebird.
+      const QString lock = config.dataFolder() + "/lock";
+      QDir().mkpath(lock);
+      qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
+    }
+    data::Connections connections(config);
+    data::Session session;
+    shell::MainWindow main(connections, session);
+    connections.openMain();
+    if (!app::ensureAdministrator(connections.main(), &main)) return 0;
+    shell::LoginWindow login(connections, session, &main);
+    main.setLoginWindow(&login);
+    main.showMaximized();
+    if (login.exec() != QDialog::Accepted) return 0;
+    return app.exec();
+  } catch (...) {
+    ui::reportException(std::current_exception());
+    return 1;
+  }
+}

@@ -1,0 +1,90 @@
+#include "data/ErrorTexts.h"
+
+#include <vector>
+
+namespace data {
+
+namespace {
+using C = db::Condition;
+using K = ErrorReaction::Kind;
+
+struct Rule {
+  const char* dataSet;
+  DataEvent event;
+  bool permissionCheck;  // the row that adds the "no permission" notice for this set and event
+  C condition;
+  const char* mustMention;  // extra: the engine message must mention this (constraint name)
+  K kind;
+  const char* message;
+};
+
+constexpr C kAny = C::Other;
+
+const std::vector<Rule>& rules() {
+  static const std::vector<Rule> r = {
+      {"USUARIO", DataEvent::Remove, true, kAny, nullptr, K::Show, nullptr},
+      {"USUARIO", DataEvent::Remove, false, C::Locked, nullptr, K::Show, "Este Cadastro do Usuário está sendo utilizado por outro Usuário!"},
+      {"USUARIO", DataEvent::Remove, false, C::Changed, nullptr, K::Show, "Este Cadastro do Usuário está sendo alterado por outro Usuário!"},
+      {"USUARIO", DataEvent::Remove, false, C::Removed, nullptr, K::Show, "Cadastro do Usuário foi excluído por outro Usuário!"},
+      {"USUARIO", DataEvent::Remove, false, C::NoRights, nullptr, K::Show, "Usuário não possui Permissão para efetuar esta Operação !"},
+      {"DOCENTE", DataEvent::Save, true, kAny, nullptr, K::Show, nullptr},
+      {"DOCENTE", DataEvent::Save, false, C::DuplicateKey, nullptr, K::Show, "Docente já cadastrado!"},
+      {"DOCENTE", DataEvent::Save, false, C::RequiredColumn, nullptr, K::Show, "Campo Obrigatório não preenchido!"},
+      {"DOCENTE", DataEvent::Save, false, C::Locked, nullptr, K::Show, "Este Docente está sendo utilizado por outro Usuário!"},
+      {"DOCENTE", DataEvent::Save, false, C::Changed, nullptr, K::Show, "Docente está sendo alterado por outro usuário!"},
+      {"DOCENTE", DataEvent::Save, false, C::Removed, nullptr, K::Show, "Docente foi excluído por outro Usuário!"},
+      {"DOCENTE", DataEvent::Save, false, C::MissingReference, nullptr, K::Show, "Titulação informada não Existe!"},
+      {"DISCIPLINA", DataEvent::CachedChanges, true, kAny, nullptr, K::Show, nullptr},
+      {"DISCIPLINA", DataEvent::CachedChanges, false, C::ForeignKey, nullptr, K::Raise, "Não é possível remover, pois a disciplina está sendo ou foi oferecida pelo curso!"},
+      {"EST_DISC", DataEvent::CachedChanges, true, kAny, nullptr, K::Show, nullptr},
+      {"EST_DISC", DataEvent::CachedChanges, false, C::DuplicateKey, nullptr, K::Raise, "Disciplina já faz parte da estrutura do curso!"},
+      {"EST_DISC", DataEvent::CachedChanges, false, C::ForeignKey, nullptr, K::Raise, "Não é possível remover.!"},
+      {"CURSO_AREAC", DataEvent::CachedChanges, false, C::ForeignKey, nullptr, K::Raise, "Existe uma estrutura da disciplina cadastrada para essa Área de Concentração!"},
+      {"LISTA_OFERTA", DataEvent::CachedChanges, false, C::DuplicateKey, nullptr, K::Raise, "Essa disciplina já esta na lista de oferta!"},
+      {"LISTA_OFERTA", DataEvent::CachedChanges, false, C::RequiredColumn, nullptr, K::Raise, "Campo Obrigatório não preenchido!"},
+      {"LISTA_OFERTA", DataEvent::CachedChanges, false, C::ForeignKey, "FK_HISTOFERTA", K::Raise, "A disciplina já tem alunos matriculados, não pode ser excluida!"},
+      {"HIST", DataEvent::CachedChanges, false, C::DuplicateKey, nullptr, K::Raise, "Aluno já foi matriculado!"},
+      {"HIST", DataEvent::CachedChanges, false, C::RequiredColumn, nullptr, K::Raise, "Campo Obrigatório não preenchido!"},
+      {"TRAB_ALUNO", DataEvent::CachedChanges, false, C::DuplicateKey, nullptr, K::Raise, "Aluno já tem trabalho nesse curso!"},
+      {"TRAB_ALUNO", DataEvent::CachedChanges, false, C::RequiredColumn, nullptr, K::Raise, "Campo Obrigatório não preenchido!"},
+      {"BANCA", DataEvent::CachedChanges, false, C::DuplicateKey, nullptr, K::Raise, "Professor já pertence a essa banca!"},
+      {"BANCA", DataEvent::CachedChanges, false, C::RequiredColumn, nullptr, K::Raise, "Campo Obrigatório não preenchido!"},
+      // The course-structure and intake-class sets get the texts that fit them.
+      {"EST_CURSO", DataEvent::CachedChanges, false, C::DuplicateKey, nullptr, K::Raise, "Essa versão da estrutura já está cadastrada para o curso!"},
+      {"EST_CURSO", DataEvent::CachedChanges, false, C::ForeignKey, nullptr, K::Raise, "Não é possível remover: a estrutura do curso está sendo usada!"},
+      {"TURMA_CURSO", DataEvent::CachedChanges, false, C::DuplicateKey, nullptr, K::Raise, "Essa turma já está cadastrada para o curso!"},
+      {"TURMA_CURSO", DataEvent::CachedChanges, false, C::ForeignKey, nullptr, K::Raise, "Não é possível remover: a turma tem alunos ou registros ligados a ela!"},
+  };
+  return r;
+}
+
+bool isPermissionFailure(DataEvent event, const db::Error& e) {
+  if (!e.mentions("permission")) return false;
+  const bool verb = e.mentions("write") || (event == DataEvent::Remove ? e.mentions("delete")
+                                                                      : e.mentions("update"));
+  return verb || (event == DataEvent::CachedChanges && (e.mentions("update") || e.mentions("delete")));
+}
+}  // namespace
+
+std::vector<ErrorReaction> reactionsFor(const QString& dataSet, DataEvent event, const db::Error& e) {
+  std::vector<ErrorReaction> out;
+  const QString set = dataSet.toUpper();
+  for (const Rule& r : rules()) {
+    if (set != r.dataSet || r.event != event) continue;
+    if (r.permissionCheck) {
+      if (isPermissionFailure(event, e)) out.push_back({K::Show, kNoPermission});
+      continue;
+    }
+    if (r.condition != e.condition()) continue;
+    if (r.mustMention && !e.mentions(r.mustMention)) continue;
+    out.push_back({r.kind, r.message});
+    break;
+  }
+  return out;
+}
+
+QString nonEngineErrorText(const QString& detail) {
+  return QStringLiteral("Erro no Banco de Dados: \n\n") + detail;
+}
+
+}  // namespace data

@@ -1,0 +1,33 @@
+#pragma once
+// The values of one login session, read by screens throughout the system.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace data {
+
+struct Session {
+  QString loginUsuario;      // empty before the first login
+  int nivelUsuario = 0;      // 0 system administrator ... 4 department secretariat
+  QString deptoUsuario;
+  QString centroUsuario;
+  QString nivCursoUsuario;   // "0" = every course level
+  // Course codes of a level-3/4 account's course list; empty for levels 0 to 2 and for accounts
+  // without such rows. Always bound as a parameter list, never pasted into SQL.
+  QStringList cursosUsuario;
+  QDate dataSessao;          // the server's date at login
+  QStringList permissions;   // OPER_PROGRAMA of every granted operation, in the query's order
+
+  QString codFaculdade;
+  QString servidorBanco;
+  QString servidorInternet;
+
+  bool modoConsulta = false; // a browse is open for viewing only
+  bool escolheu = false;     // a browse returned a chosen row
+
+  bool loggedIn() const { return !loginUsuario.isEmpty(); }
+  // The course list in the form users know it: '06200001','06200002'.
+  QString cursosUsuarioText() const;
+};
+
+}  // namespace data

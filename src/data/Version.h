@@ -1,0 +1,7 @@
+#pragma once
+// The client's version text: the login compares it with CNT_VERSAO of the control row.
+namespace data {
+inline constexpr const char* kClientVersion = "2.9.21";
+inline constexpr const char* kClientVersionDate = "31/05/2019";
+inline constexpr const char* kApplicationTitle = "ZEPO - Sistema Zepo de Pós-Graduação";
+}  // namespace data

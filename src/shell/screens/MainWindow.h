@@ -1,0 +1,58 @@
+#pragma once
+// The main window: the menu tree, enabled by level and granted operations, and the dispatch of
+// every entry to its screen, chooser or action.
+#include "data/Connections.h"
+#include "data/Session.h"
+#include "shell/Login.h"
+#include "shell/MenuTree.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+
+namespace shell {
+
+class LoginWindow;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+public:
+  MainWindow(data::Connections& connections, data::Session& session, QWidget* parent = nullptr);
+
+  // The action of an entry (a submenu's own action for entries with children), by entry name.
+  QAction* entryAction(const QString& name) const { return actions_.value(name); }
+  // Chooses a menu entry as a click would.
+  void choose(const QString& name);
+
+  // Called by the login window after a successful login.
+  void applyLogin();
+  // Every top menu on or off.
+  void setTopMenusEnabled(bool on);
+  LoginWindow* loginWindow() const { return login_; }
+  void setLoginWindow(LoginWindow* w) { login_ = w; }
+
+  // "Encerrar Sessão": clears the session's marks and shows the login window again.
+  void endSession();
+  // "&Sair": asks, then ends the session and closes the program.
+  void exitApplication();
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void buildMenu();
+  void openEntry(const MenuEntry& e);
+  void runOwnAction(const QString& name);
+  void shutdown();
+
+  data::Connections& conn_;
+  data::Session& session_;
+  Login rules_;
+  QHash<QString, QAction*> actions_;
+  LoginWindow* login_ = nullptr;
+  bool closing_ = false;
+};
+
+}  // namespace shell
