@@ -59,6 +59,7 @@ void say(const QString& s) { std::cout << s.toStdString() << std::endl; }
 
 int run(QStringList args) {
   const data::SiteConfig cfg = data::SiteConfig::load();
+  cfg.prepareEmbeddedEngine();
   if (args.isEmpty()) return usage();
   const QString cmd = args.takeFirst();
   data::SchemaKind kind = data::SchemaKind::Main;

@@ -8,18 +8,12 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
-#include <QDir>
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   try {
     data::SiteConfig config = data::SiteConfig::load();
-    if (config.embedded() && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-      // The embedded engine's lock folder belongs to this user, not to whoever made /tmp/firebird.
-      const QString lock = config.dataFolder() + "/lock";
-      QDir().mkpath(lock);
-      qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
-    }
+    config.prepareEmbeddedEngine();
     data::Connections connections(config);
     data::Session session;
     shell::MainWindow main(connections, session);

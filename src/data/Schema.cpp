@@ -53,22 +53,23 @@ int installedVersion(db::Database& db) {
   return db::Query(db, "select coalesce(max(sch_versao), 0) from zepo_schema").scalar().toInt();
 }
 
-void upgrade(db::Database& db, SchemaKind kind, const StepProgress& progress) {
+void upgrade(db::Database& db, SchemaKind kind, const StepProgress& progress, int upTo) {
   const int have = installedVersion(db);
   const int latest = latestVersion(kind);
+  const int target = upTo < 0 ? latest : std::min(upTo, latest);
   if (have > latest)
     throw db::Error(db::Condition::Other,
                     QStringLiteral("O banco de dados %1 é de uma versão mais nova do ZEPO (esquema %2; "
                                    "este programa conhece até o %3). Instale a versão atual do "
                                    "programa. Nada foi alterado no banco de dados.")
                         .arg(db.serverName()).arg(have).arg(latest));
-  if (have == latest) return;
+  if (have >= target) return;
   if (!hasVersionTable(db))
     db::executeRaw(db,
                    "create table zepo_schema (sch_versao integer not null primary key, "
                    "sch_nome varchar(100), sch_data timestamp default current_timestamp not null)");
   for (const SchemaStep& step : schemaSteps(kind)) {
-    if (step.number <= have) continue;
+    if (step.number <= have || step.number > target) continue;
     if (progress) progress(step);
     db::Transaction tx(db);
     try {

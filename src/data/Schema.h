@@ -28,7 +28,8 @@ using StepProgress = std::function<void(const SchemaStep&)>;
 // Applies every missing step. Throws db::Error when the database is newer than this program
 // ("O banco de dados ... é de uma versão mais nova do ZEPO") or a step fails (that step is rolled
 // back; the steps before it stay).
-void upgrade(db::Database& db, SchemaKind kind, const StepProgress& progress = {});
+// upTo limits the upgrade to that step (for tests of older installations); -1 = latest.
+void upgrade(db::Database& db, SchemaKind kind, const StepProgress& progress = {}, int upTo = -1);
 
 // Creates the database and brings it to the latest version; for the main database also writes
 // the control row with this client's version.

@@ -68,6 +68,13 @@ void SiteConfig::ensureDataFolder() const {
     throw std::runtime_error("Houve um problema para iniciar os diretórios do Sistema!");
 }
 
+void SiteConfig::prepareEmbeddedEngine() const {
+  if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) return;
+  const QString lock = dataFolder_ + "/lock";
+  QDir().mkpath(lock);
+  qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
+}
+
 void SiteConfig::writeSiteFile(const QString& code) const {
   QSettings ini(siteFile(), QSettings::IniFormat);
   ini.setValue("Configuracao/Faculdade", code);

@@ -44,6 +44,10 @@ public:
   // Creates the data folder; throws std::runtime_error("Houve um problema para iniciar os
   // diretórios do Sistema!") when it cannot.
   void ensureDataFolder() const;
+  // Before the embedded engine is first used: its lock folder is one of this user's own (the
+  // default one may belong to another user). Every process on the same files must use the same
+  // folder, so it is always the data folder's; an explicit FIREBIRD_LOCK wins.
+  void prepareEmbeddedEngine() const;
   // Writes Faculdade = code in section Configuracao of the site file.
   void writeSiteFile(const QString& code) const;
 

@@ -97,6 +97,13 @@ void MainWindow::applyLogin() {
 void MainWindow::choose(const QString& name) {
   const MenuEntry* e = findEntry(name);
   if (!e) return;
+  const int level = session_.nivelUsuario;
+  // Entries whose use depends on the level, whatever they open.
+  if (name == "TABOPER01" && level != 0) return;
+  if ((name == "CONUSER01" || name == "ConEnvio") && level > 2)
+    throw std::runtime_error("Usuário não tem permissão para efetuar esta operação!");
+  if (name == "AltAnoSemMat" && level != 0) return ui::Mensagem("Acesso Negado!");
+  if (name == "FincElemDesp") throw std::runtime_error("Rotina não disponível");
   if (e->target == Target::None) runOwnAction(name);
   else openEntry(*e);
 }
@@ -108,10 +115,6 @@ void MainWindow::openEntry(const MenuEntry& e) {
 
   const int level = session_.nivelUsuario;
   const QString name = e.name;
-  if (name == "TABOPER01" && level != 0) return;
-  if ((name == "CONUSER01" || name == "ConEnvio") && level > 2)
-    throw std::runtime_error("Usuário não tem permissão para efetuar esta operação!");
-
   std::unique_ptr<db::Database> web;
   if (e.web) {
     web = conn_.openWeb();
@@ -135,8 +138,6 @@ void MainWindow::runOwnAction(const QString& name) {
   if (name == "UserSessao") return endSession();
   if (name == "Sair1") return exitApplication();
   session_.modoConsulta = false;
-  if (name == "AltAnoSemMat" && level != 0) return ui::Mensagem("Acesso Negado!");
-  if (name == "FincElemDesp") throw std::runtime_error("Rotina não disponível");
   if (name == "UserBancodados") {
     if (level == 0) ui::plainMessage(conn_.main().serverName(), this);
     return;
@@ -170,9 +171,13 @@ void MainWindow::runOwnAction(const QString& name) {
   // Entries that open nothing: "Centros", "Coordenador", "Trocar Senha", ...
 }
 
-void MainWindow::endSession() {
+void MainWindow::endSessionWithoutLoginWindow() {
   for (const QString& n : topMenusClosedAtSessionEnd()) actions_.value(n)->setEnabled(false);
   rules_.endSession();
+}
+
+void MainWindow::endSession() {
+  endSessionWithoutLoginWindow();
   if (login_) {
     login_->clearFields();
     login_->exec();

@@ -35,6 +35,8 @@ public:
 
   // "Encerrar Sessão": clears the session's marks and shows the login window again.
   void endSession();
+  // The same end of session, without showing the login window (the caller logs in again).
+  void endSessionWithoutLoginWindow();
   // "&Sair": asks, then ends the session and closes the program.
   void exitApplication();
 
