@@ -9,7 +9,12 @@ namespace admin {
 
 // Fills an empty main database (schema already at the latest version) with a sample institution
 // whose size grows with the scale (1 = about 150 courses, 20 000 students, 400 000 history rows).
-// Reports progress lines through `progress`; returns a one-line summary. Throws db::Error.
+// The same scale always gives the same rows. The accounts it adds (one per level, levels 3 and 4
+// with course lists) take their password from ZEPO_SAMPLE_PASSWORD.
+// Reports progress lines through `progress`; returns a one-line summary with the counts and the
+// accounts. Throws std::runtime_error, writing nothing, when the password is missing or invalid
+// or the database already holds an institution (a second run is refused); db::Error otherwise.
+// Rows go in batches of committed transactions: after a failure part-way, start from a new database.
 QString buildSample(db::Database& db, double scale, const std::function<void(const QString&)>& progress);
 
 }  // namespace admin
