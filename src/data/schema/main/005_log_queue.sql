@@ -55,30 +55,41 @@ CREATE TABLE ATUALIZA_SEQ (
 SET TERM ^ ;
 -- Next queue number of a year.
 --
--- Why a counter row and not a generator: the numbers must restart every year and
--- must not be lost when the queueing write rolls back. The counter row is updated
--- in the caller's own transaction, so it stays locked until that transaction ends:
--- a second workstation queueing at the same moment gets a lock conflict at once
--- (its transactions are NO WAIT) and its write bracket fails and rolls back, instead
--- of both reading the same number. A rollback also returns the number, so the
--- year's sequence has no holes. The first call of a year creates the row, starting
--- after any number already queued for that year; two first calls at once collide on
--- PK_ATUALIZA_SEQ, again an error and never a duplicate number.
+-- The counter row of the year is bumped in an autonomous transaction that commits at once, so
+-- two workstations queueing at the same moment get different numbers and neither waits for the
+-- other's whole write to finish (a counter held until the caller's commit would make every
+-- concurrent queueing write fail under NO WAIT). A number taken by a write that later rolls back
+-- is simply not used: the year's sequence may have holes, never duplicates. The rare collision
+-- of two bumps in the very same instant is retried a bounded number of times.
 --
 -- Call: EXECUTE PROCEDURE NEXTATUALIZA(:ano) returning SEQ
 -- (SELECT SEQ FROM NEXTATUALIZA(:ano) works too).
 CREATE PROCEDURE NEXTATUALIZA (AUXANO SMALLINT)
 RETURNS (SEQ INTEGER)
 AS
+DECLARE VARIABLE TENTATIVAS INTEGER = 0;
+DECLARE VARIABLE FEITO SMALLINT = 0;
 BEGIN
-  SEQ = NULL;
-  UPDATE ATUALIZA_SEQ SET SEQ = SEQ + 1
-   WHERE ANO = :AUXANO
-   RETURNING SEQ INTO :SEQ;
-  IF (SEQ IS NULL) THEN
+  WHILE (FEITO = 0) DO
   BEGIN
-    SELECT COALESCE(MAX(A.SEQ), 0) + 1 FROM ATUALIZA A WHERE A.ANO = :AUXANO INTO :SEQ;
-    INSERT INTO ATUALIZA_SEQ (ANO, SEQ) VALUES (:AUXANO, :SEQ);
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+      BEGIN
+        SEQ = NULL;
+        UPDATE ATUALIZA_SEQ SET SEQ = SEQ + 1 WHERE ANO = :AUXANO RETURNING SEQ INTO :SEQ;
+        IF (SEQ IS NULL) THEN
+        BEGIN
+          SELECT COALESCE(MAX(A.SEQ), 0) + 1 FROM ATUALIZA A WHERE A.ANO = :AUXANO INTO :SEQ;
+          INSERT INTO ATUALIZA_SEQ (ANO, SEQ) VALUES (:AUXANO, :SEQ);
+        END
+      END
+      FEITO = 1;
+      WHEN ANY DO
+      BEGIN
+        TENTATIVAS = TENTATIVAS + 1;
+        IF (TENTATIVAS >= 200) THEN EXCEPTION;
+      END
+    END
   END
   SUSPEND;
 END^

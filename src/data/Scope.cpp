@@ -1,0 +1,34 @@
+#include "data/Scope.h"
+
+#include "db/Query.h"
+
+namespace data {
+
+Scope::Scope(const Session& s, ScopeColumns c) : s_(s) {
+  if (!s.cursosUsuario.isEmpty()) {
+    list_ = true;
+    sql_ = QStringLiteral(" and %1 in (:scope_cursos)").arg(c.course);
+    return;
+  }
+  if (!c.level.isEmpty() && !s.nivCursoUsuario.isEmpty() && s.nivCursoUsuario != "0") {
+    level_ = true;
+    sql_ += QStringLiteral(" and %1 = :scope_nivel").arg(c.level);
+  }
+  if (s.nivelUsuario == 3) {
+    centre_ = true;
+    sql_ += QStringLiteral(" and %1 = :scope_centro").arg(c.centre);
+  }
+  if (s.nivelUsuario == 4) {
+    dept_ = true;
+    sql_ += QStringLiteral(" and %1 = :scope_depto").arg(c.department);
+  }
+}
+
+void Scope::bindTo(db::Query& q) const {
+  if (list_) q.bindList("scope_cursos", s_.cursosUsuario);
+  if (level_) q.bind("scope_nivel", s_.nivCursoUsuario);
+  if (centre_) q.bind("scope_centro", s_.centroUsuario);
+  if (dept_) q.bind("scope_depto", s_.deptoUsuario);
+}
+
+}  // namespace data

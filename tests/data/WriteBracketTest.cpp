@@ -1,0 +1,117 @@
+// The write bracket, the change log and the campus queue against a real database.
+#include "data/Scope.h"
+#include "data/WriteBracket.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "support/ScratchDb.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace data;
+
+namespace {
+int count(db::Database& db, const char* table) {
+  return db::Query(db, QString("select count(*) from ") + table).scalar().toInt();
+}
+Session clerk() {
+  Session s;
+  s.loginUsuario = "ANA";
+  s.dataSessao = QDate(2026, 3, 2);
+  return s;
+}
+}  // namespace
+
+TEST(WriteBracket, AFailedWriteRollsBackLogAndQueueToo) {
+  testing_support::ScratchDb s;
+  const Session session = clerk();
+  {
+    WriteBracket w(s.db, session);
+    w.exec("insert into uf (uf_sigla, uf_nome) values (:s, :n)", {{"s", "MT"}, {"n", "Mato Grosso"}});
+    w.log('I', "Uf", "Mato Grosso", "MT");
+    w.enqueue({"1", 1, "", "Uf", {"uf_sigla"}, "S", {"MT"}});
+    EXPECT_THROW(w.exec("insert into uf (uf_sigla, uf_nome) values ('MT', 'de novo')"), db::Error);
+  }  // not committed
+  EXPECT_EQ(count(s.db, "uf where uf_sigla = 'MT'"), 0);
+  EXPECT_EQ(count(s.db, "log"), 0);
+  EXPECT_EQ(count(s.db, "atualiza"), 0);
+
+  WriteBracket w(s.db, session);
+  w.exec("insert into uf (uf_sigla, uf_nome) values ('MT', 'Mato Grosso')");
+  w.log('I', "Uf", QString("x").repeated(400), QString("k").repeated(150));  // cut to fit
+  w.commit();
+  auto row = db::Query(s.db, "select * from log").first();
+  ASSERT_TRUE(row);
+  EXPECT_EQ((*row)["LOG_OBS"].text().size(), 250);
+  EXPECT_EQ((*row)["LOG_CHAVE"].text().size(), 100);
+  EXPECT_EQ((*row)["LOG_LOGIN"].text(), "ANA");
+  EXPECT_EQ((*row)["LOG_COD"].toInt(), 1);
+  EXPECT_FALSE((*row)["LOG_HORA"].text().contains(QRegularExpression(":0\\d")));  // 9:5:7, no zeros
+}
+
+TEST(WriteBracket, QueueValuesKeepTheirColumnsWhenTheyHoldTheSeparator) {
+  const QStringList values = {"Rua A; nº 5", "C:\\dados\\", "", "fim"};
+  const QString joined = joinQueueValues(values);
+  EXPECT_EQ(splitQueueValues(joined), values);
+}
+
+TEST(WriteBracket, TwoConnectionsQueueingAtOnceGetDifferentNumbers) {
+  testing_support::ScratchDb s;
+  db::Database other;
+  other.attach(s.params);
+  const Session session = clerk();
+  WriteBracket a(s.db, session);
+  WriteBracket b(other, session);
+  a.enqueue({"1", 2, "54", "uf", {"uf_sigla"}, "S", {"AA"}});
+  b.enqueue({"1", 2, "54", "uf", {"uf_sigla"}, "S", {"BB"}});  // a has not committed yet
+  a.enqueue({"2", 2, "54", "uf", {"uf_sigla"}, "S", {"AA"}, {"uf_nome"}, "S", {"x;y"}});
+  b.commit();
+  a.commit();
+  QList<int> seqs;
+  db::Query q(s.db, "select seq from atualiza where ano = 2026 order by seq");
+  for (const db::Row& r : q) seqs << r[0].toInt();
+  ASSERT_EQ(seqs.size(), 3);
+  EXPECT_EQ(QSet<int>(seqs.begin(), seqs.end()).size(), 3);
+  // a number of a write that rolled back is not reused
+  {
+    WriteBracket c(s.db, session);
+    c.enqueue({"3", 2, "54", "uf", {"uf_sigla"}, "S", {"CC"}});
+  }
+  WriteBracket d(s.db, session);
+  d.enqueue({"3", 2, "54", "uf", {"uf_sigla"}, "S", {"DD"}});
+  d.commit();
+  EXPECT_GT(db::Query(s.db, "select max(seq) from atualiza").scalar().toInt(), seqs.last());
+}
+
+TEST(Scope, ConditionsByLevelAndCourseList) {
+  testing_support::ScratchDb s;
+  for (auto [cod, cent, depto, nivel] : {std::tuple{"06200001", "06", "0601", "2"}, {"06100002", "06", "0602", "1"},
+                                        {"07200003", "07", "0701", "2"}})
+    db::Query(s.db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+                    "values (:c, 'Curso', :ce, :d, :n, '01', '010000000')")
+        .bind("c", cod).bind("ce", cent).bind("d", depto).bind("n", nivel).exec();
+  struct Case {
+    int level;
+    QString nivCurso, centre, dept;
+    QStringList list;
+    int expected;
+  } cases[] = {
+      {0, "0", "", "", {}, 3}, {1, "0", "06", "", {}, 3}, {2, "2", "", "", {}, 2},
+      {3, "0", "06", "", {}, 2}, {3, "2", "06", "", {}, 1}, {4, "0", "06", "0602", {}, 1},
+      {3, "0", "06", "", {"07200003", "06100002"}, 2},  // the list wins over the centre
+      {2, "0", "", "", {"06200001"}, 1},
+  };
+  for (const auto& c : cases) {
+    Session ses;
+    ses.nivelUsuario = c.level;
+    ses.nivCursoUsuario = c.nivCurso;
+    ses.centroUsuario = c.centre;
+    ses.deptoUsuario = c.dept;
+    ses.cursosUsuario = c.list;
+    const Scope scope = Scope::courses(ses);
+    db::Query q(s.db, "select count(*) from curso where 1 = 1" + scope.sql());
+    scope.bindTo(q);
+    EXPECT_EQ(q.scalar().toInt(), c.expected) << "level " << c.level << scope.sql().toStdString();
+  }
+}
