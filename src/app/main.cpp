@@ -1,5 +1,6 @@
 // The ZEPO client: main window, main connection, login window, then the event loop.
 #include "app/FirstStart.h"
+#include "app/Screens.h"
 #include "data/Connections.h"
 #include "data/Session.h"
 #include "db/Error.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   try {
+    app::registerAllScreens();
     data::SiteConfig config = data::SiteConfig::load();
     config.prepareEmbeddedEngine();
     data::Connections connections(config);

@@ -83,6 +83,23 @@ std::vector<ErrorReaction> reactionsFor(const QString& dataSet, DataEvent event,
   return out;
 }
 
+QString genericErrorText(DataEvent event, const db::Error& e) {
+  switch (e.condition()) {
+    case C::DuplicateKey: return "Registro já cadastrado!";
+    case C::RequiredColumn: return "Campo Obrigatório não preenchido!";
+    case C::ForeignKey:
+      return event == DataEvent::Remove
+                 ? "Não é possível excluir: o registro está sendo usado em outro cadastro!"
+                 : "O registro está sendo usado em outro cadastro e não pode ser alterado assim!";
+    case C::MissingReference: return "Código informado não existe no cadastro relacionado!";
+    case C::Locked: return "Este registro está sendo utilizado por outro Usuário!";
+    case C::Changed: return "Este registro está sendo alterado por outro Usuário!";
+    case C::Removed: return "Este registro foi excluído por outro Usuário!";
+    case C::NoRights: return kNoPermission;
+    default: return QStringLiteral("Erro no Banco de Dados: ") + e.message();
+  }
+}
+
 QString nonEngineErrorText(const QString& detail) {
   return QStringLiteral("Erro no Banco de Dados: \n\n") + detail;
 }

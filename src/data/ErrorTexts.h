@@ -22,6 +22,10 @@ inline const QString kNoPermission = QStringLiteral("Usuário não possui Permis
 // A permission failure adds its notice first; the code rule still follows it.
 std::vector<ErrorReaction> reactionsFor(const QString& dataSet, DataEvent event, const db::Error& e);
 
+// For a data set without a text of its own for the condition: a plain statement of what
+// happened, so that a failed save or removal is never silent.
+QString genericErrorText(DataEvent event, const db::Error& e);
+
 // Text for an error that does not come from the engine.
 QString nonEngineErrorText(const QString& detail);
 

@@ -30,6 +30,10 @@ bool Error::mentions(const QString& text) const {
   return message_.contains(text, Qt::CaseInsensitive);
 }
 
+Error rowRemovedByAnother() {
+  return Error(Condition::Removed, QStringLiteral("O registro foi excluído por outro usuário."), {-10260});
+}
+
 Condition conditionForCodes(const std::vector<long>& codes) {
   // The secondary codes of a foreign-key violation tell which side failed, so look at all of them.
   bool fk = false;

@@ -47,6 +47,10 @@ private:
   QString sql_;
 };
 
+// The row to change or remove was removed by another user (an update or delete that found no
+// row where one was read before). Counts as an engine error, like the engine's own conditions.
+Error rowRemovedByAnother();
+
 // Maps a list of engine codes (outermost first) to the condition it means.
 Condition conditionForCodes(const std::vector<long>& codes);
 

@@ -1,6 +1,6 @@
 // Menu enabling rules, and the main window driven offscreen.
 #include "shell/MenuTree.h"
-#include "shell/ScreenRegistry.h"
+#include "ui/ScreenRegistry.h"
 #include "shell/screens/LoginWindow.h"
 #include "shell/screens/MainWindow.h"
 #include "ui/Dialogs.h"
@@ -124,8 +124,8 @@ TEST_F(MainWindowTest, GrantedPermissionEnablesItsEntryAtTheNextLogin) {
 TEST_F(MainWindowTest, BrowseFlagAndRefusalsOfTheMenu) {
   int opened = 0;
   bool flagSeen = false;
-  ScreenRegistry::instance().add("TFrmConCur", [&](const OpenContext& c) { ++opened; flagSeen = c.session.modoConsulta; });
-  ScreenRegistry::instance().add("TFrmConAcd", [&](const OpenContext&) { ++opened; });
+  ui::ScreenRegistry::instance().add("TFrmConCur", [&](const ui::OpenContext& c) { ++opened; flagSeen = c.session.modoConsulta; });
+  ui::ScreenRegistry::instance().add("TFrmConAcd", [&](const ui::OpenContext&) { ++opened; });
   ASSERT_TRUE(logIn("SECRET", "secr1"));
 
   main->choose("CONCRS01");  // [view]: on while open, off afterwards
@@ -147,12 +147,12 @@ TEST_F(MainWindowTest, BrowseFlagAndRefusalsOfTheMenu) {
   EXPECT_EQ(dialogs.texts.value(0), "Acesso Negado!");
   dialogs.arm();
   main->choose("CONDSC01");  // a screen not built yet
-  EXPECT_EQ(dialogs.texts.value(1), kNotAvailable);
+  EXPECT_EQ(dialogs.texts.value(1), ui::kNotAvailable);
 }
 
 TEST_F(MainWindowTest, OperationsEntryOpensOnlyForTheSystemAdministrator) {
   int opened = 0;
-  ScreenRegistry::instance().add("TFrmCadOper", [&](const OpenContext&) { ++opened; });
+  ui::ScreenRegistry::instance().add("TFrmCadOper", [&](const ui::OpenContext&) { ++opened; });
   ASSERT_TRUE(logIn("CHEFE", "chefe1"));
   EXPECT_TRUE(on("TABOPER01"));
   main->choose("TABOPER01");

@@ -2,7 +2,7 @@
 
 #include "data/Version.h"
 #include "shell/HistoryRepair.h"
-#include "shell/ScreenRegistry.h"
+#include "ui/ScreenRegistry.h"
 #include "shell/screens/AboutDialog.h"
 #include "shell/screens/LoginWindow.h"
 #include "ui/Dialogs.h"
@@ -125,12 +125,12 @@ void MainWindow::openEntry(const MenuEntry& e) {
   }
 
   const QStringList savedCourses = session_.cursosUsuario;
-  OpenContext ctx{conn_, session_, this, e.mode, e.windowCaption, web.get()};
+  ui::OpenContext ctx{conn_, session_, this, e.mode, e.windowCaption, web.get()};
   if (e.target == Target::CourseChooser) ctx.windowCaption = QString(e.caption).remove('&');
-  const bool opened = ScreenRegistry::instance().open(e.screenClass, ctx);
+  const bool opened = ui::ScreenRegistry::instance().open(e.screenClass, ctx);
   if (name == "CADIAO01") session_.cursosUsuario = savedCourses;
   if (e.flag == Flag::View) session_.modoConsulta = false;
-  if (!opened) ui::Mensagem(kNotAvailable);
+  if (!opened) ui::Mensagem(ui::kNotAvailable);
 }
 
 void MainWindow::runOwnAction(const QString& name) {
@@ -164,8 +164,8 @@ void MainWindow::runOwnAction(const QString& name) {
     return ui::Mensagem("Operação Finalizada!");
   }
   if (name == "Segur1") {
-    OpenContext ctx{conn_, session_, this, {}, {}, nullptr};
-    if (!ScreenRegistry::instance().open("TFrmSelCrsSeguro", ctx)) ui::Mensagem(kNotAvailable);
+    ui::OpenContext ctx{conn_, session_, this, {}, {}, nullptr};
+    if (!ui::ScreenRegistry::instance().open("TFrmSelCrsSeguro", ctx)) ui::Mensagem(ui::kNotAvailable);
     return;
   }
   // Entries that open nothing: "Centros", "Coordenador", "Trocar Senha", ...

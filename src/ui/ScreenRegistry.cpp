@@ -1,6 +1,6 @@
-#include "shell/ScreenRegistry.h"
+#include "ui/ScreenRegistry.h"
 
-namespace shell {
+namespace ui {
 
 ScreenRegistry& ScreenRegistry::instance() {
   static ScreenRegistry r;
@@ -18,4 +18,4 @@ bool ScreenRegistry::open(const QString& screenClass, const OpenContext& ctx) co
   return true;
 }
 
-}  // namespace shell
+}  // namespace ui

@@ -3,6 +3,7 @@
 // screens here; a class with no screen yet shows the not-available notice.
 #include "data/Connections.h"
 #include "data/Session.h"
+#include "db/Row.h"
 
 #include <QHash>
 #include <QString>
@@ -10,7 +11,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace ui {
 
 struct OpenContext {
   data::Connections& connections;
@@ -19,6 +20,7 @@ struct OpenContext {
   QString mode;           // mode word of the entry, if any
   QString windowCaption;  // caption of the entry's screen or chooser
   db::Database* web = nullptr;  // the entry's own web connection, for web entries
+  db::Row* chosen = nullptr;    // a browse opened as a picker puts the chosen row here
 };
 
 using ScreenOpener = std::function<void(const OpenContext&)>;
@@ -37,4 +39,4 @@ private:
 
 inline const QString kNotAvailable = QStringLiteral("Esta tela ainda não está disponível nesta versão do sistema.");
 
-}  // namespace shell
+}  // namespace ui

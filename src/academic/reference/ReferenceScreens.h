@@ -1,0 +1,5 @@
+#pragma once
+// The reference tables' maintenance and browse screens.
+namespace academic {
+void registerReferenceScreens();
+}

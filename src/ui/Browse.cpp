@@ -1,0 +1,191 @@
+#include "ui/Browse.h"
+
+#include "ui/Dialogs.h"
+#include "ui/Fields.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+BrowseScreen::BrowseScreen(const BrowseSpec& spec, const OpenContext& ctx)
+    : QDialog(ctx.parent), spec_(spec), ctx_(ctx) {
+  setWindowTitle(spec.caption);
+  setObjectName(spec.screenClass);
+  auto* lay = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  for (const BrowseFilter& f : spec.filters) {
+    QWidget* w = nullptr;
+    if (!f.options.isEmpty()) {
+      auto* c = new QComboBox(this);
+      c->addItems(f.options);
+      w = c;
+    } else {
+      QLineEdit* e = nullptr;
+      if (!f.lookupScreen.isEmpty()) {
+        auto* lf = new LookupField(f.lookupScreen, f.lookupColumn, [this] { return ctx_; }, this);
+        e = lf->edit();
+        w = lf;
+      } else {
+        e = new QLineEdit(this);
+        w = e;
+      }
+      if (f.maxLength > 0) e->setMaxLength(f.maxLength);
+      if (f.upper) makeUpperCase(e);
+      if (f.padZeros > 0)
+        connect(e, &QLineEdit::editingFinished, e, [e, n = f.padZeros] {
+          if (!e->text().trimmed().isEmpty() && e->text().size() < n)
+            e->setText(e->text().rightJustified(n, '0'));
+        });
+    }
+    w->setObjectName("filtro_" + f.key);
+    if (f.locked) {
+      if (auto v = f.locked(ctx.session)) {
+        if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(*v);
+        else if (auto* e = w->findChild<QLineEdit*>(); e || qobject_cast<QLineEdit*>(w))
+          (e ? e : qobject_cast<QLineEdit*>(w))->setText(*v);
+        w->setEnabled(false);
+      }
+    }
+    filters_.insert(f.key, w);
+    form->addRow(f.label, w);
+  }
+  lay->addLayout(form);
+
+  auto* buttons = new QHBoxLayout;
+  auto* run = new QPushButton("&Consultar", this);
+  auto* leave = new QPushButton("&Sair", this);
+  run->setDefault(true);
+  leave->setAutoDefault(false);
+  buttons->addStretch();
+  buttons->addWidget(run);
+  buttons->addWidget(leave);
+  lay->addLayout(buttons);
+
+  model_ = new QueryModel(spec.columns, this);
+  grid_ = new QTableView(this);
+  grid_->setModel(model_);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->verticalHeader()->setDefaultSectionSize(22);
+  const int charWidth = fontMetrics().horizontalAdvance('M');
+  for (size_t i = 0; i < spec.columns.size(); ++i)
+    if (spec.columns[i].width > 0) grid_->setColumnWidth(int(i), spec.columns[i].width * charWidth);
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->installEventFilter(this);
+  lay->addWidget(grid_, 1);
+  status_ = new QLabel(this);
+  lay->addWidget(status_);
+  resize(820, 560);
+
+  connect(run, &QPushButton::clicked, this, [this] { runQuery(); });
+  connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+  connect(grid_, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
+  EnterMovesFocus::install(this);
+  if (spec.runOnOpen) runQuery();
+}
+
+QString BrowseScreen::filterValue(const BrowseFilter& f) const {
+  QWidget* w = filters_.value(f.key);
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    const QString t = c->currentText();
+    const int dash = int(t.indexOf(" - "));
+    return (dash >= 0 ? t.left(dash) : t).trimmed();
+  }
+  auto* e = qobject_cast<QLineEdit*>(w);
+  if (!e) e = w->findChild<QLineEdit*>();
+  return e ? e->text().trimmed() : QString();
+}
+
+QString BrowseScreen::builtSql() const {
+  QString sql = spec_.select;
+  for (const BrowseFilter& f : spec_.filters)
+    if (!filterValue(f).isEmpty()) sql += f.condition;
+  if (spec_.scope) sql += data::Scope(ctx_.session, *spec_.scope).sql();
+  if (!spec_.orderBy.isEmpty()) sql += " order by " + spec_.orderBy;
+  return sql;
+}
+
+void BrowseScreen::runQuery() {
+  status_->setText("Gerando a Consulta...");
+  status_->repaint();
+  auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(), builtSql());
+  for (const BrowseFilter& f : spec_.filters) {
+    const QString v = filterValue(f);
+    if (!v.isEmpty()) q->bind(f.key, v);
+  }
+  if (spec_.scope) data::Scope(ctx_.session, *spec_.scope).bindTo(*q);
+  model_->setQuery(std::move(q));
+  status_->setText(QStringLiteral("%1%2 registro(s)")
+                       .arg(model_->loadedRows())
+                       .arg(model_->atEnd() ? "" : "+"));
+  if (model_->loadedRows() == 0) {
+    status_->clear();
+    Mensagem(spec_.emptyMessage);
+    return;
+  }
+  grid_->selectRow(0);
+  grid_->setFocus();
+}
+
+void BrowseScreen::chooseCurrent() {
+  if (ctx_.session.modoConsulta) return;  // opened for viewing only
+  const QModelIndex i = grid_->currentIndex();
+  if (!i.isValid()) return;
+  const db::Row& r = model_->rowAt(i.row());
+  if (!spec_.keyColumn.isEmpty() && (!r.has(spec_.keyColumn) || r[spec_.keyColumn].trimmed().isEmpty()))
+    return;
+  if (ctx_.chosen) *ctx_.chosen = r;
+  ctx_.session.escolheu = true;
+  accept();
+}
+
+bool BrowseScreen::eventFilter(QObject* o, QEvent* e) {
+  if (o == grid_ && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Space) {
+      chooseCurrent();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+QLineEdit* BrowseScreen::filterEdit(const QString& key) const {
+  QWidget* w = filters_.value(key);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
+  return w ? w->findChild<QLineEdit*>() : nullptr;
+}
+
+QComboBox* BrowseScreen::filterCombo(const QString& key) const {
+  return qobject_cast<QComboBox*>(filters_.value(key));
+}
+
+namespace {
+QHash<QString, BrowseSpec>& browseSpecs() {
+  static QHash<QString, BrowseSpec> specs;
+  return specs;
+}
+}  // namespace
+
+const BrowseSpec* findBrowseSpec(const QString& screenClass) {
+  auto it = browseSpecs().constFind(screenClass);
+  return it == browseSpecs().constEnd() ? nullptr : &*it;
+}
+
+void registerBrowse(const BrowseSpec& spec) {
+  browseSpecs().insert(spec.screenClass, spec);
+  ScreenRegistry::instance().add(spec.screenClass, [spec](const OpenContext& ctx) {
+    BrowseScreen screen(spec, ctx);
+    screen.exec();
+  });
+}
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+#pragma once
+// The browse screen shape (TFrmConX): filters, "&Consultar" runs the query, a lazily fetched
+// grid, the no-result message, and — unless opened for viewing only — a double click or the
+// space bar on a row chooses it and closes (the row-chosen flag Escolheu).
+//
+// A new browse is a declaration:
+//   BrowseSpec s;
+//   s.screenClass = "TFrmConUf"; s.caption = "Consulta de Unidade Federativa";
+//   s.select = "select * from uf where 1 = 1"; s.orderBy = "uf_sigla";
+//   s.filters = {{"sigla", "Sigla", 2, " and uf_sigla = :sigla", true}};
+//   s.columns = {{"UF_SIGLA", "Sigla"}, {"UF_NOME", "Nome"}};
+//   registerBrowse(s);
+#include "data/Scope.h"
+#include "ui/QueryModel.h"
+#include "ui/ScreenRegistry.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QComboBox;
+class QTableView;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+
+struct BrowseFilter {
+  QString key;          // parameter name in `condition`
+  QString label;
+  int maxLength = 0;
+  QString condition;    // appended when the filter is filled, e.g. " and cur_nome containing :nome"
+  bool upper = false;
+  int padZeros = 0;     // left-padded with "0" to this width when the field is left
+  QStringList options;  // a drop-down: "" = no filter; "CODE - text" binds CODE
+  QString lookupScreen; // "..." opens this browse as a picker
+  QString lookupColumn; // the chosen row's column that fills the filter
+  // The filter is locked to a session value (e.g. the user's centre) when this returns one.
+  std::function<std::optional<QString>(const data::Session&)> locked;
+};
+
+struct BrowseSpec {
+  QString screenClass;
+  QString caption;
+  QString select;        // up to and including the WHERE clause (use "where 1 = 1" when none)
+  QString orderBy;       // without "order by"
+  std::vector<BrowseFilter> filters;
+  std::vector<GridColumn> columns;
+  QString emptyMessage = QStringLiteral("Nenhum item foi encontrado!");
+  std::optional<data::ScopeColumns> scope;  // restrict to the session's scope
+  bool runOnOpen = false;                   // show rows without waiting for "&Consultar"
+  QString keyColumn;                        // a row can be chosen only when this is not empty
+};
+
+class BrowseScreen : public QDialog {
+  Q_OBJECT
+public:
+  BrowseScreen(const BrowseSpec& spec, const OpenContext& ctx);
+
+  // Runs the query with the filled filters. Shows the empty message when nothing comes back.
+  void runQuery();
+  // Chooses the current row as a double click would (ignored when viewing only).
+  void chooseCurrent();
+  QLineEdit* filterEdit(const QString& key) const;
+  QComboBox* filterCombo(const QString& key) const;
+  QTableView* grid() const { return grid_; }
+  QueryModel* model() const { return model_; }
+  // The SQL the filters build (for tests and the status line).
+  QString builtSql() const;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  QString filterValue(const BrowseFilter& f) const;
+  const BrowseSpec spec_;
+  OpenContext ctx_;
+  QHash<QString, QWidget*> filters_;
+  QTableView* grid_;
+  QueryModel* model_;
+  QLabel* status_;
+};
+
+// Registers the browse under its screen class: opening it shows the screen modally.
+void registerBrowse(const BrowseSpec& spec);
+const BrowseSpec* findBrowseSpec(const QString& screenClass);
+
+}  // namespace ui

@@ -1,0 +1,58 @@
+#include "ui/QueryModel.h"
+
+namespace ui {
+
+QueryModel::QueryModel(std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
+
+void QueryModel::setQuery(std::unique_ptr<db::Query> query) {
+  beginResetModel();
+  rows_.clear();
+  query_ = std::move(query);
+  endResetModel();
+  fetchMore({});
+}
+
+void QueryModel::clear() {
+  beginResetModel();
+  rows_.clear();
+  query_.reset();
+  endResetModel();
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+  const db::Row& r = rows_[size_t(index.row())];
+  const QString& name = columns_[size_t(index.column())].name;
+  return r.has(name) ? r[name].text() : QString();
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (o == Qt::Horizontal) return columns_[size_t(section)].caption;
+  return section + 1;
+}
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && query_; }
+
+void QueryModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || !query_) return;
+  std::vector<db::Row> chunk;
+  chunk.reserve(kChunk);
+  while (int(chunk.size()) < kChunk) {
+    if (!query_->next()) {
+      query_.reset();  // cursor finished: its transaction ends
+      break;
+    }
+    chunk.push_back(query_->row());
+  }
+  if (chunk.empty()) return;
+  beginInsertRows({}, int(rows_.size()), int(rows_.size() + chunk.size()) - 1);
+  for (auto& r : chunk) rows_.push_back(std::move(r));
+  endInsertRows();
+}
+
+}  // namespace ui
