@@ -1,12 +1,14 @@
 #include "app/Screens.h"
 
-#include "academic/reference/ReferenceScreens.h"
+#include "academic/AcademicScreens.h"
+#include "shell/ShellScreens.h"
 
 namespace app {
 
 void registerAllScreens() {
   static const bool done = [] {
-    academic::registerReferenceScreens();
+    shell::registerShellScreens();
+    academic::registerAcademicScreens();
     return true;
   }();
   (void)done;

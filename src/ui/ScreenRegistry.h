@@ -6,6 +6,7 @@
 #include "db/Row.h"
 
 #include <QHash>
+#include <QVariantMap>
 #include <QString>
 #include <functional>
 
@@ -21,6 +22,9 @@ struct OpenContext {
   QString windowCaption;  // caption of the entry's screen or chooser
   db::Database* web = nullptr;  // the entry's own web connection, for web entries
   db::Row* chosen = nullptr;    // a browse opened as a picker puts the chosen row here
+  // What a chooser hands to the screen of its mode: "curso", "ano", "semestre" (intake class),
+  // and whatever else the mode needs.
+  QVariantMap args;
 };
 
 using ScreenOpener = std::function<void(const OpenContext&)>;

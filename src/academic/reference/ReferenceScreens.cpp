@@ -1,4 +1,4 @@
-#include "academic/reference/ReferenceScreens.h"
+#include "academic/AcademicScreens.h"
 
 namespace academic {
 

@@ -1,5 +1,5 @@
 // States, countries, document kinds and issuing bodies: declaration-only screens.
-#include "academic/reference/ReferenceScreens.h"
+#include "academic/AcademicScreens.h"
 #include "ui/Browse.h"
 #include "ui/Maintenance.h"
 

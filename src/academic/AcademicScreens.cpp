@@ -1,0 +1,13 @@
+#include "academic/AcademicScreens.h"
+
+namespace academic {
+
+void registerAcademicScreens() {
+  registerReferenceScreens();
+  registerCourseScreens();
+  registerProfessorScreens();
+  registerStructureScreens();
+  registerIntakeClassScreens();
+}
+
+}  // namespace academic

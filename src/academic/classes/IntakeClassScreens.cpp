@@ -1,0 +1,7 @@
+#include "academic/AcademicScreens.h"
+
+namespace academic {
+
+void registerIntakeClassScreens() {}
+
+}  // namespace academic

@@ -1,0 +1,7 @@
+#include "academic/AcademicScreens.h"
+
+namespace academic {
+
+void registerCourseScreens() {}
+
+}  // namespace academic

@@ -1,0 +1,7 @@
+#include "shell/ShellScreens.h"
+
+namespace shell {
+
+void registerChangeLogScreens() {}
+
+}  // namespace shell

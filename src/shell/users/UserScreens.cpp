@@ -1,0 +1,7 @@
+#include "shell/ShellScreens.h"
+
+namespace shell {
+
+void registerUserScreens() {}
+
+}  // namespace shell
