@@ -8,9 +8,19 @@ QueryModel::QueryModel(std::vector<GridColumn> columns, QObject* parent)
 void QueryModel::setQuery(std::unique_ptr<db::Query> query) {
   beginResetModel();
   rows_.clear();
+  compactFrom_.clear();
   query_ = std::move(query);
   endResetModel();
   fetchMore({});
+}
+
+void QueryModel::keepOnly(const QStringList& extraColumns) {
+  compact_ = std::make_shared<db::Columns>();
+  for (const GridColumn& c : columns_) compact_->names << c.name.toUpper();
+  for (const QString& c : extraColumns) compact_->names << c.toUpper();
+  compact_->names.removeDuplicates();
+  for (int i = 0; i < compact_->names.size(); ++i) compact_->index.insert(compact_->names[i], i);
+  compactFrom_.clear();
 }
 
 void QueryModel::clear() {
@@ -47,7 +57,17 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
       query_.reset();  // cursor finished: its transaction ends
       break;
     }
-    chunk.push_back(query_->row());
+    const db::Row& r = query_->row();
+    if (!compact_) {
+      chunk.push_back(r);
+      continue;
+    }
+    if (compactFrom_.empty())
+      for (const QString& n : compact_->names) compactFrom_.push_back(r.has(n) ? int(r.names().indexOf(n)) : -1);
+    std::vector<db::Value> kept;
+    kept.reserve(compactFrom_.size());
+    for (int from : compactFrom_) kept.push_back(from >= 0 ? r[from] : db::Value());
+    chunk.emplace_back(compact_, std::move(kept));
   }
   if (chunk.empty()) return;
   beginInsertRows({}, int(rows_.size()), int(rows_.size() + chunk.size()) - 1);

@@ -23,6 +23,9 @@ public:
   // Runs the query (already bound) and shows its first chunk. The model owns the query.
   void setQuery(std::unique_ptr<db::Query> query);
   void clear();
+  // Keep only these columns of each fetched row (the grid's columns are always kept), so a
+  // browse over hundreds of thousands of rows holds what it shows and little more.
+  void keepOnly(const QStringList& extraColumns);
   const db::Row& rowAt(int i) const { return rows_.at(size_t(i)); }
   int loadedRows() const { return int(rows_.size()); }
   bool atEnd() const { return !query_; }
@@ -41,6 +44,8 @@ private:
   std::vector<GridColumn> columns_;
   std::unique_ptr<db::Query> query_;
   std::vector<db::Row> rows_;
+  std::shared_ptr<db::Columns> compact_;  // the kept columns, when keepOnly was called
+  std::vector<int> compactFrom_;          // their positions in the query's rows
 };
 
 }  // namespace ui
