@@ -1,6 +1,5 @@
 #include "shell/screens/AboutDialog.h"
 
-#include "data/Version.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,15 +13,15 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   const QStringList lines = {
       "<b style='font-size:18pt'>ZEPO</b>",
       "Sistema Zepo de Pós--Graduação",
-      QStringLiteral("Versão %1").arg(data::kClientVersion),
+      "Versão 1.0 - 2003",
       "",
       "Este Sistema necessita de:",
-      "- Linux com ambiente gráfico (Qt 6), ",
-      "- Computador com Memória RAM no mínimo 2G .",
+      "- Windows (a partir de Windows95), ",
+      "- Computador com Memória RAM no mínimo 32M .",
       "Banco de Dados:",
-      "- Firebird 3 (embutido ou servidor) ",
+      "- Interbase 6.0 for Linux ",
       "Aplicativo utilizado:",
-      "- C++20 e Qt 6",
+      "- C++20, Qt 6 e Firebird 3",
       "Desenvolvido por:",
       "- Equipe de desenvolvimento do ZEPO",
   };
