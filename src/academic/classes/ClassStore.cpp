@@ -1,0 +1,266 @@
+#include "academic/classes/ClassStore.h"
+
+#include "academic/classes/ClassRules.h"
+#include "academic/structure/StoreHelpers.h"
+#include "data/WriteBracket.h"
+#include "data/ops/Checks.h"
+#include "db/Error.h"
+#include "db/Query.h"
+
+#include <stdexcept>
+
+namespace academic::classes {
+
+namespace {
+Values classWhere(const ClassKey& k) {
+  return {{"TUR_CURSO", k.curso}, {"TUR_ANO", k.ano}, {"TUR_SEM", k.sem}};
+}
+void refuse(const QString& text) { throw std::runtime_error(text.toStdString()); }
+}  // namespace
+
+std::optional<Values> loadClass(db::Database& db, const ClassKey& k) {
+  db::Query q(db,
+              "Select * from turma_curso where Tur_curso <> '' and Tur_curso = :cond2 and Tur_ano = :ano1 "
+              "and Tur_sem = :sem1");
+  q.bind("cond2", k.curso).bind("ano1", k.ano).bind("sem1", k.sem);
+  auto r = q.first();
+  if (!r) return std::nullopt;
+  return valuesOf(*r);
+}
+
+std::optional<std::pair<int, int>> latestStructure(db::Database& db, const QString& curso) {
+  db::Query q(db,
+              "select first 1 ecr_anoini, ecr_semini from est_curso where ecr_curso = :c "
+              "order by ecr_anoini desc, ecr_semini desc");
+  q.bind("c", curso);
+  auto r = q.first();
+  if (!r) return std::nullopt;
+  return std::make_pair((*r)[0].toInt(), (*r)[1].toInt());
+}
+
+std::optional<Values> latestClass(db::Database& db, const QString& curso) {
+  db::Query q(db, "select first 1 * from turma_curso where tur_curso = :c order by tur_ano desc, tur_sem desc");
+  q.bind("c", curso);
+  auto r = q.first();
+  if (!r) return std::nullopt;
+  return valuesOf(*r);
+}
+
+QStringList courseAreas(db::Database& db, const QString& curso) {
+  db::Query q(db, "select cra_areac from curso_areac where cra_curso = :c order by cra_areac");
+  q.bind("c", curso);
+  QStringList list;
+  for (const db::Row& r : q) list << r[0].trimmed();
+  return list;
+}
+
+QStringList classAreas(db::Database& db, const ClassKey& k) {
+  db::Query q(db,
+              "select ace_areac from areacest where ace_curso = :c and ace_ano = :a and ace_sem = :s "
+              "order by ace_areac");
+  q.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);
+  QStringList list;
+  for (const db::Row& r : q) list << r[0].trimmed();
+  return list;
+}
+
+bool hasInstalments(db::Database& db, const ClassKey& k) {
+  db::Query q(db,
+              "select first 1 men_rga from mensalidade, academic where men_curso = :curso and men_anotur = :ano "
+              "and men_semtur = :sem and men_rga = acd_rga");
+  q.bind("curso", k.curso).bind("ano", k.ano).bind("sem", k.sem);
+  return q.first().has_value();
+}
+
+bool structureExists(db::Database& db, const QString& curso, int ano, int sem) {
+  db::Query q(db, "select 1 from est_curso where ecr_curso = :c and ecr_anoini = :a and ecr_semini = :s");
+  q.bind("c", curso).bind("a", ano).bind("s", sem);
+  return q.first().has_value();
+}
+
+void insertClass(db::Database& db, const data::Session& session, const Values& v) {
+  const ClassKey k{v.value("TUR_CURSO").trimmed(), v.value("TUR_ANO").toInt(), v.value("TUR_SEM").toInt()};
+  const QStringList areas = areasForNewClass(courseAreas(db, k.curso));
+  data::WriteBracket w(db, session);
+  insertRow(db, "TURMA_CURSO", v);
+  for (const QString& a : areas) {
+    insertRow(db, "AREACEST", {{"ACE_CURSO", k.curso}, {"ACE_ANO", k.ano}, {"ACE_SEM", k.sem}, {"ACE_AREAC", a}});
+    if (auto e = areaQueue("1", k.curso, k.ano, k.sem, a)) w.enqueue(*e);
+    w.log('I', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
+  }
+  if (auto e = classQueue("1", k.curso, k.ano, k.sem)) w.enqueue(*e);
+  w.log('I', "Turma_Curso", {}, classLogKey(k.curso, k.ano, k.sem));
+  insertRow(db, "SITTURMA",
+            {{"STUR_CURSO", k.curso}, {"STUR_TURANO", k.ano}, {"STUR_TURSEM", k.sem}, {"STUR_COD", 1},
+             {"STUR_SIT", "01"}, {"STUR_DTINI", v.value("TUR_DTINI")}, {"STUR_DTFIM", v.value("TUR_DTFIN")}});
+  w.commit();
+}
+
+void updateClass(db::Database& db, const data::Session& session, const Values& before, const Values& after) {
+  const ClassKey k{before.value("TUR_CURSO").trimmed(), before.value("TUR_ANO").toInt(),
+                   before.value("TUR_SEM").toInt()};
+  Values set;
+  for (const QString& c : classEditableColumns()) set[c] = after.value(c);
+  const ClassChange change = classChange(before, after);
+  data::WriteBracket w(db, session);
+  if (updateRow(db, "TURMA_CURSO", set, classWhere(k)) == 0) throw db::rowRemovedByAnother();
+  if (!change.empty()) {
+    if (auto e = classQueue("2", k.curso, k.ano, k.sem)) {
+      e->columns = change.columns;
+      e->columnTypes = change.types;
+      e->values = change.values;
+      w.enqueue(*e);
+    }
+    w.log('A', "turma_curso", change.text, classLogKey(k.curso, k.ano, k.sem));
+  }
+  w.commit();
+}
+
+void removeClass(db::Database& db, const data::Session& session, const ClassKey& k) {
+  if (data::ops::AlunosNaTurma(db, k.curso, k.ano, k.sem))
+    refuse("Não é possível remover, pois existem alunos na estrutura dessa turma!");
+  data::WriteBracket w(db, session);
+  for (const QString& a : classAreas(db, k)) {
+    if (auto e = areaQueue("3", k.curso, k.ano, k.sem, a)) w.enqueue(*e);
+    w.log('E', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
+  }
+  deleteRows(db, "AREACEST", {{"ACE_CURSO", k.curso}, {"ACE_ANO", k.ano}, {"ACE_SEM", k.sem}});
+  {
+    db::Query q(db, "select cord_cod from coordenador where cord_curso = :c and cord_turano = :a and cord_tursem = :s");
+    q.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);
+    for (const db::Row& r : q) {
+      if (auto e = coordinatorQueue("3", k.curso, k.ano, k.sem, r[0].toInt())) w.enqueue(*e);
+      w.log('E', "Coordenador", {}, classLogKey(k.curso, k.ano, k.sem) + " - " + r[0].trimmed());
+    }
+  }
+  deleteRows(db, "COORDENADOR", {{"CORD_CURSO", k.curso}, {"CORD_TURANO", k.ano}, {"CORD_TURSEM", k.sem}});
+  {
+    db::Query q(db, "select stur_cod from sitturma where stur_curso = :c and stur_turano = :a and stur_tursem = :s");
+    q.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);
+    for (const db::Row& r : q) {
+      if (auto e = situationRowQueue("3", k.curso, k.ano, k.sem, r[0].toInt())) w.enqueue(*e);
+      w.log('E', "SitTurma", {}, classLogKey(k.curso, k.ano, k.sem) + " - " + r[0].trimmed());
+    }
+  }
+  deleteRows(db, "SITTURMA", {{"STUR_CURSO", k.curso}, {"STUR_TURANO", k.ano}, {"STUR_TURSEM", k.sem}});
+  if (auto e = classQueue("3", k.curso, k.ano, k.sem)) w.enqueue(*e);
+  w.log('E', "turma_curso", {}, classLogKey(k.curso, k.ano, k.sem));
+  if (deleteRows(db, "TURMA_CURSO", classWhere(k)) == 0) throw db::rowRemovedByAnother();
+  w.commit();
+}
+
+void addAreas(db::Database& db, const data::Session& session, const ClassKey& k, const QStringList& areas) {
+  data::WriteBracket w(db, session);
+  for (const QString& a : areas) {
+    insertRow(db, "AREACEST", {{"ACE_CURSO", k.curso}, {"ACE_ANO", k.ano}, {"ACE_SEM", k.sem}, {"ACE_AREAC", a}});
+    w.log('I', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
+  }
+  w.commit();
+}
+
+void removeAreas(db::Database& db, const data::Session& session, const ClassKey& k, const QStringList& areas) {
+  const QStringList current = classAreas(db, k);
+  if (const QString r = removeAreaRefusal(int(current.size())); !r.isEmpty()) refuse(r);
+  int left = int(current.size());
+  data::WriteBracket w(db, session);
+  for (const QString& a : areas) {
+    if (left <= 1) break;  // a class keeps at least one area
+    w.log('E', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
+    left -= deleteRows(db, "AREACEST", {{"ACE_CURSO", k.curso}, {"ACE_ANO", k.ano}, {"ACE_SEM", k.sem}, {"ACE_AREAC", a}});
+  }
+  w.commit();
+}
+
+int nextSituationCode(db::Database& db, const ClassKey& k) {
+  db::Query q(db,
+              "select max(stur_cod) from Sitturma where stur_curso = :curso and stur_turano = :ano "
+              "and stur_tursem = :sem");
+  q.bind("curso", k.curso).bind("ano", k.ano).bind("sem", k.sem);
+  return q.scalar().toInt() + 1;
+}
+
+void saveSituation(db::Database& db, const data::Session& session, const ClassKey& k, const Situation& s,
+                   bool inserting) {
+  data::WriteBracket w(db, session);
+  w.log(inserting ? 'I' : 'A', "SitTurma", {}, QString::number(s.cod));
+  const Values key{{"STUR_CURSO", k.curso}, {"STUR_TURANO", k.ano}, {"STUR_TURSEM", k.sem}, {"STUR_COD", s.cod}};
+  const Values cols{{"STUR_SIT", s.sit}, {"STUR_RESOLUCAO", s.resolucao}, {"STUR_DTINI", s.dtIni},
+                    {"STUR_DTFIM", s.dtFim}};
+  if (inserting) {
+    Values all = key;
+    for (auto [c, v] : cols.asKeyValueRange()) all[c] = v;
+    insertRow(db, "SITTURMA", all);
+  } else if (updateRow(db, "SITTURMA", cols, key) == 0) {
+    throw db::rowRemovedByAnother();
+  }
+  w.enqueue(situationSaveQueue(s.cod));
+  if (inserting) {
+    db::Query prev(db,
+                   "update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a "
+                   "and stur_tursem = :s and stur_cod = (select max(stur_cod) from sitturma where stur_curso = :c "
+                   "and stur_turano = :a and stur_tursem = :s and stur_cod < :cod)");
+    prev.bind("fim", previousSituationEnd(s.dtIni)).bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).bind("cod", s.cod);
+    prev.exec();
+    updateRow(db, "TURMA_CURSO", {{"TUR_SIT", s.sit}, {"TUR_BLOQUEIO", "N"}},
+              {{"TUR_CURSO", k.curso}, {"TUR_ANO", k.ano}, {"TUR_SEM", k.sem}});
+  }
+  w.commit();
+}
+
+void removeSituation(db::Database& db, const data::Session& session, const ClassKey& k, int cod) {
+  db::Query all(db,
+                "select stur_cod, stur_sit, stur_dtini from sitturma where stur_curso = :c and stur_turano = :a "
+                "and stur_tursem = :s order by stur_cod");
+  all.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);
+  std::vector<db::Row> rows;
+  for (const db::Row& r : all) rows.push_back(r);
+  const int last = rows.empty() ? 0 : rows.back()[0].toInt();
+  if (const QString r = removeSituationRefusal(cod, int(rows.size()), last); !r.isEmpty()) refuse(r);
+  const db::Row& now = rows[rows.size() - 2];  // the situation that becomes the last
+  data::WriteBracket w(db, session);
+  w.log('E', "SitTurma", {}, classLogKey(k.curso, k.ano, k.sem) + " - " + QString::number(cod));
+  deleteRows(db, "SITTURMA", {{"STUR_CURSO", k.curso}, {"STUR_TURANO", k.ano}, {"STUR_TURSEM", k.sem}, {"STUR_COD", cod}});
+  updateRow(db, "SITTURMA", {{"STUR_DTFIM", reopenedEnd(now[2].date())}},
+            {{"STUR_CURSO", k.curso}, {"STUR_TURANO", k.ano}, {"STUR_TURSEM", k.sem}, {"STUR_COD", now[0].toInt()}});
+  updateRow(db, "TURMA_CURSO", {{"TUR_SIT", now[1].trimmed()}, {"TUR_BLOQUEIO", "N"}},
+            {{"TUR_CURSO", k.curso}, {"TUR_ANO", k.ano}, {"TUR_SEM", k.sem}});
+  w.commit();
+}
+
+std::optional<Values> loadCommittee(db::Database& db, const ClassKey& k) {
+  db::Query q(db, "select turmembro.* from turmembro where turm_curso = :curso and turm_ano = :ano and turm_sem = :sem");
+  q.bind("curso", k.curso).bind("ano", k.ano).bind("sem", k.sem);
+  auto r = q.first();
+  if (!r) return std::nullopt;
+  return valuesOf(*r);
+}
+
+void saveCommittee(db::Database& db, const data::Session& session, const ClassKey& k, const Values& v,
+                   bool inserting) {
+  if (const QString r = checkCommittee(v); !r.isEmpty()) refuse(r);
+  const Values key{{"TURM_CURSO", k.curso}, {"TURM_ANO", k.ano}, {"TURM_SEM", k.sem}};
+  Values cols;
+  for (const char* c : {"TURM_PRESIDENTE", "TURM_MEMBRO1", "TURM_MEMBRO2", "TURM_MEMBRO3", "TURM_OBS",
+                        "TURM_COMISSAO", "TURM_SELECAO", "TURM_CRITERIOS"})
+    cols[c] = v.value(c);
+  data::WriteBracket w(db, session);
+  if (inserting) {
+    Values all = key;
+    for (auto [c, val] : cols.asKeyValueRange()) all[c] = val;
+    insertRow(db, "TURMEMBRO", all);
+  } else if (updateRow(db, "TURMEMBRO", cols, key) == 0) {
+    throw db::rowRemovedByAnother();
+  }
+  w.log(inserting ? 'I' : 'A', "TurMembro", " ", classLogKey(k.curso, k.ano, k.sem));
+  w.commit();
+}
+
+void removeCommittee(db::Database& db, const data::Session& session, const ClassKey& k) {
+  data::WriteBracket w(db, session);
+  w.log('E', "TurMembro", {}, classLogKey(k.curso, k.ano, k.sem));
+  if (deleteRows(db, "TURMEMBRO", {{"TURM_CURSO", k.curso}, {"TURM_ANO", k.ano}, {"TURM_SEM", k.sem}}) == 0)
+    throw db::rowRemovedByAnother();
+  w.commit();
+}
+
+}  // namespace academic::classes

@@ -1,0 +1,222 @@
+#include "academic/courses/CourseStore.h"
+
+#include "data/Scope.h"
+#include "data/WriteBracket.h"
+#include "db/Query.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace academic::courses {
+
+namespace {
+const QStringList kCourseKey = {"Cur_cod"};
+const QStringList kAreaKey = {"Cra_curso", "cra_areac"};
+const QStringList kLineKey = {"Crp_curso", "crp_areac", "crp_pesquisa"};
+
+db::Value orNull(const QString& s) { return s.trimmed().isEmpty() ? db::Value() : db::Value(s.trimmed()); }
+
+void queue(data::WriteBracket& w, const QString& centre, const QString& tipo, const QString& table,
+           const QStringList& keys, const QStringList& keyValues, const ChangeSet& change = {}) {
+  if (!isReplicated(centre)) return;
+  w.enqueue({tipo, 2, centre, table, keys, QString(keys.size(), 'S'), keyValues, change.columns, change.types,
+             change.values});
+}
+
+// The session year and semester an area of concentration is recorded under.
+int semesterOf(const QDate& d) { return d.month() <= 6 ? 1 : 2; }
+
+void writeArea(data::WriteBracket& w, const data::Session& s, const QString& curso, const AreaRow& a) {
+  const QDate when = s.dataSessao.isValid() ? s.dataSessao : QDate::currentDate();
+  w.exec("insert into curso_areac (cra_curso, cra_areac, cra_nome, cra_data, cra_sit, cra_ano, cra_semestre) "
+         "values (:curso, :areac, :nome, :data, :sit, :ano, :sem)",
+         {{"curso", curso}, {"areac", a.areac}, {"nome", orNull(a.nome)}, {"data", a.data}, {"sit", orNull(a.sit)},
+          {"ano", when.year()}, {"sem", semesterOf(when)}});
+}
+
+void writeLine(data::WriteBracket& w, const QString& curso, const LineRow& l) {
+  w.exec("insert into curso_pesquisa (crp_curso, crp_areac, crp_pesquisa, crp_nome) values (:c, :a, :p, :n)",
+         {{"c", curso}, {"a", l.areac}, {"p", l.pesquisa}, {"n", orNull(l.nome)}});
+}
+
+const char* const kWritten[] = {"CUR_NIVEL", "CUR_GAREA", "CUR_CENT",  "CUR_DEPTO", "CUR_AREA",
+                                "CUR_NOME",  "CUR_CAPES", "CUR_EMAIL", "CUR_FONE",  "CUR_END",
+                                "CUR_RAMAL", "CUR_SITE",  "CUR_COORDENADOR", "CUR_ATIVO"};
+
+void checkName(db::Database& db, const Record& c) {
+  db::Query q(db, "select cur_nome, cur_nivel from curso where cur_nome = :nome and cur_nivel = :nivel "
+                  "and cur_cod <> :cod");
+  q.bind("nome", c.value("CUR_NOME").trimmed()).bind("nivel", c.value("CUR_NIVEL").trimmed());
+  q.bind("cod", c.value("CUR_COD").trimmed());
+  if (q.first()) throw std::runtime_error("Já exite um curso com o mesmo nome.");
+}
+}  // namespace
+
+std::optional<Record> loadCourse(db::Database& db, const data::Session& s, const QString& mode, const QString& code) {
+  const data::Scope scope = data::Scope::courses(s);
+  db::Query q(db, "select * from curso where 1 = 1" + modeCondition(mode) + " and cur_cod = :cod" + scope.sql());
+  q.bind("cod", code);
+  scope.bindTo(q);
+  auto row = q.first();
+  if (!row) return std::nullopt;
+  Record r;
+  for (int i = 0; i < row->size(); ++i) r.insert(row->names()[i], (*row)[i]);
+  return r;
+}
+
+std::vector<AreaRow> loadAreas(db::Database& db, const QString& curso) {
+  std::vector<AreaRow> out;
+  db::Query q(db, "select * from curso_areac where cra_curso = :curso order by cra_areac");
+  q.bind("curso", curso);
+  for (const db::Row& r : q)
+    out.push_back({r["CRA_AREAC"].trimmed(), r["CRA_NOME"].trimmed(), r["CRA_SIT"].trimmed(), r["CRA_DATA"].date()});
+  return out;
+}
+
+std::vector<LineRow> loadLines(db::Database& db, const QString& curso, const QString& areac) {
+  std::vector<LineRow> out;
+  db::Query q(db, "select * from curso_pesquisa where crp_curso = :curso and crp_areac = :areac order by crp_pesquisa");
+  q.bind("curso", curso).bind("areac", areac);
+  for (const db::Row& r : q) out.push_back({r["CRP_AREAC"].trimmed(), r["CRP_PESQUISA"].trimmed(), r["CRP_NOME"].trimmed()});
+  return out;
+}
+
+QString generateCourseCode(db::Database& db, const QString& centre, const QString& level) {
+  db::Query q(db, "select max(cur_cod) as max_cod from curso where cur_cent = :centro and cur_nivel = :nivel");
+  q.bind("centro", centre.trimmed().rightJustified(2, '0')).bind("nivel", level.trimmed());
+  return nextCourseCode(q.scalar().trimmed(), centre, level);
+}
+
+AreaRow basicArea(const data::Session& s) { return {kBasicArea, kBasicAreaName, "S", s.dataSessao}; }
+
+QString insertCourse(db::Database& db, const data::Session& s, Record c, std::vector<AreaRow> areas,
+                     const std::vector<LineRow>& lines) {
+  c.insert("CUR_CENT", c.value("CUR_CENT").trimmed().rightJustified(2, '0'));
+  const QString code = generateCourseCode(db, c.value("CUR_CENT").text(), c.value("CUR_NIVEL").text());
+  c.insert("CUR_COD", code);
+  if (std::none_of(areas.begin(), areas.end(), [](const AreaRow& a) { return a.areac == kBasicArea; }))
+    areas.insert(areas.begin(), basicArea(s));
+  checkName(db, c);
+  const QString centre = c.value("CUR_CENT").text();
+  data::WriteBracket w(db, s);
+  db::Query q(db, "insert into curso (cur_cod, cur_nivel, cur_garea, cur_cent, cur_depto, cur_area, cur_nome, "
+                  "cur_capes, cur_email, cur_fone, cur_end, cur_ramal, cur_site, cur_coordenador, cur_ativo) values "
+                  "(:CUR_COD, :CUR_NIVEL, :CUR_GAREA, :CUR_CENT, :CUR_DEPTO, :CUR_AREA, :CUR_NOME, :CUR_CAPES, "
+                  ":CUR_EMAIL, :CUR_FONE, :CUR_END, :CUR_RAMAL, :CUR_SITE, :CUR_COORDENADOR, :CUR_ATIVO)");
+  q.bind("CUR_COD", code);
+  for (const char* col : kWritten) q.bind(col, orNull(c.value(col).text()));
+  q.exec();
+  for (const AreaRow& a : areas) writeArea(w, s, code, a);
+  for (const LineRow& l : lines) writeLine(w, code, l);
+  w.log('I', "Curso", c.value("CUR_NOME").trimmed(), code);
+  queue(w, centre, "1", "Curso", kCourseKey, {code});
+  for (const AreaRow& a : areas) queue(w, centre, "1", "Curso_areac", kAreaKey, {code, a.areac});
+  for (const LineRow& l : lines) queue(w, centre, "1", "Curso_pesquisa", kLineKey, {code, l.areac, l.pesquisa});
+  w.commit();
+  return code;
+}
+
+void updateCourse(db::Database& db, const data::Session& s, const Record& before, const Record& after) {
+  const QString code = before.value("CUR_COD").trimmed();
+  Record checked = after;
+  checked.insert("CUR_COD", code);
+  checked.insert("CUR_NIVEL", before.value("CUR_NIVEL"));
+  const ChangeSet change = courseChanges(before, after);
+  checkName(db, checked);
+  data::WriteBracket w(db, s);
+  // Level, areas, centre and department are fixed once the course exists; CUR_PAGO and
+  // CUR_NOMEDIP travel unchanged.
+  db::Query q(db, "update curso set cur_nome = :CUR_NOME, cur_capes = :CUR_CAPES, cur_email = :CUR_EMAIL, "
+                  "cur_fone = :CUR_FONE, cur_end = :CUR_END, cur_ramal = :CUR_RAMAL, cur_site = :CUR_SITE, "
+                  "cur_coordenador = :CUR_COORDENADOR, cur_ativo = :CUR_ATIVO, cur_pago = :CUR_PAGO, "
+                  "cur_nomedip = :CUR_NOMEDIP where cur_cod = :cod");
+  for (const char* col : {"CUR_NOME", "CUR_CAPES", "CUR_EMAIL", "CUR_FONE", "CUR_END", "CUR_RAMAL", "CUR_SITE",
+                          "CUR_COORDENADOR", "CUR_ATIVO"})
+    q.bind(col, orNull(after.value(col).text()));
+  q.bind("CUR_PAGO", before.value("CUR_PAGO")).bind("CUR_NOMEDIP", before.value("CUR_NOMEDIP")).bind("cod", code);
+  if (q.exec() == 0) throw std::runtime_error("O curso foi removido por outro usuário!");
+  queue(w, before.value("CUR_CENT").trimmed(), "2", "Curso", kCourseKey, {code}, change);
+  w.log('A', "Curso", change.text, code);
+  w.commit();
+}
+
+void removeCourse(db::Database& db, const data::Session& s, const Record& course, const std::vector<AreaRow>& areas,
+                  const std::vector<LineRow>& lines) {
+  const QString code = course.value("CUR_COD").trimmed();
+  const QString centre = course.value("CUR_CENT").trimmed();
+  data::WriteBracket w(db, s);
+  queue(w, centre, "3", "Curso", kCourseKey, {code});
+  for (const AreaRow& a : areas) queue(w, centre, "3", "Curso_areac", kAreaKey, {code, a.areac});
+  for (const LineRow& l : lines) queue(w, centre, "3", "Curso_pesquisa", kLineKey, {code, l.areac, l.pesquisa});
+  queue(w, centre, "3", "Curso", kCourseKey, {code});
+  w.log('E', "Curso", course.value("CUR_NOME").trimmed(), code);
+  // Lines of every area go first: an area still holding lines cannot be removed.
+  w.exec("delete from curso_pesquisa where crp_curso = :c", {{"c", code}});
+  w.exec("delete from curso_areac where cra_curso = :c", {{"c", code}});
+  if (w.exec("delete from curso where cur_cod = :c", {{"c", code}}) == 0)
+    throw std::runtime_error("O curso foi removido por outro usuário!");
+  w.commit();
+}
+
+void insertArea(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const AreaRow& a) {
+  data::WriteBracket w(db, s);
+  writeArea(w, s, curso, a);
+  queue(w, centre, "1", "Curso_areac", kAreaKey, {curso, a.areac});
+  w.log('I', "Curso_areac", a.nome, curso + " - " + a.areac);
+  w.commit();
+}
+
+void updateArea(db::Database& db, const data::Session& s, const QString& curso, const QString& centre,
+                const AreaRow& before, const AreaRow& after) {
+  ChangeSet c;
+  c.add("Alterou Àrea de Concetração: ", "Cra_nome", before.nome, after.nome);
+  c.add("Sit: ", "Cra_sit", before.sit, after.sit);
+  c.add("Data: ", "Cra_data", before.data.toString("dd/MM/yyyy"), after.data.toString("dd/MM/yyyy"), 'D');
+  data::WriteBracket w(db, s);
+  w.exec("update curso_areac set cra_nome = :n, cra_sit = :s, cra_data = :d where cra_curso = :c and cra_areac = :a",
+         {{"n", orNull(after.nome)}, {"s", orNull(after.sit)}, {"d", after.data}, {"c", curso}, {"a", before.areac}});
+  if (!c.empty()) {
+    queue(w, centre, "2", "Curso_areac", kAreaKey, {curso, before.areac}, c);
+    w.log('A', "Curso_areac", c.text, curso + " - " + before.areac);
+  }
+  w.commit();
+}
+
+void removeArea(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const AreaRow& a) {
+  data::WriteBracket w(db, s);
+  queue(w, centre, "3", "Curso_areac", kAreaKey, {curso, a.areac});
+  w.log('E', "Curso_areac", a.nome, curso + " - " + a.areac);
+  w.exec("delete from curso_areac where cra_curso = :c and cra_areac = :a", {{"c", curso}, {"a", a.areac}});
+  w.commit();
+}
+
+void insertLine(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const LineRow& l) {
+  data::WriteBracket w(db, s);
+  writeLine(w, curso, l);
+  queue(w, centre, "1", "Curso_pesquisa", kLineKey, {curso, l.areac, l.pesquisa});
+  w.log('I', "Curso_pesquisa", l.nome, curso + " - " + l.areac + " - " + l.pesquisa);
+  w.commit();
+}
+
+void updateLine(db::Database& db, const data::Session& s, const QString& curso, const QString& centre,
+                const LineRow& before, const LineRow& after) {
+  ChangeSet c;
+  c.add("Alterou Àrea de Concetração: ", "Crp_nome", before.nome, after.nome);
+  data::WriteBracket w(db, s);
+  w.exec("update curso_pesquisa set crp_nome = :n where crp_curso = :c and crp_areac = :a and crp_pesquisa = :p",
+         {{"n", orNull(after.nome)}, {"c", curso}, {"a", before.areac}, {"p", before.pesquisa}});
+  queue(w, centre, "2", "Curso_pesquisa", kLineKey, {curso, before.areac, before.pesquisa}, c);
+  w.log('A', "Curso_pesquisa", c.text, curso + " - " + before.areac + " - " + before.pesquisa);
+  w.commit();
+}
+
+void removeLine(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const LineRow& l) {
+  data::WriteBracket w(db, s);
+  queue(w, centre, "3", "Curso_pesquisa", kLineKey, {curso, l.areac, l.pesquisa});
+  w.log('E', "Curso_pesquisa", l.nome, curso + " - " + l.areac + " - " + l.pesquisa);
+  w.exec("delete from curso_pesquisa where crp_curso = :c and crp_areac = :a and crp_pesquisa = :p",
+         {{"c", curso}, {"a", l.areac}, {"p", l.pesquisa}});
+  w.commit();
+}
+
+}  // namespace academic::courses

@@ -1,0 +1,52 @@
+#pragma once
+// Reading and writing a course with its areas of concentration and research lines. Every write
+// is one write bracket with its change-log rows and, for centres that campus installations
+// receive, its queue rows. Database refusals come out as db::Error; rule refusals as
+// std::runtime_error with the text the user sees.
+#include "academic/courses/CourseRules.h"
+#include "data/Session.h"
+#include "db/Database.h"
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+namespace academic::courses {
+
+struct AreaRow {
+  QString areac, nome, sit;
+  QDate data;
+};
+struct LineRow {
+  QString areac, pesquisa, nome;
+};
+
+// The course of that code within the mode and the session's scope.
+std::optional<Record> loadCourse(db::Database& db, const data::Session& s, const QString& mode, const QString& code);
+std::vector<AreaRow> loadAreas(db::Database& db, const QString& curso);
+std::vector<LineRow> loadLines(db::Database& db, const QString& curso, const QString& areac);
+// The code a new course of that centre and level gets now.
+QString generateCourseCode(db::Database& db, const QString& centre, const QString& level);
+// The default area every new course gets, dated with the session date.
+AreaRow basicArea(const data::Session& s);
+
+// Inserts the course (its code generated now), the basic area and the pending areas and lines
+// in one transaction. Returns the code. Refuses a name already used on the same level.
+QString insertCourse(db::Database& db, const data::Session& s, Record course, std::vector<AreaRow> areas,
+                     const std::vector<LineRow>& lines);
+void updateCourse(db::Database& db, const data::Session& s, const Record& before, const Record& after);
+// Removes the course, its areas and the given research lines (those of the loaded area).
+void removeCourse(db::Database& db, const data::Session& s, const Record& course, const std::vector<AreaRow>& areas,
+                  const std::vector<LineRow>& lines);
+
+// Areas and lines of a saved course (`centre` decides the queue).
+void insertArea(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const AreaRow& a);
+void updateArea(db::Database& db, const data::Session& s, const QString& curso, const QString& centre,
+                const AreaRow& before, const AreaRow& after);
+void removeArea(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const AreaRow& a);
+void insertLine(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const LineRow& l);
+void updateLine(db::Database& db, const data::Session& s, const QString& curso, const QString& centre,
+                const LineRow& before, const LineRow& after);
+void removeLine(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const LineRow& l);
+
+}  // namespace academic::courses

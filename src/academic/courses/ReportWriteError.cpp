@@ -1,0 +1,25 @@
+#include "academic/courses/ReportWriteError.h"
+
+#include "db/Error.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+namespace academic {
+
+void reportWriteError(const QString& dataSet, data::DataEvent event, const std::exception_ptr& ep, QWidget* parent) {
+  try {
+    std::rethrow_exception(ep);
+  } catch (const db::Error& e) {
+    if (!e.fromEngine()) return ui::showError(e.message(), parent);
+    const auto reactions = data::reactionsFor(dataSet, event, e);
+    for (const auto& r : reactions) {
+      if (r.kind == data::ErrorReaction::Kind::Show) ui::Mensagem(r.message);
+      else ui::showError(r.message, parent);
+    }
+    if (reactions.empty()) ui::showError(data::genericErrorText(event, e), parent);
+  } catch (...) {
+    ui::reportException(std::current_exception());
+  }
+}
+
+}  // namespace academic

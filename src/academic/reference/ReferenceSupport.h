@@ -1,0 +1,22 @@
+#pragma once
+// Small pieces the reference screens share.
+#include "data/WriteBracket.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace academic {
+
+// Stops a save or removal with the message (shown by the screen), when there is one.
+inline void refuseIf(const std::optional<QString>& message) {
+  if (message) throw std::runtime_error(message->toStdString());
+}
+
+// A reference row's campus-queue entry: every installation receives it, with no centre.
+inline data::QueueEntry everyCampusEntry(const QString& tipo, const QString& table, const QString& keyColumn,
+                                         const QString& keyValue) {
+  return {tipo, 1, QString(""), table, {keyColumn}, "S", {keyValue}, {}, {}, {}};
+}
+
+}  // namespace academic

@@ -1,0 +1,7 @@
+#pragma once
+// The browse of curriculum versions; a preset course locks its filter.
+#include "ui/Browse.h"
+
+namespace academic {
+ui::BrowseSpec structureBrowseSpec(const QString& presetCourse);
+}

@@ -1,0 +1,210 @@
+#include "shell/users/AccountRules.h"
+
+#include "data/Password.h"
+#include "data/WriteBracket.h"
+#include "data/ops/Rows.h"
+#include "db/Transaction.h"
+
+namespace shell::users {
+
+using data::ops::rowsOf;
+
+QString visibleAccountsSql(const data::Session& s) {
+  if (s.nivelUsuario == 4) return "select * from usuario where user_nivel = :nivel and user_login = :login";
+  QString sql = "select * from usuario where user_nivel >= :nivel";
+  if (s.nivelUsuario == 3) sql += " and user_depto = :setor";
+  return sql;
+}
+
+void bindVisibleAccounts(db::Query& q, const data::Session& s) {
+  q.bind("nivel", s.nivelUsuario);
+  if (s.nivelUsuario == 4) q.bind("login", s.loginUsuario);
+  if (s.nivelUsuario == 3) q.bind("setor", s.deptoUsuario);
+}
+
+QString accountRefusal(const data::Session& s, const AccountForm& f) {
+  if (f.login.trimmed().isEmpty()) return "Login do usuário deve ser preenchido!";
+  if (f.nome.trimmed().isEmpty()) return "Nome do Usuário deve ser preenchido!";
+  if (f.nivel && *f.nivel < s.nivelUsuario) return "Nível do usuário deve ser inferior ao nível informado!";
+  if (f.nivCurso.trimmed().isEmpty()) return "Tipo de Acesso deve ser informado!";
+  if (f.senha.trimmed().isEmpty()) return "Senha deve ser preenchida!";
+  if (f.confirmacao.trimmed().isEmpty()) return "Confirmação da senha deve ser preenchida!";
+  if (f.senha.trimmed() != f.confirmacao.trimmed()) return "Senha Incompatível !";
+  return {};
+}
+
+void saveAccount(db::Database& db, const data::Session& s, const AccountForm& f, bool inserting) {
+  if (const QString m = accountRefusal(s, f); !m.isEmpty()) throw std::runtime_error(m.toStdString());
+  const bool newPassword = inserting || f.senha.trimmed() != kStoredPassword;
+  const QString hash = newPassword ? data::hashPassword(f.senha.trimmed()) : QString();
+  data::WriteBracket w(db, s);
+  const db::Value nivel = f.nivel ? db::Value(*f.nivel) : db::Value();
+  if (inserting) {
+    w.exec("insert into usuario (user_login, user_senha, user_nivel, user_nome, user_centro, user_depto, "
+           "user_nivcurso, user_ativo) values (:login, :senha, :nivel, :nome, :centro, :depto, :nivcurso, 'S')",
+           {{"login", f.login.trimmed().toUpper()}, {"senha", hash}, {"nivel", nivel}, {"nome", f.nome.trimmed()},
+            {"centro", f.centro.trimmed()}, {"depto", f.depto.trimmed()}, {"nivcurso", f.nivCurso.trimmed()}});
+  } else {
+    w.exec("update usuario set user_nivel = :nivel, user_nome = :nome, user_centro = :centro, user_depto = :depto, "
+           "user_nivcurso = :nivcurso where user_login = :login",
+           {{"login", f.login.trimmed()}, {"nivel", nivel}, {"nome", f.nome.trimmed()}, {"centro", f.centro.trimmed()},
+            {"depto", f.depto.trimmed()}, {"nivcurso", f.nivCurso.trimmed()}});
+    if (newPassword)
+      w.exec("update usuario set user_senha = :senha where user_login = :login",
+             {{"login", f.login.trimmed()}, {"senha", hash}});
+  }
+  w.commit();
+}
+
+QString newRefusal(const data::Session& s) {
+  return s.nivelUsuario == 4 ? "Usuário não tem permissão para incluir usuários!" : QString();
+}
+
+QString editRefusal(const data::Session& s, const QString& login, int level) {
+  return level == 0 && login.trimmed() != s.loginUsuario ? kNoPermission : QString();
+}
+
+QString deactivateRefusal(const data::Session& s, int level) {
+  return level == 0 && s.nivelUsuario != 0 ? kNoPermission : QString();
+}
+
+void deactivate(db::Database& db, const QString& login) {
+  db::Transaction tx(db);
+  db::Query(db, "update usuario set user_ativo = 'N' where user_login = :login").bind("login", login).exec();
+  tx.commit();
+}
+
+QString grantRefusal(const data::Session& s, const QString& account) {
+  return s.nivelUsuario == 4 || account.trimmed() == s.loginUsuario ? kNoPermission : QString();
+}
+
+std::vector<db::Row> grantableOperations(db::Database& db, const data::Session& s, const QString& tipo,
+                                         const QString& account) {
+  db::Query q(db, "select operacao.* from operacao where oper_tipo = :tipo and oper_interior = 'S' "
+                  "and oper_niveluser >= :nivel and oper_cod not in "
+                  "(select rot_cod from rotina where rot_usuario = :mat) order by oper_desc");
+  q.bind("tipo", tipo).bind("nivel", s.nivelUsuario).bind("mat", account);
+  return rowsOf(q);
+}
+
+std::vector<db::Row> grantsOf(db::Database& db, const QString& account) {
+  db::Query q(db, "select * from rotina, operacao where rot_cod = oper_cod and rot_usuario = :mat order by oper_desc");
+  q.bind("mat", account);
+  return rowsOf(q);
+}
+
+namespace {
+void refuseIfNotAllowed(const data::Session& s, const QString& account) {
+  if (const QString m = grantRefusal(s, account); !m.isEmpty()) throw std::runtime_error(m.toStdString());
+}
+QString description(db::Database& db, int code) {
+  return db::Query(db, "select oper_desc from operacao where oper_cod = :c").bind("c", code).scalar().trimmed();
+}
+QString courseName(db::Database& db, const QString& code) {
+  return db::Query(db, "select cur_nome from curso where cur_cod = :c").bind("c", code).scalar().trimmed();
+}
+bool hasGrant(db::Database& db, int code, const QString& account) {
+  return db::Query(db, "select count(*) from rotina where rot_cod = :c and rot_usuario = :u")
+             .bind("c", code).bind("u", account).scalar().toInt() > 0;
+}
+// One grant change inside an open bracket: false when there was nothing to change.
+bool changeGrant(data::WriteBracket& w, int code, const QString& account, bool give, const QString& text) {
+  if (hasGrant(w.database(), code, account) == give) return false;
+  if (give)
+    w.exec("insert into rotina (rot_cod, rot_usuario) values (:c, :u)", {{"c", code}, {"u", account}});
+  else
+    w.exec("delete from rotina where rot_cod = :c and rot_usuario = :u", {{"c", code}, {"u", account}});
+  w.log(give ? 'I' : 'E', "Rotina", text, QString::number(code) + " " + account);
+  return true;
+}
+int changeGrants(db::Database& db, const data::Session& s, const QString& account, const QList<int>& codes,
+                 bool give) {
+  refuseIfNotAllowed(s, account);
+  data::WriteBracket w(db, s);
+  int n = 0;
+  for (int c : codes) n += changeGrant(w, c, account, give, description(db, c));
+  w.commit();
+  return n;
+}
+}  // namespace
+
+int grant(db::Database& db, const data::Session& s, const QString& account, const QList<int>& codes) {
+  return changeGrants(db, s, account, codes, true);
+}
+
+int revoke(db::Database& db, const data::Session& s, const QString& account, const QList<int>& codes) {
+  return changeGrants(db, s, account, codes, false);
+}
+
+std::vector<db::Row> coursesToAdd(db::Database& db, const QString& nivel, const QString& account) {
+  db::Query q(db, "select distinct curso.*, cent_nome, cent_sigla, nivc_nome from curso, centro, nivel_curso "
+                  "where cur_cent = cent_cod and cur_nivel = nivc_cod and cur_nivel = :nivel and cur_cod not in "
+                  "(select usrc_curso from user_curso where usrc_usuario = :user) order by cur_nome");
+  q.bind("nivel", nivel).bind("user", account);
+  return rowsOf(q);
+}
+
+std::vector<db::Row> coursesOf(db::Database& db, const QString& account) {
+  db::Query q(db, "select user_curso.*, cur_nome from user_curso, curso where usrc_curso = cur_cod "
+                  "and usrc_usuario = :user order by cur_nome");
+  q.bind("user", account);
+  return rowsOf(q);
+}
+
+namespace {
+int changeCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses,
+                  bool add) {
+  refuseIfNotAllowed(s, account);
+  data::WriteBracket w(db, s);
+  int n = 0;
+  for (const QString& c : courses) {
+    const bool has = db::Query(db, "select count(*) from user_curso where usrc_usuario = :u and usrc_curso = :c")
+                         .bind("u", account).bind("c", c).scalar().toInt() > 0;
+    if (has == add) continue;
+    if (add)
+      w.exec("insert into user_curso (usrc_usuario, usrc_curso) values (:u, :c)", {{"u", account}, {"c", c}});
+    else
+      w.exec("delete from user_curso where usrc_usuario = :u and usrc_curso = :c", {{"u", account}, {"c", c}});
+    w.log(add ? 'I' : 'E', "User_curso", courseName(db, c), account + " " + c);
+    ++n;
+  }
+  w.commit();
+  return n;
+}
+}  // namespace
+
+int addCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses) {
+  return changeCourses(db, s, account, courses, true);
+}
+
+int removeCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses) {
+  return changeCourses(db, s, account, courses, false);
+}
+
+int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operations, const QStringList& accounts,
+              bool give) {
+  data::WriteBracket w(db, s);
+  int n = 0;
+  for (int c : operations) {
+    const QString text = give ? "Permissão: " + description(db, c) : QStringLiteral("Pela permissão...");
+    for (const QString& a : accounts) n += changeGrant(w, c, a, give, text);
+  }
+  w.commit();
+  return n;
+}
+
+int nextOperationCode(db::Database& db) {
+  return db::Query(db, "select max(oper_cod) from operacao").scalar().toInt() + 1;
+}
+
+}  // namespace shell::users
+
+namespace shell::users {
+void reloadPermissions(db::Database& db, data::Session& s) {
+  if (!s.loggedIn()) return;
+  db::Query q(db, "select operacao.oper_programa from rotina, operacao where rot_cod = oper_cod and rot_usuario = :u");
+  q.bind("u", s.loginUsuario);
+  s.permissions.clear();
+  for (const db::Row& r : q) s.permissions << r[0].text();
+}
+}  // namespace shell::users

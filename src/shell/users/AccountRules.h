@@ -1,0 +1,72 @@
+#pragma once
+// Accounts, grants and course lists without widgets: which accounts a user sees, the checks of
+// the account screen, and every grant and course-list change with its change-log row.
+// Refusals throw std::runtime_error with the message to show; database failures throw db::Error.
+#include "data/Session.h"
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <QList>
+#include <optional>
+#include <vector>
+
+namespace shell::users {
+
+inline const QString kNoPermission = QStringLiteral("Usuário não tem permissão para efetuar esta operação!");
+inline const QString kQueriesFree = QStringLiteral("Consultas não precisam de permissão: todos têm acesso!");
+// What the password fields show for a stored password (which is a hash and cannot be shown).
+// It holds characters a typed password never has, so it cannot be mistaken for one.
+inline const QString kStoredPassword = QStringLiteral("********");
+
+// The accounts the session's user sees: a department secretariat only itself; others the
+// accounts at their level or below, a centre secretariat only those of its department.
+QString visibleAccountsSql(const data::Session& s);  // "select * from usuario where ..." (no order)
+void bindVisibleAccounts(db::Query& q, const data::Session& s);
+
+struct AccountForm {
+  QString login, nome;
+  std::optional<int> nivel;
+  QString centro, depto, nivCurso;
+  QString senha, confirmacao;  // kStoredPassword when untouched on an edited account
+};
+
+// The checks of "&Gravar" in their order; the first failing message, or empty.
+QString accountRefusal(const data::Session& s, const AccountForm& f);
+// Writes the account (new: active; edited: the password only when a new one was typed).
+void saveAccount(db::Database& db, const data::Session& s, const AccountForm& f, bool inserting);
+// "&Novo" / "&Editar" / "&Excluir" permission checks: the refusal message, or empty.
+QString newRefusal(const data::Session& s);
+QString editRefusal(const data::Session& s, const QString& login, int level);
+QString deactivateRefusal(const data::Session& s, int level);
+void deactivate(db::Database& db, const QString& login);
+
+// Grants and course lists may be changed by levels 0 to 3, never on one's own account.
+QString grantRefusal(const data::Session& s, const QString& account);
+
+// Operations of a module the account may still be given on the account screen.
+std::vector<db::Row> grantableOperations(db::Database& db, const data::Session& s, const QString& tipo,
+                                         const QString& account);
+std::vector<db::Row> grantsOf(db::Database& db, const QString& account);  // rotina + operacao
+// Gives / removes operations; each change logged ("Rotina"). Returns how many rows changed.
+int grant(db::Database& db, const data::Session& s, const QString& account, const QList<int>& codes);
+int revoke(db::Database& db, const data::Session& s, const QString& account, const QList<int>& codes);
+
+std::vector<db::Row> coursesToAdd(db::Database& db, const QString& nivel, const QString& account);
+std::vector<db::Row> coursesOf(db::Database& db, const QString& account);
+int addCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses);
+int removeCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses);
+
+// The bulk screen: gives (or removes) every operation to (from) every account, in one
+// transaction; an existing grant is left alone and not logged. Returns the rows changed.
+int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operations, const QStringList& accounts,
+              bool give);
+
+// The next operation code (highest + 1).
+int nextOperationCode(db::Database& db);
+
+}  // namespace shell::users
+
+namespace shell::users {
+// Reads the session's granted operations again (after its own grants may have changed).
+void reloadPermissions(db::Database& db, data::Session& s);
+}  // namespace shell::users

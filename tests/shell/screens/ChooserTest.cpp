@@ -1,0 +1,147 @@
+// The course chooser: its refusals, its pre-fill and the screen it opens.
+#include "shell/chooser/ChooserDialog.h"
+#include "shell/chooser/ChooserRules.h"
+#include "shell/MenuTree.h"
+#include "Support.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <gtest/gtest.h>
+
+using namespace shelltest;
+using namespace shell::chooser;
+
+namespace {
+// A centre secretariat of centre 06 with a master's course, a specialisation course, a course
+// without intake class and a course of another centre.
+struct ChooserClient : Client {
+  ChooserClient() {
+    for (const char* sql : {
+             "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+             "values ('06200001', 'Mestrado em Teste', '06', '0601', '2', '01', '010000000')",
+             "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+             "values ('06100002', 'Especializacao em Teste', '06', '0601', '1', '01', '010000000')",
+             "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+             "values ('06200009', 'Mestrado Sem Turma', '06', '0601', '2', '01', '010000000')",
+             "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+             "values ('07200003', 'Curso de Outro Centro', '07', '0701', '2', '01', '010000000')",
+             "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200001', 2019, 1)",
+             "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200001', 2020, 2)",
+             "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06100002', 2020, 1)",
+             "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('07200003', 2020, 1)",
+             "insert into disciplina (disc_cod) values ('06200001001')",
+             "insert into disciplina (disc_cod) values ('06100002001')",
+             // offer lists for the term 2020/2 of both courses of centre 06
+             "insert into lista_oferta (lsto_curso, lsto_turano, lsto_tursem, lsto_ano, lsto_semestre, lsto_disc, "
+             "lsto_turma) values ('06200001', 2020, 2, 2020, 2, '06200001001', 'A')",
+             "insert into lista_oferta (lsto_curso, lsto_turano, lsto_tursem, lsto_ano, lsto_semestre, lsto_disc, "
+             "lsto_turma) values ('06100002', 2020, 1, 2020, 2, '06100002001', 'A')",
+             // both released for online enrolment; the specialisation class also for online application
+             "insert into liberaoferta (libo_curso, libo_turano, libo_tursem, libo_ano, libo_sem, libo_liberado, "
+             "libo_espreg) values ('06100002', 2020, 1, 2020, 2, 'S', 'R')",
+             "insert into liberaoferta (libo_curso, libo_turano, libo_tursem, libo_ano, libo_sem, libo_liberado, "
+             "libo_espreg) values ('06200001', 2019, 1, 2019, 1, 'S', 'R')",
+             "insert into liberacurso (libc_curso, libc_turano, libc_tursem, libc_liberado) values ('06100002', 2020, 1, 'S')"})
+      exec(sql);
+    session.loginUsuario = "SEC";
+    session.nivelUsuario = 3;
+    session.centroUsuario = "06";
+    session.deptoUsuario = "0601";
+  }
+};
+}  // namespace
+
+TEST(Chooser, RefusalsInTheirOrder) {
+  ChooserClient c;
+  const QString released = "Não é possível fazer matrícula pelo ZEPO!\nEssa turma está com matrícula liberada na Internet!";
+  const struct Case {
+    const char* mode;
+    ChooserInput in;
+    QString message;  // empty: the screen may open
+    Field field;
+  } cases[] = {
+      {"Oferta", {"", "", "2020", "2", "2020", "2"}, "Informe o Curso!", Field::Curso},
+      {"InfoWeb", {"06200009", "", "", "", "", ""}, "Informe o Ano da Turma do Curso!", Field::Ano},
+      {"Trabalho", {"06200001", "", "2020", "", "", ""}, "Informe o Semestre da Turma do Curso!", Field::Semestre},
+      {"Oferta", {"06200001", "", "2020", "2", "", ""}, "Informe o ano!", Field::AnoTermo},
+      {"Oferta", {"06200001", "", "2020", "2", "2020", ""}, "Informe o semestre!", Field::SemTermo},
+      {"Trabalho", {"06200001", "", "2020", "2", "", ""}, "", Field::None},  // no term needed
+      {"Trabalho", {"07200003", "", "2020", "1", "", ""}, "Curso inválido ! Informe outro!", Field::Curso},
+      {"Disciplina", {"06200001", "", "2020", "2", "", "", ""}, "Informe a área de concentração!", Field::Area},
+      {"Disciplina", {"06200001", "", "2020", "2", "", "", "00 - Área Básica"}, "", Field::None},
+      {"Matricula", {"06200001", "", "2020", "2", "2021", "1"},
+       "Não há disciplinas na Lista de Oferta para o ano e semestre informado!", Field::AnoTermo},
+      // a master's course is not held back by a release in Matricula, but is in Matriculaporcurso
+      {"Matricula", {"06200001", "", "2020", "2", "2020", "2"}, "", Field::None},
+      {"Matriculaporcurso", {"06200001", "", "2020", "2", "2020", "2"}, released, Field::Curso},
+      {"Matricula", {"06100002", "", "2020", "1", "2020", "2"}, released, Field::Curso},
+      {"Dispensa", {"06100002", "", "2020", "1", "2020", "2"}, "", Field::None},
+      {"InscricaoZepo", {"06100002", "", "2020", "1", "", ""}, "Turma Liberada na Internet para Inscrição On-line",
+       Field::Curso},
+      {"InscricaoZepo", {"06200001", "", "2020", "2", "", ""}, "", Field::None},
+  };
+  for (const Case& k : cases) {
+    ChooserInput in = k.in;
+    const auto r = check(c.db(), c.session, *findMode(k.mode), in);
+    SCOPED_TRACE(QString("%1 %2").arg(k.mode, k.in.curso).toStdString());
+    EXPECT_EQ(r ? r->message : QString(), k.message);
+    if (r) EXPECT_EQ(int(r->field), int(k.field));
+  }
+}
+
+TEST(Chooser, EveryMenuModeWordIsInTheTable) {
+  for (const auto& e : shell::menuEntries())
+    if (e.target == shell::Target::CourseChooser) EXPECT_NE(findMode(e.mode), nullptr) << e.mode;
+}
+
+TEST(Chooser, PrefillsAndOpensTheModesScreen) {
+  ChooserClient c;
+  // the first visible course by level and name, with its latest intake class
+  const auto in = prefill(c.db(), c.session);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->curso, "06100002");
+  c.session.nivCursoUsuario = "2";
+  c.session.cursosUsuario = {"06200001"};
+  ChooserInput typed;
+  EXPECT_FALSE(fillCourse(c.db(), c.session, "06100002", typed));  // outside the course list
+  ASSERT_TRUE(fillCourse(c.db(), c.session, "06200001", typed));
+  EXPECT_EQ(typed.ano + "/" + typed.semestre, "2020/2");
+  EXPECT_EQ(typed.anoTermo + "/" + typed.semTermo, "2020/2");
+
+  QVariantMap got;
+  QString gotMode;
+  ui::ScreenRegistry::instance().add("TFrmCadSitTur", [&](const ui::OpenContext& ctx) {
+    got = ctx.args;
+    gotMode = ctx.mode;
+  });
+  ui::OpenContext ctx = c.ctx();
+  ctx.mode = "SituacaoCurso";
+  ChooserDialog d(*findMode("SituacaoCurso"), ctx);
+  EXPECT_EQ(d.input().curso, "06200001");
+  EXPECT_FALSE(d.termGroup()->isVisibleTo(&d));
+  d.ok();
+  EXPECT_EQ(d.lastRefusal(), "");
+  EXPECT_EQ(gotMode, "SituacaoCurso");
+  EXPECT_EQ(got.value("curso").toString(), "06200001");
+  EXPECT_EQ(got.value("ano").toInt(), 2020);
+  EXPECT_EQ(got.value("semestre").toInt(), 2);
+
+  // a refusal is shown and nothing opens
+  ChooserInput bad = d.input();
+  bad.curso = "07200003";
+  d.setInput(bad);
+  got.clear();
+  Answerer a;
+  a.answer(1);
+  d.ok();
+  EXPECT_EQ(a.texts.value(0), "Curso inválido ! Informe outro!");
+  EXPECT_TRUE(got.isEmpty());
+
+  // a mode whose screen is not there yet says so
+  ui::OpenContext ctx2 = c.ctx();
+  ChooserDialog t(*findMode("TransfArq"), ctx2);
+  a.texts.clear();
+  a.answer(1);
+  t.ok();
+  EXPECT_EQ(a.texts.value(0), ui::kNotAvailable);
+}
