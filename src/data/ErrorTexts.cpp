@@ -70,7 +70,8 @@ std::vector<ErrorReaction> reactionsFor(const QString& dataSet, DataEvent event,
   std::vector<ErrorReaction> out;
   const QString set = dataSet.toUpper();
   for (const Rule& r : rules()) {
-    if (set != r.dataSet || r.event != event) continue;
+    // Texts given for applying cached changes are the texts of the save or removal they stand for.
+    if (set != r.dataSet || (r.event != event && r.event != DataEvent::CachedChanges)) continue;
     if (r.permissionCheck) {
       if (isPermissionFailure(event, e)) out.push_back({K::Show, kNoPermission});
       continue;

@@ -8,6 +8,7 @@
 
 namespace data {
 
+// CachedChanges marks texts that apply to saves and removals alike.
 enum class DataEvent { Save, Remove, CachedChanges };
 
 struct ErrorReaction {

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/WriteErrors.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -257,22 +258,7 @@ QString MaintenanceScreen::keyText(const Record& values) const {
 }
 
 bool MaintenanceScreen::reportWriteError(data::DataEvent event, const std::exception_ptr& ep) {
-  try {
-    std::rethrow_exception(ep);
-  } catch (const db::Error& e) {
-    if (!e.fromEngine()) {
-      showError(e.message(), this);
-      return false;
-    }
-    const auto reactions = data::reactionsFor(spec_.dataSet.isEmpty() ? spec_.table : spec_.dataSet, event, e);
-    for (const auto& r : reactions) {
-      if (r.kind == data::ErrorReaction::Kind::Show) Mensagem(r.message);
-      else showError(r.message, this);
-    }
-    if (reactions.empty()) showError(data::genericErrorText(event, e), this);
-  } catch (const std::exception& e) {
-    showError(QString::fromUtf8(e.what()), this);
-  }
+  ui::reportWriteError(spec_.dataSet.isEmpty() ? spec_.table : spec_.dataSet, event, ep, this);
   return false;
 }
 

@@ -1,6 +1,6 @@
 #include "academic/courses/CourseScreen.h"
 
-#include "academic/courses/ReportWriteError.h"
+#include "ui/WriteErrors.h"
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -369,7 +369,7 @@ bool CourseScreen::gravar() {
     }
   } catch (...) {
     status({});
-    reportWriteError("CURSO", data::DataEvent::Save, std::current_exception(), this);
+    ui::reportWriteError("CURSO", data::DataEvent::Save, std::current_exception(), this);
     return false;
   }
   status({});
@@ -400,7 +400,7 @@ bool CourseScreen::excluir() {
     removeCourse(db(), ctx_.session, current_, areas_, lines);
   } catch (...) {
     status({});
-    reportWriteError("CURSO", data::DataEvent::Remove, std::current_exception(), this);
+    ui::reportWriteError("CURSO", data::DataEvent::Remove, std::current_exception(), this);
     return false;
   }
   status({});
@@ -510,7 +510,7 @@ bool CourseScreen::gravarArea() {
       old = a;
     }
   } catch (...) {
-    reportWriteError("CURSO_AREAC", data::DataEvent::Save, std::current_exception(), this);
+    ui::reportWriteError("CURSO_AREAC", data::DataEvent::Save, std::current_exception(), this);
     return false;
   }
   refreshAreas(select);
@@ -535,7 +535,7 @@ bool CourseScreen::excluirArea() {
       removeArea(db(), ctx_.session, current_.value("CUR_COD").trimmed(), current_.value("CUR_CENT").trimmed(),
                  areas_[size_t(areaRow_)]);
     } catch (...) {
-      reportWriteError("CURSO_AREAC", data::DataEvent::Remove, std::current_exception(), this);
+      ui::reportWriteError("CURSO_AREAC", data::DataEvent::Remove, std::current_exception(), this);
       return false;
     }
   } else {
@@ -611,7 +611,7 @@ bool CourseScreen::gravarLinha() {
       }
     }
   } catch (...) {
-    reportWriteError("CURSO_PESQUISA", data::DataEvent::Save, std::current_exception(), this);
+    ui::reportWriteError("CURSO_PESQUISA", data::DataEvent::Save, std::current_exception(), this);
     return false;
   }
   selectArea(areaRow_);
@@ -633,7 +633,7 @@ bool CourseScreen::excluirLinha() {
     try {
       removeLine(db(), ctx_.session, current_.value("CUR_COD").trimmed(), current_.value("CUR_CENT").trimmed(), l);
     } catch (...) {
-      reportWriteError("CURSO_PESQUISA", data::DataEvent::Remove, std::current_exception(), this);
+      ui::reportWriteError("CURSO_PESQUISA", data::DataEvent::Remove, std::current_exception(), this);
       return false;
     }
   }

@@ -1,5 +1,7 @@
 #include "academic/structure/EditCycle.h"
 
+#include "ui/WriteErrors.h"
+
 #include "data/ErrorTexts.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -36,20 +38,7 @@ void EditCycleBar::setState(State s, bool hasRecord) {
 }
 
 void reportWriteError(QWidget* parent, const QString& dataSet, bool removing, std::exception_ptr ep) {
-  try {
-    std::rethrow_exception(ep);
-  } catch (const db::Error& e) {
-    if (!e.fromEngine()) return ui::showError(e.message(), parent);
-    const auto reactions = data::reactionsFor(dataSet, data::DataEvent::CachedChanges, e);
-    for (const auto& r : reactions) {
-      if (r.kind == data::ErrorReaction::Kind::Show) ui::Mensagem(r.message);
-      else ui::showError(r.message, parent);
-    }
-    if (reactions.empty())
-      ui::showError(data::genericErrorText(removing ? data::DataEvent::Remove : data::DataEvent::Save, e), parent);
-  } catch (...) {
-    ui::reportException(std::current_exception());
-  }
+  ui::reportWriteError(dataSet, removing ? data::DataEvent::Remove : data::DataEvent::Save, ep, parent);
 }
 
 }  // namespace academic

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace academic {
+namespace ui {
 void reportWriteError(const QString& dataSet, data::DataEvent event, const std::exception_ptr& e,
                       QWidget* parent = nullptr);
 }
