@@ -116,8 +116,8 @@ TEST(ProfessorWalk, RegisterAccreditCoordinate) {
   ClientOnScratch c;
   seedReference(c.db());
   run(c.db(), "insert into titulacao (tit_cod, tit_nome) values ('DR', 'DOUTOR')");
-  run(c.db(), "insert into lotacao (lot_cod, lot_sigla, lot_desc) values ('000000000000', 'NI', 'Não Informado')");
-  run(c.db(), "insert into vinculo (vinc_cod, vinc_desc) values ('00', 'NENHUM')");
+  run(c.db(), "update or insert into lotacao (lot_cod, lot_sigla, lot_desc) values ('000000000000', 'NI', 'Não Informado')");
+  run(c.db(), "update or insert into vinculo (vinc_cod, vinc_desc) values ('00', 'NENHUM')");
   run(c.db(), "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
               "values ('06200001', 'MATEMATICA', '06', '0601', '2', '01', '010100000')");
   run(c.db(), "insert into turma_curso (tur_ano, tur_sem, tur_curso) values (2024, 1, '06200001')");

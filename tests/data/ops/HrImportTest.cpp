@@ -64,7 +64,7 @@ TEST(HrImport, ImportsOncePerSessionDate) {
   EXPECT_EQ(professor(d.main.db, "22222222222", "doc_vinculo"), "01");
   EXPECT_EQ(professor(d.main.db, "33333333333", "doc_nome"), "(none)");    // not a professor
   EXPECT_EQ(professor(d.main.db, "44444444444", "doc_nome"), "(none)");
-  EXPECT_EQ(count(d.main.db, "select count(*) from lotacao"), 2);
+  EXPECT_EQ(count(d.main.db, "select count(*) from lotacao where lot_cod <> '000000000000'"), 2);
   EXPECT_EQ(db::Query(d.main.db, "select lot_desc from lotacao where lot_cod = '060100000001'").scalar().text(),
             "Matemática");
   EXPECT_EQ(db::Query(d.main.db, "select vinc_tutor from vinculo where vinc_cod = '01'").scalar().text(), "S");
@@ -87,7 +87,7 @@ TEST(HrImport, AFailedStepKeepsNothingOfItAndRunsAgainNextTime) {
   EXPECT_THROW(ImportaDocentesRH(d.main.db, d.hr.db, s), db::Error);
   EXPECT_EQ(professor(d.main.db, "22222222222", "doc_nome"), "(none)");      // the whole step rolled back
   EXPECT_EQ(professor(d.main.db, "11111111111", "doc_siape"), "0000001");
-  EXPECT_EQ(count(d.main.db, "select count(*) from lotacao"), 1);           // later steps did not run
+  EXPECT_EQ(count(d.main.db, "select count(*) from lotacao where lot_cod <> '000000000000'"), 1);           // later steps did not run
   EXPECT_TRUE(db::Query(d.main.db, "select cnt_dtdocente from controle").scalar().isNull());
 
   exec(d.main.db, "insert into titulacao (tit_cod, tit_nome) values ('XX', 'Outro')");

@@ -1,0 +1,183 @@
+// What a newcomer does on the sample institution: a master's course with two areas of
+// concentration and their research lines, its curriculum version, two accredited professors, an
+// intake class with its areas, committee and coordinator — and all of it found again in the
+// browses. Every step goes through the screens, offscreen.
+#include "academic/classes/CommitteeScreen.h"
+#include "academic/classes/IntakeClassScreen.h"
+#include "academic/courses/CourseBrowse.h"
+#include "academic/courses/CourseScreen.h"
+#include "academic/professors/ProfessorRules.h"
+#include "academic/professors/ProfessorScreens.h"
+#include "academic/structure/StructureBrowse.h"
+#include "academic/structure/VersionScreen.h"
+#include "app/Screens.h"
+#include "app/admin/Sample.h"
+#include "db/Query.h"
+#include "support/GuiHelpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+int count(db::Database& db, const QString& sql, const QString& code) {
+  return db::Query(db, sql).bind("c", code).scalar().toInt();
+}
+void choose(QComboBox* c, const QString& code) { c->setCurrentIndex(c->findData(code)); }
+
+// Answers every message the walk may raise ("OK" / "&Sim"), and keeps their texts: a walk that
+// meets an unexpected refusal fails with its text instead of waiting for a click.
+struct AutoAnswer {
+  QStringList texts;
+  QTimer timer;
+  AutoAnswer() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        texts << box->text();
+        return box->accept();
+      }
+      if (auto* frase = w->findChild<QLabel*>("Frase")) {
+        texts << frase->text();
+        for (auto* b : w->findChildren<QPushButton*>())
+          if (b->text() == "&Sim" || b->text() == "OK") return b->click();
+      }
+      texts << "janela inesperada: " + w->windowTitle();
+      static_cast<QDialog*>(w)->reject();
+    });
+    timer.start(20);
+  }
+  std::string all() const { return texts.join(" | ").toStdString(); }
+};
+}  // namespace
+
+TEST(NewcomerWalk, MastersCourseFromRegistrationToIntakeClassOnTheSample) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  qputenv("ZEPO_SAMPLE_PASSWORD", "novato1");
+  admin::buildSample(c.db(), 0.01, {});
+  db::Database& db = c.db();
+  AutoAnswer modal;
+
+  // 1. The course, in the master's/doctoral mode.
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, "M", {}, nullptr};
+  academic::courses::CourseScreen course(ctx);
+  course.novo();
+  choose(course.combo("CUR_NIVEL"), "2");
+  choose(course.combo("CUR_GAREA"), "01");
+  course.greatAreaChosen();
+  choose(course.combo("CUR_CENT"), "01");
+  course.centreChosen();
+  choose(course.combo("CUR_DEPTO"), "0101");
+  course.departmentLeft();
+  course.combo("AREA_NOME")->setCurrentIndex(1);
+  course.areaNameChosen();
+  course.edit("CUR_NOME")->setText("MESTRADO DO NOVATO EM CIÊNCIAS");
+  ASSERT_TRUE(course.gravar()) << modal.all();
+  const QString code = course.current().value("CUR_COD").trimmed();
+  ASSERT_TRUE(code.startsWith("012"));
+  for (const char* name : {"FÍSICA TEÓRICA", "FÍSICA APLICADA"}) {
+    course.novaArea();
+    course.areaName()->setText(name);
+    ASSERT_TRUE(course.gravarArea()) << name;
+    course.novaLinha();
+    course.lineName()->setText(QString("LINHA DE ") + name);
+    ASSERT_TRUE(course.gravarLinha()) << name;
+  }
+  EXPECT_EQ(count(db, "select count(*) from curso_areac where cra_curso = :c", code), 3);  // with "Área Básica"
+  EXPECT_EQ(count(db, "select count(*) from curso_pesquisa where crp_curso = :c", code), 2);
+
+  // 2. Its curriculum version.
+  ctx.mode.clear();
+  academic::structure::VersionScreen version(ctx);
+  version.novo();
+  auto& vp = version.panel();
+  vp.setText("ECR_CURSO", code);
+  vp.setText("ECR_ANOINI", "2025");
+  vp.setText("ECR_SEMINI", "1");
+  vp.setText("ECR_CHCFE", "360");
+  vp.setText("ECR_CHRUVA", "400");
+  vp.setText("ECR_CREDITO", "24");
+  ASSERT_TRUE(version.gravar()) << modal.all();
+
+  // 3. Two professors, accredited to the course.
+  academic::professors::ProfessorScreen prof(ctx);
+  const QStringList cpfs = {"52998224725", "86288366757"};
+  for (const QString& cpf : cpfs) {
+    db::Query(db, "delete from docente where doc_cpf = :c").bind("c", cpf).exec();  // not in the sample
+    prof.novo();
+    prof.setFieldText("DOC_CPF", cpf);
+    prof.setFieldText("DOC_NOME", "PROFESSORA NOVATA " + cpf.right(2));
+    prof.setFieldText("DOC_TITULO", "01");
+    prof.setFieldText("DOC_IES", "UFL");
+    ASSERT_TRUE(prof.gravar()) << modal.all();
+  }
+  ctx.args["curso"] = code;
+  academic::professors::AccreditationScreen acc(ctx);
+  for (const QString& cpf : cpfs) {
+    acc.novo();
+    acc.setFieldText("DOCC_CPF", cpf);
+    acc.cpfLeft();
+    acc.setFieldText("DOCC_RESCOLEG", "RES 7/2025");
+    acc.setFieldText("DOCC_DTINI", "03/03/2025");
+    ASSERT_TRUE(acc.gravar()) << modal.all();
+  }
+
+  // 4. The intake class, opened by the course's secretariat (its course list holds the new course).
+  c.session.nivelUsuario = 3;
+  c.session.centroUsuario = "01";
+  c.session.cursosUsuario = {code};
+  c.session.dataSessao = QDate(2025, 2, 10);
+  academic::classes::IntakeClassScreen cls(ctx);
+  cls.novo();
+  auto& cp = cls.panel();
+  ASSERT_EQ(cp.textOf("TUR_CURSO"), code);
+  EXPECT_EQ(cp.textOf("TUR_ESTANOCUR"), "2025");  // its version
+  cp.setText("TUR_DTINI", "03/03/2025");
+  cp.setText("TUR_COORDENADOR", cpfs[0]);
+  cp.setText("TUR_VAGAS", "12");
+  ASSERT_TRUE(cls.gravar()) << modal.all();
+  EXPECT_EQ(count(db, "select count(*) from areacest where ace_curso = :c", code), 3);
+  ctx.args = {{"curso", code}, {"ano", 2025}, {"semestre", 1}};
+  {
+    academic::classes::CommitteeScreen committee(ctx);
+    committee.novo();
+    committee.panel().setText("TURM_PRESIDENTE", "PROFESSORA NOVATA 25");
+    for (const char* col : {"TURM_MEMBRO1", "TURM_MEMBRO2", "TURM_MEMBRO3"})
+      committee.panel().setText(col, "MEMBRO DA COMISSÃO");
+    ASSERT_TRUE(committee.gravar()) << modal.all();
+  }
+  EXPECT_EQ(academic::professors::addCoordinator(db, c.session, code, 2025, 1, cpfs[0], QDate(2025, 3, 3),
+                                                 "RES 8/2025"), 1);
+
+  // 5. Found again in the browses.
+  ui::OpenContext view{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  auto courses = academic::courses::makeCourseBrowse(view);
+  courses->filterEdit("nome1")->setText("NOVATO");
+  courses->runQuery();
+  ASSERT_EQ(courses->model()->loadedRows(), 1);
+  EXPECT_EQ(courses->model()->rowAt(0)["CUR_COD"].trimmed(), code);
+
+  ui::BrowseScreen versions(academic::structureBrowseSpec(code), view);
+  ASSERT_EQ(versions.model()->loadedRows(), 1);
+  EXPECT_EQ(versions.model()->rowAt(0)["ECR_ANOINI"].toInt(), 2025);
+
+  ui::BrowseScreen docs(*ui::findBrowseSpec("TFrmConDoc"), view);
+  docs.filterEdit("nome1")->setText("NOVATA");
+  docs.runQuery();
+  EXPECT_EQ(docs.model()->loadedRows(), 2);
+
+  ui::BrowseScreen coords(*ui::findBrowseSpec("TFrmConCoord"), view);
+  coords.filterEdit("cpf")->setText(cpfs[0]);
+  coords.runQuery();
+  ASSERT_EQ(coords.model()->loadedRows(), 1);
+  EXPECT_EQ(coords.model()->rowAt(0)["CUR_NOME"].trimmed(), "MESTRADO DO NOVATO EM CIÊNCIAS");
+
+  ui::BrowseScreen classes(*ui::findBrowseSpec("TFrmConTurCur"), view);  // the secretariat sees its class
+  ASSERT_EQ(classes.model()->loadedRows(), 1);
+  EXPECT_EQ(classes.model()->rowAt(0)["TUR_VAGAS"].toInt(), 12);
+  EXPECT_EQ(count(db, "select count(*) from turmembro where turm_curso = :c", code), 1);
+}
