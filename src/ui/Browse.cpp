@@ -14,13 +14,13 @@
 
 namespace ui {
 
-BrowseScreen::BrowseScreen(const BrowseSpec& spec, const OpenContext& ctx)
-    : QDialog(ctx.parent), spec_(spec), ctx_(ctx) {
-  setWindowTitle(spec.caption);
-  setObjectName(spec.screenClass);
+BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
+    : QDialog(ctx.parent), spec_(decl), ctx_(ctx) {
+  setWindowTitle(decl.caption);
+  setObjectName(decl.screenClass);
   auto* lay = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  for (const BrowseFilter& f : spec.filters) {
+  for (const BrowseFilter& f : decl.filters) {
     QWidget* w = nullptr;
     if (!f.options.isEmpty()) {
       auto* c = new QComboBox(this);
@@ -68,7 +68,7 @@ BrowseScreen::BrowseScreen(const BrowseSpec& spec, const OpenContext& ctx)
   buttons->addWidget(leave);
   lay->addLayout(buttons);
 
-  model_ = new QueryModel(spec.columns, this);
+  model_ = new QueryModel(decl.columns, this);
   grid_ = new QTableView(this);
   grid_->setModel(model_);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -76,8 +76,8 @@ BrowseScreen::BrowseScreen(const BrowseSpec& spec, const OpenContext& ctx)
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->setDefaultSectionSize(22);
   const int charWidth = fontMetrics().horizontalAdvance('M');
-  for (size_t i = 0; i < spec.columns.size(); ++i)
-    if (spec.columns[i].width > 0) grid_->setColumnWidth(int(i), spec.columns[i].width * charWidth);
+  for (size_t i = 0; i < decl.columns.size(); ++i)
+    if (decl.columns[i].width > 0) grid_->setColumnWidth(int(i), decl.columns[i].width * charWidth);
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->installEventFilter(this);
   lay->addWidget(grid_, 1);
@@ -89,7 +89,7 @@ BrowseScreen::BrowseScreen(const BrowseSpec& spec, const OpenContext& ctx)
   connect(leave, &QPushButton::clicked, this, &QDialog::reject);
   connect(grid_, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
   EnterMovesFocus::install(this);
-  if (spec.runOnOpen) runQuery();
+  if (decl.runOnOpen) runQuery();
 }
 
 QString BrowseScreen::filterValue(const BrowseFilter& f) const {
@@ -180,10 +180,10 @@ const BrowseSpec* findBrowseSpec(const QString& screenClass) {
   return it == browseSpecs().constEnd() ? nullptr : &*it;
 }
 
-void registerBrowse(const BrowseSpec& spec) {
-  browseSpecs().insert(spec.screenClass, spec);
-  ScreenRegistry::instance().add(spec.screenClass, [spec](const OpenContext& ctx) {
-    BrowseScreen screen(spec, ctx);
+void registerBrowse(const BrowseSpec& decl) {
+  browseSpecs().insert(decl.screenClass, decl);
+  ScreenRegistry::instance().add(decl.screenClass, [decl](const OpenContext& ctx) {
+    BrowseScreen screen(decl, ctx);
     screen.exec();
   });
 }

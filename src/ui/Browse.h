@@ -56,7 +56,7 @@ struct BrowseSpec {
 class BrowseScreen : public QDialog {
   Q_OBJECT
 public:
-  BrowseScreen(const BrowseSpec& spec, const OpenContext& ctx);
+  BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx);
 
   // Runs the query with the filled filters. Shows the empty message when nothing comes back.
   void runQuery();
@@ -83,7 +83,7 @@ private:
 };
 
 // Registers the browse under its screen class: opening it shows the screen modally.
-void registerBrowse(const BrowseSpec& spec);
+void registerBrowse(const BrowseSpec& decl);
 const BrowseSpec* findBrowseSpec(const QString& screenClass);
 
 }  // namespace ui

@@ -34,14 +34,14 @@ QString choiceCode(const QString& text) {
 }
 }  // namespace
 
-MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& spec, const OpenContext& ctx)
-    : QDialog(ctx.parent), spec_(spec), ctx_(ctx) {
-  setWindowTitle(spec.caption);
-  setObjectName(spec.screenClass);
+MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenContext& ctx)
+    : QDialog(ctx.parent), spec_(decl), ctx_(ctx) {
+  setWindowTitle(decl.caption);
+  setObjectName(decl.screenClass);
   auto* lay = new QVBoxLayout(this);
 
   auto* bar = new QHBoxLayout;
-  if (spec.navigator) {
+  if (decl.navigator) {
     const char* nav[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
       auto* b = new QPushButton(nav[i], this);
@@ -71,7 +71,7 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& spec, const OpenCont
   panel_ = new QWidget(this);
   auto* form = new QFormLayout(panel_);
   const int charWidth = fontMetrics().horizontalAdvance('M');
-  for (const MaintenanceField& f : spec.fields) {
+  for (const MaintenanceField& f : decl.fields) {
     QWidget* w = nullptr;
     QLineEdit* line = nullptr;
     switch (f.kind) {
@@ -436,10 +436,10 @@ const MaintenanceSpec* findMaintenanceSpec(const QString& screenClass) {
   return it == maintenanceSpecs().constEnd() ? nullptr : &*it;
 }
 
-void registerMaintenance(const MaintenanceSpec& spec) {
-  maintenanceSpecs().insert(spec.screenClass, spec);
-  ScreenRegistry::instance().add(spec.screenClass, [spec](const OpenContext& ctx) {
-    MaintenanceScreen s(spec, ctx);
+void registerMaintenance(const MaintenanceSpec& decl) {
+  maintenanceSpecs().insert(decl.screenClass, decl);
+  ScreenRegistry::instance().add(decl.screenClass, [decl](const OpenContext& ctx) {
+    MaintenanceScreen s(decl, ctx);
     s.exec();
   });
 }

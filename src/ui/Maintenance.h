@@ -71,7 +71,7 @@ class MaintenanceScreen : public QDialog {
   Q_OBJECT
 public:
   enum class State { Browse, Insert, Edit };
-  MaintenanceScreen(const MaintenanceSpec& spec, const OpenContext& ctx);
+  MaintenanceScreen(const MaintenanceSpec& decl, const OpenContext& ctx);
 
   State state() const { return state_; }
   bool hasRecord() const { return !current_.isEmpty(); }
@@ -104,7 +104,7 @@ protected:
   // Extra writes in the same bracket (after the row is written).
   virtual void afterWrite(data::WriteBracket& w, QChar op, const Record& before, const Record& after) {}
 
-  const MaintenanceSpec& spec() const { return spec_; }
+  const MaintenanceSpec& decl() const { return spec_; }
   const OpenContext& context() const { return ctx_; }
   db::Database& database() const { return ctx_.web ? *ctx_.web : ctx_.connections.main(); }
   Record readFields() const;
@@ -128,7 +128,7 @@ private:
 };
 
 // Registers a declaration-only maintenance screen under its class name.
-void registerMaintenance(const MaintenanceSpec& spec);
+void registerMaintenance(const MaintenanceSpec& decl);
 // The declaration registered under that class name (null when none), e.g. to build it in a test.
 const MaintenanceSpec* findMaintenanceSpec(const QString& screenClass);
 

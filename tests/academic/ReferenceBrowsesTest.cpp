@@ -35,9 +35,9 @@ TEST(ReferenceBrowses, EachFindsItsRow) {
   const char* const browses[] = {"TFrmConGArea", "TFrmConArea", "TFrmConSarea", "TFrmConLPesq", "TFrmConCid",
                                  "TFrmConCent", "TFrmConDep", "TFrmConCentArea", "TFrmConTProd", "TFrmConRubrica"};
   for (const char* name : browses) {
-    const ui::BrowseSpec* spec = ui::findBrowseSpec(name);
-    ASSERT_NE(spec, nullptr) << name;
-    ui::BrowseScreen b(*spec, ctx);
+    const ui::BrowseSpec* decl = ui::findBrowseSpec(name);
+    ASSERT_NE(decl, nullptr) << name;
+    ui::BrowseScreen b(*decl, ctx);
     b.runQuery();
     EXPECT_EQ(b.model()->loadedRows(), 1) << name;  // one level each; the other course's signatory hidden
   }

@@ -48,10 +48,10 @@ ui::BrowseSpec courseBrowseSpec(const QString& mode) {
 }
 
 std::unique_ptr<ui::BrowseScreen> makeCourseBrowse(const ui::OpenContext& ctx) {
-  static std::map<QString, ui::BrowseSpec> specs;  // the screen keeps a reference to its spec
-  ui::BrowseSpec spec = courseBrowseSpec(ctx.mode);
-  spec.caption += "    ->    " + data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario);
-  auto it = specs.insert_or_assign(ctx.mode + "|" + spec.caption, spec).first;
+  static std::map<QString, ui::BrowseSpec> specs;  // the screen keeps a reference to its decl
+  ui::BrowseSpec decl = courseBrowseSpec(ctx.mode);
+  decl.caption += "    ->    " + data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario);
+  auto it = specs.insert_or_assign(ctx.mode + "|" + decl.caption, decl).first;
   auto b = std::make_unique<ui::BrowseScreen>(it->second, ctx);
   // The level group drives the hidden level filter.
   QLineEdit* niv = b->filterEdit("niv");

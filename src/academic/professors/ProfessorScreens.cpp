@@ -127,7 +127,7 @@ ui::MaintenanceSpec AccreditationScreen::declaration() {
 }
 
 AccreditationScreen::AccreditationScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
-  setWindowTitle(spec().caption + " - " + ctx.args.value("curso").toString());
+  setWindowTitle(decl().caption + " - " + ctx.args.value("curso").toString());
   auto* cpf = fieldWidget("DOCC_CPF")->findChild<QLineEdit*>();
   connect(cpf, &QLineEdit::editingFinished, this, &AccreditationScreen::cpfLeft);
 }

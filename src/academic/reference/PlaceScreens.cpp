@@ -29,8 +29,8 @@ MaintenanceSpec citySpec() {
 
 class CityScreen : public ui::MaintenanceScreen {
 public:
-  explicit CityScreen(const ui::OpenContext& ctx) : MaintenanceScreen(spec(), ctx) {}
-  static const MaintenanceSpec& spec() {
+  explicit CityScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
+  static const MaintenanceSpec& decl() {
     static const MaintenanceSpec s = citySpec();
     return s;
   }
@@ -84,8 +84,8 @@ MaintenanceSpec departmentSpec() {
 
 class DepartmentScreen : public ui::MaintenanceScreen {
 public:
-  explicit DepartmentScreen(const ui::OpenContext& ctx) : MaintenanceScreen(spec(), ctx) {}
-  static const MaintenanceSpec& spec() {
+  explicit DepartmentScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
+  static const MaintenanceSpec& decl() {
     static const MaintenanceSpec s = departmentSpec();
     return s;
   }
@@ -170,8 +170,8 @@ MaintenanceSpec centreAreaSpec() {
 
 class CentreAreaScreen : public ui::MaintenanceScreen {
 public:
-  explicit CentreAreaScreen(const ui::OpenContext& ctx) : MaintenanceScreen(spec(), ctx) {}
-  static const MaintenanceSpec& spec() {
+  explicit CentreAreaScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
+  static const MaintenanceSpec& decl() {
     static const MaintenanceSpec s = centreAreaSpec();
     return s;
   }

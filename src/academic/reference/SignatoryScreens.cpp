@@ -67,8 +67,8 @@ MaintenanceSpec signatorySpec() {
 
 class SignatoryScreen : public ui::MaintenanceScreen {
 public:
-  explicit SignatoryScreen(const ui::OpenContext& ctx) : MaintenanceScreen(spec(), ctx) {}
-  static const MaintenanceSpec& spec() {
+  explicit SignatoryScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
+  static const MaintenanceSpec& decl() {
     static const MaintenanceSpec s = signatorySpec();
     return s;
   }

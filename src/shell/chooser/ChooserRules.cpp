@@ -67,14 +67,14 @@ std::optional<Refusal> check(db::Database& db, const data::Session& session, con
   const int anoT = in.anoTermo.toInt(), semT = in.semTermo.toInt();
   if ((mode.needs & OfferList) && !data::ops::DiscOfertada(db, in.curso, anoT, semT))
     return Refusal{"Não há disciplinas na Lista de Oferta para o ano e semestre informado!", Field::AnoTermo};
-  const bool spec = specialisation(in.curso);
-  if (((mode.needs & EnrolmentNotReleased) && spec) || (mode.needs & EnrolmentNotReleasedAny)) {
-    const QString m = spec ? data::ops::VerificaLiberacaoOferta(db, in.curso, ano, sem, anoT, semT)
+  const bool specialised = specialisation(in.curso);
+  if (((mode.needs & EnrolmentNotReleased) && specialised) || (mode.needs & EnrolmentNotReleasedAny)) {
+    const QString m = specialised ? data::ops::VerificaLiberacaoOferta(db, in.curso, ano, sem, anoT, semT)
                            : data::ops::VerificaLiberacaoOferta(db, in.curso, 0, 0, 0, 0);
     if (!m.isEmpty()) return Refusal{m, Field::Curso};
   }
   if (mode.needs & ApplicationNotReleased) {
-    const QString m = spec ? data::ops::VerificaLiberacaoCurso(db, in.curso, ano, sem)
+    const QString m = specialised ? data::ops::VerificaLiberacaoCurso(db, in.curso, ano, sem)
                            : data::ops::VerificaLiberacaoCurso(db, in.curso, 0, 0);
     if (!m.isEmpty()) return Refusal{m, Field::Curso};
   }

@@ -272,8 +272,8 @@ bool AccountScreen::excluir() {
 }
 
 void AccountScreen::consultar() {
-  const ui::BrowseSpec* spec = ui::findBrowseSpec("TFrmConUser");
-  if (!spec) return;
+  const ui::BrowseSpec* decl = ui::findBrowseSpec("TFrmConUser");
+  if (!decl) return;
   db::Row chosen;
   ui::OpenContext pick = ctx_;
   pick.parent = this;
@@ -281,7 +281,7 @@ void AccountScreen::consultar() {
   const bool view = ctx_.session.modoConsulta;
   ctx_.session.modoConsulta = false;
   ctx_.session.escolheu = false;
-  ui::BrowseScreen b(*spec, pick);
+  ui::BrowseScreen b(*decl, pick);
   b.exec();
   ctx_.session.modoConsulta = view;
   if (ctx_.session.escolheu) load(chosen["USER_LOGIN"].trimmed());
