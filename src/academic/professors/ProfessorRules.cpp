@@ -34,6 +34,16 @@ std::optional<QString> missingProfessorField(const ui::Record& r) {
   return std::nullopt;
 }
 
+QString assignmentName(db::Database& db, const QString& code) {
+  const QString c = code.trimmed();
+  if (c.isEmpty()) return {};
+  if (c == "000000000000") return QStringLiteral("Não Informado");
+  db::Query q(db, "select lot_desc from lotacao where lot_cod = :lot");
+  q.bind("lot", c);
+  const auto row = q.first();
+  return row ? (*row)["LOT_DESC"].trimmed() : QString();
+}
+
 courses::ChangeSet professorChanges(const ui::Record& before, const ui::Record& after) {
   static const std::pair<const char*, const char*> kColumns[] = {
       {" Siape de ", "Doc_siape"}, {" Sexo de ", "Doc_sexo"}, {" Nome de ", "Doc_nome"},

@@ -17,6 +17,9 @@ std::optional<QString> removeRefusal(const QString& cpf);
 bool cpfAccepted(const QString& cpf, bool foreign);
 // The first missing required field's message, in the order the save checks them.
 std::optional<QString> missingProfessorField(const ui::Record& r);
+// The name shown beside an assignment code: the unit's description, "Não Informado" for the
+// code of zeros a new professor starts with, empty for an unknown code.
+QString assignmentName(db::Database& db, const QString& code);
 courses::ChangeSet professorChanges(const ui::Record& before, const ui::Record& after);
 
 // The next accreditation period number of a professor in a course (1 for the first).

@@ -2,12 +2,16 @@
 
 #include "academic/AcademicScreens.h"
 #include "academic/professors/ProfessorRules.h"
+#include "academic/reference/CheckedBrowse.h"
 #include "db/Query.h"
 #include "ui/Browse.h"
 #include "ui/Dialogs.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <stdexcept>
 
 namespace academic {
@@ -49,6 +53,16 @@ ProfessorScreen::ProfessorScreen(const ui::OpenContext& ctx) : MaintenanceScreen
   connect(edit, &QPushButton::clicked, this, &ProfessorScreen::editarDocente);
   auto* cpf = qobject_cast<QLineEdit*>(fieldWidget("DOC_CPF"));
   connect(cpf, &QLineEdit::editingFinished, this, &ProfessorScreen::cpfLeft);
+  // The unit's name follows the code however it is filled: loaded, new, typed or picked.
+  QWidget* lot = fieldWidget("DOC_LOTFUNC");
+  assignment_ = new QLabel(lot);
+  assignment_->setObjectName("lotacaoNome");
+  if (auto* row = qobject_cast<QHBoxLayout*>(lot->layout())) row->addWidget(assignment_, 1);
+  auto* code = qobject_cast<QLineEdit*>(lot);
+  if (!code) code = lot->findChild<QLineEdit*>();
+  connect(code, &QLineEdit::textChanged, this,
+          [this](const QString& text) { assignment_->setText(assignmentName(database(), text)); });
+  assignment_->setText(assignmentName(database(), code->text()));
 }
 
 void ProfessorScreen::editarDocente() {
@@ -151,6 +165,14 @@ void AccreditationScreen::validate(const ui::Record& values, bool inserting) {
   if (inserting && values.value("DOCC_SEQ").isNull()) throw std::runtime_error("Docente não cadastrado!");
 }
 
+ProfessorBrowse::ProfessorBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx) : BrowseScreen(decl, ctx) {
+  db::Database& db = ctx.web ? *ctx.web : ctx.connections.main();
+  auto q = std::make_unique<db::Query>(db, decl.select + " and doc_depto = :dep order by " + decl.orderBy);
+  q->bind("dep", ctx.session.deptoUsuario);
+  model()->setQuery(std::move(q));
+  if (model()->loadedRows() > 0) grid()->selectRow(0);
+}
+
 void registerBrowses() {
   ui::BrowseSpec d;
   d.screenClass = "TFrmConDoc";
@@ -169,6 +191,10 @@ void registerBrowses() {
   d.emptyMessage = "Nenhum Docente foi Selecionado!";
   d.keyColumn = "DOC_CPF";
   ui::registerBrowse(d);
+  ui::ScreenRegistry::instance().add(d.screenClass, [d](const ui::OpenContext& ctx) {
+    ProfessorBrowse screen(d, ctx);
+    screen.exec();
+  });
 
   ui::BrowseSpec c;
   c.screenClass = "TFrmConCoord";
@@ -183,7 +209,9 @@ void registerBrowses() {
   c.emptyMessage = "Nenhum item foi encotrado!";
   c.scope = data::ScopeColumns{};
   c.keyColumn = "CORD_CPF";
-  ui::registerBrowse(c);
+  // A typed course or CPF must exist.
+  registerCheckedBrowse(c, {{"curso", "select cur_cod from curso where cur_cod = :v", "Curso Incorreto!"},
+                            {"cpf", "select doc_cpf from docente where doc_cpf = :v", "C.P.F. Incorreto!"}});
 
   ui::BrowseSpec l;
   l.screenClass = "TFrmConLot";

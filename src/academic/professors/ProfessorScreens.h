@@ -1,6 +1,9 @@
 #pragma once
 // "Cadastro de Docentes" and the accreditation of professors to one course.
+#include "ui/Browse.h"
 #include "ui/Maintenance.h"
+
+class QLabel;
 
 namespace academic::professors {
 
@@ -13,12 +16,17 @@ public:
   void editarDocente();
   // What leaving the CPF does while inserting: a CPF that fails the test is cleared.
   void cpfLeft();
+  // The assignment unit's name beside its code.
+  QLabel* assignmentLabel() const { return assignment_; }
 
 protected:
   void onNew(ui::Record& values) override;
   void validate(const ui::Record& values, bool inserting) override;
   void beforeDelete(const ui::Record& values) override;
   void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
+
+private:
+  QLabel* assignment_;
 };
 
 class AccreditationScreen : public ui::MaintenanceScreen {
@@ -32,6 +40,14 @@ public:
 protected:
   void onNew(ui::Record& values) override;
   void validate(const ui::Record& values, bool inserting) override;
+};
+
+// "Consulta de Docentes": opens on the professors of the user's department; "&Consultar" then
+// searches every professor by the filters.
+class ProfessorBrowse : public ui::BrowseScreen {
+  Q_OBJECT
+public:
+  ProfessorBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx);
 };
 
 }  // namespace academic::professors

@@ -1,4 +1,5 @@
 // Cities, centres, departments and the links between centres and knowledge areas.
+#include "academic/reference/CheckedBrowse.h"
 #include "academic/reference/ReferenceRules.h"
 #include "academic/reference/ReferenceSupport.h"
 #include "ui/Browse.h"
@@ -141,7 +142,8 @@ void centresAndDepartments() {
                {"CENT_SIGLA", "Sigla Centro", 10}};
   d.emptyMessage = "Nenhum Departamento foi Selecionado!";
   d.keyColumn = "DEP_COD";
-  ui::registerBrowse(d);
+  // A typed centre must exist.
+  registerCheckedBrowse(d, {{"centro", "select cent_cod from centro where cent_cod = :v", "Centro Inexistente!"}});
 }
 
 // --- centre / knowledge-area links -----------------------------------------------------------

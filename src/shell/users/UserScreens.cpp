@@ -2,8 +2,18 @@
 #include "shell/ShellScreens.h"
 #include "shell/users/AccountScreen.h"
 #include "shell/users/PermissionScreen.h"
+#include "shell/users/UserBrowse.h"
+#include "shell/users/UserBrowseScreen.h"
+#include "data/WriteBracket.h"
+#include "report/Layout.h"
+#include "report/Preview.h"
+#include "report/RowSource.h"
+#include "ui/Dialogs.h"
 #include "ui/Browse.h"
 #include "ui/Maintenance.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
 
 namespace shell {
 
@@ -62,9 +72,37 @@ void accountBrowse() {
 
 class OperationScreen : public ui::MaintenanceScreen {
 public:
-  explicit OperationScreen(const ui::OpenContext& ctx) : MaintenanceScreen(*ui::findMaintenanceSpec("TFrmCadOper"), ctx) {}
+  explicit OperationScreen(const ui::OpenContext& ctx)
+      : MaintenanceScreen(*ui::findMaintenanceSpec("TFrmCadOper"), ctx), ctx_(ctx) {
+    // Removal ends with its own success or failure message.
+    QPushButton* del = button("&Excluir");
+    del->disconnect(this);
+    connect(del, &QPushButton::clicked, this, [this] { excluirOperacao(); });
+    auto* print = new QPushButton("&Imprimir", this);
+    connect(print, &QPushButton::clicked, this, [this] { imprimir(); });
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->addWidget(print, 0, Qt::AlignRight);
+  }
+
+  void excluirOperacao() {
+    removing_ = false;
+    if (excluir()) ui::Mensagem("Operação realizada com sucesso!");
+    else if (removing_) ui::Mensagem("Falha na operação!");  // the transaction was rolled back
+  }
+
+  // Every operation but 0, by module, dated with the server clock.
+  void imprimir() {
+    try {
+      db::Database& db = ctx_.connections.main();
+      auto rows = users::operationRows(db);
+      report::VectorSource src(rows);
+      report::preview(report::layout(users::operationsReport(data::DataServidor(db)), src), this);
+    } catch (const std::exception& e) {
+      ui::showError(QString::fromUtf8(e.what()), this);
+    }
+  }
 
 protected:
+  void beforeDelete(const ui::Record&) override { removing_ = true; }
   void onNew(ui::Record& v) override {
     v["OPER_COD"] = users::nextOperationCode(database());
     v["OPER_INTERIOR"] = "N";
@@ -73,6 +111,10 @@ protected:
   QString changeText(const ui::Record&, const ui::Record& after, QChar) const override {
     return after.value("OPER_DESC").trimmed();
   }
+
+private:
+  ui::OpenContext ctx_;
+  bool removing_ = false;  // the removal got past the question
 };
 
 void operations() {
@@ -120,7 +162,11 @@ void operations() {
 void registerUserScreens() {
   registerGrantScreen<users::AccountScreen>("TFrmCadUser");
   registerGrantScreen<users::PermissionScreen>("TFrmPermissao");
-  accountBrowse();
+  accountBrowse();  // the picker of the account screen
+  ui::ScreenRegistry::instance().add("TFrmConUser", [](const ui::OpenContext& ctx) {
+    users::UserBrowseScreen s(ctx);
+    s.exec();
+  });
   operations();
 }
 
