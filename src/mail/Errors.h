@@ -18,6 +18,12 @@ class ConnectionError : public Error {
     using Error::Error;
 };
 
+// The password would have had to travel without TLS (the server offers no STARTTLS, or the settings
+// turn TLS off): nothing was sent, the password least of all.
+class TlsUnavailable : public ConnectionError {
+    using ConnectionError::ConnectionError;
+};
+
 // The server refused the account's user name or password.
 class AuthenticationError : public Error {
     using Error::Error;

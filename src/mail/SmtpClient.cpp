@@ -105,31 +105,55 @@ void SmtpClient::connect(const QString& password)
     disconnect();
     const Settings& s = d->settings;
     if (s.host.trimmed().isEmpty()) throw ConnectionError(QStringLiteral("O servidor de e-mail não foi configurado."));
+    const bool login = !s.user.isEmpty();
+    if (login && s.tls == Settings::Tls::Never)
+        throw TlsUnavailable(QStringLiteral("A senha do e-mail só é enviada por conexão segura (TLS), e a conexão "
+                                            "com o servidor %1 está configurada sem TLS; nada foi enviado.")
+                                 .arg(d->server()));
+    const bool implicitTls = s.tls == Settings::Tls::Implicit;
+    const bool startTls = s.tls == Settings::Tls::WhenOffered || s.tls == Settings::Tls::Required;
+    const bool startTlsRequired = s.tls == Settings::Tls::Required || (login && startTls);
 
-    auto login = vmime::make_shared<Login>();
-    login->user = utf8(s.user);
-    login->password = utf8(password);
+    auto account = vmime::make_shared<Login>();
+    account->user = utf8(s.user);
+    account->password = utf8(password);
     d->session = vmime::net::session::create();
-    auto t = d->session->getTransport(vmime::utility::url("smtp", utf8(s.host.trimmed()), s.port), login);
-    t->setProperty("connection.tls", s.tls != Settings::Tls::Never);
-    t->setProperty("connection.tls.required", s.tls == Settings::Tls::Required);
-    t->setProperty("options.need-authentication", !s.user.isEmpty());
+    auto t = d->session->getTransport(
+        vmime::utility::url(implicitTls ? "smtps" : "smtp", utf8(s.host.trimmed()), s.port), account);
+    t->setProperty("connection.tls", startTls);
+    t->setProperty("connection.tls.required", startTlsRequired);
+    t->setProperty("options.need-authentication", login);
     t->setTimeoutHandlerFactory(vmime::make_shared<TimeoutFactory>(std::max(1, s.timeoutSeconds)));
     t->setCertificateVerifier(certificateVerifier(s.trustedCertificates));
     try {
         t->connect();
-        login->forget();
+        account->forget();
+    } catch (const vmime::exceptions::command_error& e) {
+        account->forget();
+        if (qs(e.command()).toUpper().startsWith(QLatin1String("STARTTLS")))
+            throw TlsUnavailable(QStringLiteral("O servidor de e-mail %1 não oferece conexão segura (STARTTLS); a senha "
+                                                "não foi enviada. Configure o servidor com STARTTLS ou use TLS direto "
+                                                "(porta 465).")
+                                     .arg(d->server()));
+        if (qs(e.command()).toUpper().startsWith(QLatin1String("AUTH")))
+            throw AuthenticationError(QStringLiteral("O servidor de e-mail recusou o usuário ou a senha (%1).").arg(qs(e.response())));
+        throw ConnectionError(QStringLiteral("Não foi possível conectar ao servidor de e-mail %1: %2").arg(d->server(), qs(e.what())));
+    } catch (const vmime::security::cert::certificateException& e) {
+        account->forget();
+        throw ConnectionError(QStringLiteral("O certificado do servidor de e-mail %1 não é confiável (%2); a senha não "
+                                             "foi enviada.")
+                                  .arg(d->server(), qs(e.what())));
     } catch (const vmime::exceptions::authentication_error& e) {
-        login->forget();
+        account->forget();
         throw AuthenticationError(QStringLiteral("O servidor de e-mail recusou o usuário ou a senha (%1).").arg(qs(e.response())));
     } catch (const vmime::exception& e) {
-        login->forget();
+        account->forget();
         const std::string name = e.name();
         if (name.find("auth") != std::string::npos || name.find("sasl") != std::string::npos)
             throw AuthenticationError(QStringLiteral("O servidor de e-mail recusou o usuário ou a senha."));
         throw ConnectionError(QStringLiteral("Não foi possível conectar ao servidor de e-mail %1: %2").arg(d->server(), qs(e.what())));
     } catch (const std::exception& e) {
-        login->forget();
+        account->forget();
         throw ConnectionError(QStringLiteral("Não foi possível conectar ao servidor de e-mail %1: %2").arg(d->server(), qs(e.what())));
     }
     d->transport = t;

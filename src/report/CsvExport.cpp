@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 namespace report {
@@ -18,12 +19,30 @@ QString field(const QString& s, QChar sep)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString cellText(const Cell& c)
+// A spreadsheet opening the file would take such a text for a formula (=HYPERLINK(...) becomes a
+// live link, =cmd|... runs a program on some); the apostrophe makes it plain text.
+QString neutralised(const QString& s)
+{
+    static const QString risky = QStringLiteral("=+-@\t\r");
+    if (!s.isEmpty() && risky.contains(s.front())) return QLatin1Char('\'') + s;
+    return s;
+}
+
+// In full (never 1e+15), the shortest form that reads back as the same number.
+QString numberText(double d, QChar decimalPoint)
+{
+    QString t = QString::number(d, 'f', QLocale::FloatingPointShortest);
+    if (decimalPoint != QLatin1Char('.')) t.replace(QLatin1Char('.'), decimalPoint);
+    return t;
+}
+
+QString cellText(const Cell& c, const CsvOptions& options)
 {
     switch (c.kind) {
     case Cell::Empty: return {};
-    case Cell::Text: return c.text;
-    case Cell::Number: return QString::number(c.number, 'g', 15);
+    case Cell::Text: return neutralised(c.text);
+    case Cell::Number: return numberText(c.number, options.decimalPoint);
+    case Cell::Date: return dateText(c);
     }
     return {};
 }
@@ -53,7 +72,7 @@ void exportCsv(const std::vector<Column>& columns, RowSource& rows, const QStrin
     while (rows.next(row)) {
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) line += options.separator;
-            line += field(cellText(exportCell(columns[i], row.value(columns[i].key))), options.separator);
+            line += field(cellText(exportCell(columns[i], row.value(columns[i].key)), options), options.separator);
         }
         flush();
     }

@@ -23,6 +23,36 @@ void collectTexts(pugi::xml_node node, std::vector<pugi::xml_node>& out)
     }
 }
 
+// Marks a line break of a value inside a piece's text until the piece is stored; XML 1.0 cannot
+// hold this character, so it never comes from the template and is stripped from every value.
+constexpr QChar kBreak(0x0001);
+
+bool allowedInXml(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// A value as the document takes it: characters XML 1.0 forbids (control characters such as the
+// vertical tab) are dropped, a stray surrogate becomes U+FFFD, and each line break (CR LF, LF or
+// CR) becomes a break mark.
+QString documentValue(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    const QList<uint> codes = value.toUcs4();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
+        if (c == 0xD || c == 0xA) {
+            if (c == 0xD && i + 1 < codes.size() && codes[i + 1] == 0xA) ++i;
+            out += kBreak;
+        } else if (allowedInXml(c)) {
+            out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out;
+}
+
 struct Piece {
     pugi::xml_node node;
     QString text;
@@ -48,12 +78,26 @@ void replaceAt(std::vector<Piece>& pieces, int pos, int length, const QString& v
     }
 }
 
+void setText(pugi::xml_node t, const QString& text)
+{
+    t.text().set(text.toUtf8().constData());
+    pugi::xml_attribute space = t.attribute("xml:space");
+    if (!space) space = t.append_attribute("xml:space");
+    space.set_value("preserve"); // keep the spaces the values bring
+}
+
+// Writes a piece back; a value's line breaks become <w:br/> between texts of the same run, so the
+// lines keep the run's formatting.
 void store(Piece& p)
 {
-    p.node.text().set(p.text.toUtf8().constData());
-    pugi::xml_attribute space = p.node.attribute("xml:space");
-    if (!space) space = p.node.append_attribute("xml:space");
-    space.set_value("preserve"); // keep the spaces the values bring
+    const QStringList lines = p.text.split(kBreak);
+    setText(p.node, lines.first());
+    pugi::xml_node after = p.node;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        after = p.node.parent().insert_child_after("w:br", after);
+        after = p.node.parent().insert_child_after("w:t", after);
+        setText(after, lines[i]);
+    }
 }
 
 void fillParagraph(pugi::xml_node para, const std::vector<QString>& keys, const QMap<QString, QString>& values,
@@ -75,7 +119,7 @@ void fillParagraph(pugi::xml_node para, const std::vector<QString>& keys, const 
         for (const QString& k : keys)
             if (QStringView(text).mid(i).startsWith(k)) { hit = &k; break; }
         if (!hit) { ++i; continue; }
-        const QString& value = values[*hit];
+        const QString value = documentValue(values[*hit]);
         replaceAt(pieces, i, int(hit->size()), value);
         text.replace(i, hit->size(), value);
         int offset = 0;

@@ -35,9 +35,32 @@ bool parseNumber(const QString& s, double* out)
     return ok;
 }
 
-Cell text(const QString& s) { return s.isEmpty() ? Cell{} : Cell{Cell::Text, s, 0}; }
+Cell text(const QString& s) { return s.isEmpty() ? Cell{} : Cell{Cell::Text, s, 0, {}, false}; }
+
+Cell number(double d) { return {Cell::Number, {}, d, {}, false}; }
+
+// A date or date-time value as a date cell; an invalid one is no value at all.
+bool dateCell(const QVariant& v, Cell* out)
+{
+    if (v.typeId() == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        *out = d.isValid() ? Cell{Cell::Date, {}, 0, QDateTime(d, QTime(0, 0)), false} : Cell{};
+        return true;
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = v.toDateTime();
+        *out = t.isValid() ? Cell{Cell::Date, {}, 0, t, true} : Cell{};
+        return true;
+    }
+    return false;
+}
 
 } // namespace
+
+QString dateText(const Cell& cell)
+{
+    return cell.when.toString(cell.withTime ? QStringLiteral("dd/MM/yyyy hh:mm:ss") : QStringLiteral("dd/MM/yyyy"));
+}
 
 QString dottedRga(const QString& rga)
 {
@@ -55,14 +78,17 @@ Cell exportCell(const Column& column, const QVariant& value)
     case ColumnKind::Rga: return text(dottedRga(plainText(value)));
     case ColumnKind::Text: return text(plainText(value));
     case ColumnKind::Grade:
-        if (isNumber || parseNumber(value.toString(), &d)) return d == 0 ? Cell{} : Cell{Cell::Number, {}, d};
+        if (isNumber || parseNumber(value.toString(), &d)) return d == 0 ? Cell{} : number(d);
         return text(plainText(value));
     case ColumnKind::Number:
-        if (isNumber || parseNumber(value.toString(), &d)) return {Cell::Number, {}, d};
+        if (isNumber || parseNumber(value.toString(), &d)) return number(d);
         return text(plainText(value));
-    case ColumnKind::Auto:
-        if (isNumber) return {Cell::Number, {}, d};
+    case ColumnKind::Auto: {
+        if (isNumber) return number(d);
+        Cell date;
+        if (dateCell(value, &date)) return date;
         return text(plainText(value));
+    }
     }
     return {};
 }

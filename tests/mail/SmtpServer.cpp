@@ -24,7 +24,7 @@ QString pythonWithAiosmtpd()
 
 } // namespace
 
-SmtpServer::SmtpServer()
+SmtpServer::SmtpServer(Tls tls)
 {
     const QString py = pythonWithAiosmtpd();
     if (py.isEmpty()) {
@@ -35,7 +35,8 @@ SmtpServer::SmtpServer()
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(py, {script, QStringLiteral("--outdir"), dir_.path(), QStringLiteral("--user"), QString::fromUtf8(kUser),
                         QStringLiteral("--password"), QString::fromUtf8(kPassword), QStringLiteral("--refuse"),
-                        QString::fromUtf8(kRefusedWord)});
+                        QString::fromUtf8(kRefusedWord), QStringLiteral("--tls"),
+                        tls == Tls::StartTls ? QStringLiteral("starttls") : tls == Tls::Implicit ? QStringLiteral("implicit") : QStringLiteral("none")});
     while (process_.waitForReadyRead(20000)) {
         const QByteArray line = process_.readLine().trimmed();
         if (line.startsWith("PORT ")) {
@@ -65,4 +66,17 @@ QList<QJsonObject> SmtpServer::messages() const
         if (f.open(QIODevice::ReadOnly)) out << QJsonDocument::fromJson(f.readAll()).object();
     }
     return out;
+}
+
+QString SmtpServer::certificate() const
+{
+    const QString pem = QDir(dir_.path()).filePath(QStringLiteral("cert.pem"));
+    return QFile::exists(pem) ? pem : QString();
+}
+
+QStringList SmtpServer::loginAttempts() const
+{
+    QFile f(QDir(dir_.path()).filePath(QStringLiteral("auth.log")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

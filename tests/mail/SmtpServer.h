@@ -12,8 +12,12 @@ public:
     static constexpr const char* kPassword = "s3nh@-ç";
     static constexpr const char* kRefusedWord = "recusado";
 
+    // How the server secures connections: STARTTLS offered (logins only after it), TLS from the
+    // first byte, or no TLS at all (yet taking logins in the clear).
+    enum class Tls { StartTls, Implicit, None };
+
     // Starts the server; port() is 0 when it could not start (python3 with aiosmtpd missing).
-    SmtpServer();
+    explicit SmtpServer(Tls tls = Tls::StartTls);
     ~SmtpServer();
 
     int port() const { return port_; }
@@ -22,6 +26,12 @@ public:
 
     // Accepted messages in arrival order.
     QList<QJsonObject> messages() const;
+
+    // The server's certificate (PEM), made when it started; empty without TLS.
+    QString certificate() const;
+
+    // One line per login attempt the server saw ("PLAIN tls=True").
+    QStringList loginAttempts() const;
 
 private:
     QProcess process_;

@@ -6,6 +6,7 @@
 #include "report/Error.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ void writeTemplate(const QString& path)
         para({QStringLiteral("Aos "), QStringLiteral("@Dia dias, o aluno "), QStringLiteral("*@N"), QStringLiteral("om"),
               QStringLiteral("*e"), QStringLiteral(" defendeu o trabalho.")}) +
         para({QStringLiteral("Banca: @Prof1 (@InstProf1), @Prof2 (@InstProf2), @Prof3.")}) +
-        QStringLiteral("<w:tbl><w:tr><w:tc>") + para({QStringLiteral("{nome_"), QStringLiteral("curso}")}) +
+        QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/><w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc>") + para({QStringLiteral("{nome_"), QStringLiteral("curso}")}) +
         QStringLiteral("</w:tc><w:tc>") + para({QStringLiteral("Hora: @Hora")}) + QStringLiteral("</w:tc></w:tr></w:tbl>") +
         para({QStringLiteral("Contato: secretaria@ufl.edu.br")}) + QStringLiteral("<w:sectPr/>");
     QMap<QString, QByteArray> m;
@@ -122,6 +123,35 @@ TEST_F(DocxTemplateTest, FillsSplitPlaceholdersEverywhereAndReportsTheMissingOne
     EXPECT_TRUE(xml.contains(QStringLiteral("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Maria Conceição</w:t>"))) << xml.toStdString();
     // The template itself is untouched.
     EXPECT_TRUE(paragraphs(testfiles::zipMember(templ, QStringLiteral("word/document.xml")))[2] == QStringLiteral("{nome_curso}"));
+}
+
+// Values as they come from the database: a vertical tab pasted from a word processor, other control
+// characters, a stray surrogate, line breaks of every kind. python-docx must open the document, and
+// each line break must be a line break.
+TEST_F(DocxTemplateTest, ValuesWithControlCharactersAndLineBreaksOpenInPythonDocx)
+{
+    QMap<QString, QString> v = values;
+    v[QStringLiteral("@Nome")] = QStringLiteral("Maria\u000BConceição\u0001\u001F");
+    v[QStringLiteral("@Dia")] = QStringLiteral("vinte") + QChar(0xD800) + QStringLiteral(" e um\u000C");
+    v[QStringLiteral("{nome_curso}")] = QStringLiteral("Mestrado em Física\r\nÁrea: Óptica\nLinha: Lasers\rTurma 2024");
+    fillDocxTemplate(templ, out, v);
+
+    const QJsonObject d = testfiles::readWith(QStringLiteral("docx"), QStringLiteral("read_docx.py"), {out});
+    if (d.isEmpty()) {
+        if (testfiles::pythonWith(QStringLiteral("docx")).isEmpty()) GTEST_SKIP() << "python3-docx not installed";
+        FAIL() << "python-docx could not open the document";
+    }
+    const QJsonArray paragraphs = d[QStringLiteral("paragraphs")].toArray();
+    ASSERT_GE(paragraphs.size(), 1);
+    EXPECT_EQ(paragraphs[0].toString(), QStringLiteral("Aos vinte\uFFFD e um dias, o aluno MariaConceição defendeu o trabalho."));
+    const QJsonArray cells = d[QStringLiteral("cells")].toArray();
+    ASSERT_GE(cells.size(), 1);
+    EXPECT_EQ(cells[0].toString(), QStringLiteral("Mestrado em Física\nÁrea: Óptica\nLinha: Lasers\nTurma 2024"));
+    // The lines stay in the run of the placeholder, so they keep its formatting.
+    const QString xml = QString::fromUtf8(testfiles::zipMember(out, QStringLiteral("word/document.xml")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<w:r><w:t xml:space=\"preserve\">Mestrado em Física</w:t><w:br/>"
+                                            "<w:t xml:space=\"preserve\">Área: Óptica</w:t><w:br/>")))
+        << xml.toStdString();
 }
 
 TEST_F(DocxTemplateTest, GeneratingAgainReplacesTheEarlierCopy)
