@@ -99,12 +99,13 @@ TEST_F(SmtpClientTest, RefusedRecipientDoesNotStopTheOthers)
         QString body = m["body"].toString();
         body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         while (body.endsWith(QLatin1Char('\n'))) body.chop(1);
-        EXPECT_EQ(body, expectedBody(sent));
+        EXPECT_EQ(body.toStdString(), expectedBody(sent).toStdString());
         EXPECT_EQ(m["transfer_encoding"].toString(), QStringLiteral("quoted-printable"));
         EXPECT_FALSE(m["bare_lf"].toBool()) << m["raw"].toString().toStdString();
         EXPECT_TRUE(m["tls"].toBool());
         static const QRegularExpression messageId(QStringLiteral(R"(^<[^@\s<>]+@posgrad\.example\.org>$)"));
         EXPECT_TRUE(messageId.match(m["message_id"].toString()).hasMatch()) << m["message_id"].toString().toStdString();
+        EXPECT_FALSE(m["date"].toString().isEmpty());
         // Nothing but 7-bit ASCII on the wire, in lines a mail server takes: accents travel encoded.
         for (QChar c : m["raw"].toString()) ASSERT_LT(c.unicode(), 128);
         for (const QString& line : m["raw"].toString().split(QStringLiteral("\r\n"))) EXPECT_LE(line.size(), 78);

@@ -62,6 +62,7 @@ class Handler:
             "to": str(msg["to"]),
             "x_priority": str(msg.get("x-priority", "")),
             "message_id": str(msg.get("message-id", "")),
+            "date": str(msg.get("date", "")),
             "transfer_encoding": str(msg.get("content-transfer-encoding", "")),
             "bare_lf": bare_lf,
             "tls": secured(server, session),
