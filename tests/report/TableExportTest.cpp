@@ -181,7 +181,10 @@ TEST(TableExport, OpenpyxlReadsDatesAsDatesAndTextsAsTexts)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("matriculados.xlsx"));
-    VectorSource rows(mixedRows());
+    std::vector<Row> all = mixedRows();
+    // A vertical tab pasted from a word processor: XML cannot hold it raw, yet the file must open.
+    all.push_back({{QStringLiteral("OBS"), QStringLiteral("Linha\u000Bdois")}});
+    VectorSource rows(all);
     exportXlsx(kMixedColumns, rows, path, QStringLiteral("Período 2024/1"));
     const QJsonObject t = testfiles::readWith(QStringLiteral("openpyxl"), QStringLiteral("read_table.py"), {path});
     if (t.isEmpty()) {
@@ -211,6 +214,10 @@ TEST(TableExport, OpenpyxlReadsDatesAsDatesAndTextsAsTexts)
         EXPECT_EQ(obs[QStringLiteral("type")].toString(), QStringLiteral("s"));
         EXPECT_EQ(obs[QStringLiteral("value")].toString(), mixedRows()[size_t(i)][QStringLiteral("OBS")].toString());
     }
+    // The workbook opens; the character travels as the format's escape, which spreadsheet programs
+    // turn back into it (openpyxl leaves the escape as it is).
+    const QString vt = cellAt(t, QStringLiteral("G8"))[QStringLiteral("value")].toString();
+    EXPECT_TRUE(vt == QStringLiteral("Linha\u000Bdois") || vt == QStringLiteral("Linha_x000B_dois")) << vt.toStdString();
 }
 
 TEST(TableExport, XlsxTextOverTheCellLimitIsAnErrorAndKeepsTheEarlierFile)
