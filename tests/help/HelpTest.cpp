@@ -113,6 +113,10 @@ TEST(Guide, MenuOpensContentsIndexAndSearch) {
     EXPECT_TRUE(tree->isExpanded(top));
     auto* page = w->findChild<QTextBrowser*>("pagina");
     EXPECT_TRUE(page->toPlainText().contains("ZEPO"));
+    // The page's style sheet comes from the guide too (headings in the guide's blue).
+    const QTextBlock heading = page->document()->begin();
+    EXPECT_EQ(heading.text(), "O ZEPO");
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor("#183f70"));
 
     // A clerk goes down the tree with the arrow and opens the next page with Enter.
     tree->setFocus();
