@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "academic/AcademicScreens.h"
+#include "help/HelpScreens.h"
 #include "shell/ShellScreens.h"
 
 namespace app {
@@ -9,6 +10,7 @@ void registerAllScreens() {
   static const bool done = [] {
     shell::registerShellScreens();
     academic::registerAcademicScreens();
+    help::registerHelpScreens();
     return true;
   }();
   (void)done;

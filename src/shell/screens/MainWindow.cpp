@@ -158,7 +158,11 @@ void MainWindow::runOwnAction(const QString& name) {
     about.exec();
     return;
   }
-  if (name == "Ajuda2") return ui::Mensagem("A ajuda do sistema ainda não está instalada nesta estação.");
+  if (name == "Ajuda2") {  // the user guide, registered by the help library
+    ui::OpenContext ctx{conn_, session_, this, {}, {}, nullptr};
+    if (!ui::ScreenRegistry::instance().open("TFrmAjuda", ctx)) ui::Mensagem(ui::kNotAvailable);
+    return;
+  }
   if (name == "Corrigirdesaparecimentodedisciplinanohistorico1") {
     repairHistoryAreas(conn_.main());
     return ui::Mensagem("Operação Finalizada!");
