@@ -1,21 +1,28 @@
 // zepo-bench: speed and memory figures of ZEPO, one "name: value unit" line each.
 //   zepo-bench         platform figures (listing to PDF, spreadsheet export)
-//   zepo-bench DB      also the history browse over DB (a database with a scale-1 sample)
+//   zepo-bench DB      also the client's start-up and the history browse over DB (a database
+//                      with a scale-1 sample)
 #include "history_bench.h"
 #include "platform_bench.h"
+#include "startup_bench.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cstring>
 #include <iostream>
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--client-start") == 0) return runClientStart(argc, argv);
   if (argc > 1) {
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
       const QString lock = QDir::tempPath() + "/zepo-bench-lock";
       QDir().mkpath(lock);
       qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
     }
-    runHistoryBenchmarks(QString::fromLocal8Bit(argv[1]), std::cout);
+    const QString database = QString::fromLocal8Bit(argv[1]);
+    // The start-up runs first: the embedded engine lets one process at a time open the file.
+    runStartupBenchmarks(database, std::cout);
+    runHistoryBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   return 0;

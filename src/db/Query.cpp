@@ -69,6 +69,7 @@ struct Query::Impl {
   Database& db;
   Transaction* explicitTx = nullptr;   // given by the caller
   ITransaction* ownTx = nullptr;       // a transaction of this statement alone
+  bool readOnlyOwn = false;            // always its own read-only transaction
   QHash<QString, Value> values;        // upper-case name -> value
   QHash<QString, int> listSizes;
   QStringList order;                   // parameter name for each '?'
@@ -83,6 +84,10 @@ struct Query::Impl {
   explicit Impl(Database& d) : db(d) {}
 
   ITransaction* tx() {
+    if (readOnlyOwn) {
+      if (!ownTx) ownTx = startTransaction(db, true);
+      return ownTx;
+    }
     if (explicitTx) return explicitTx->handle();
     if (Transaction* t = db.activeTransaction()) return t->handle();
     if (!ownTx) ownTx = startTransaction(db);
@@ -375,6 +380,11 @@ Query::~Query() {
     d_->finishOwn(true);
   } catch (...) {
   }
+}
+
+Query& Query::readOnly() {
+  d_->readOnlyOwn = true;
+  return *this;
 }
 
 Query& Query::bind(const QString& name, const Value& value) {

@@ -29,6 +29,11 @@ public:
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
+  // For a cursor that may stay open a long time (a browse's grid): the statement reads in a
+  // read-only, read-committed transaction of its own, even while a Transaction is active, so an
+  // open cursor never holds back the engine's garbage collection. Call before it runs.
+  Query& readOnly();
+
   // Binds every occurrence of :name.
   Query& bind(const QString& name, const Value& value);
   // Expands every occurrence of :name into one parameter per value ("in (:cursos)");

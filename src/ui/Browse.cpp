@@ -123,6 +123,7 @@ void BrowseScreen::runQuery() {
   }
   if (spec_.scope) data::Scope(ctx_.session, *spec_.scope).bindTo(*q);
   model_->setQuery(std::move(q));
+  fitColumns(grid_);
   status_->setText(QStringLiteral("%1%2 registro(s)")
                        .arg(model_->loadedRows())
                        .arg(model_->atEnd() ? "" : "+"));

@@ -1,12 +1,21 @@
 #pragma once
 // One grid model for every browse: it runs a query and fetches its rows in chunks as the view
 // scrolls (canFetchMore/fetchMore), so the first page shows at once over any number of rows.
+//
+// Fetched rows are kept column by column: numbers and dates in one array per column, texts as
+// UTF-8 bytes in one buffer per column (a text repeated down the column is stored once), so a
+// browse scrolled over hundreds of thousands of rows costs tens of bytes a row, not a heap
+// object a cell. rowAt() rebuilds a db::Row on demand.
+//
+// The cursor reads in a read-only, read-committed transaction of its own: a grid left open with
+// unfetched rows never holds back the engine's garbage collection for the other workstations.
 #include "db/Query.h"
 
 #include <QAbstractTableModel>
-#include <functional>
 #include <memory>
 #include <vector>
+
+class QTableView;
 
 namespace ui {
 
@@ -19,17 +28,23 @@ struct GridColumn {
 class QueryModel : public QAbstractTableModel {
 public:
   explicit QueryModel(std::vector<GridColumn> columns, QObject* parent = nullptr);
+  ~QueryModel() override;
 
-  // Runs the query (already bound) and shows its first chunk. The model owns the query.
+  // Runs the query (already bound, not yet opened) and shows its first chunk. The model owns the
+  // query and runs it read-only in a transaction of its own.
   void setQuery(std::unique_ptr<db::Query> query);
   void clear();
   // Keep only these columns of each fetched row (the grid's columns are always kept), so a
   // browse over hundreds of thousands of rows holds what it shows and little more.
   void keepOnly(const QStringList& extraColumns);
-  const db::Row& rowAt(int i) const { return rows_.at(size_t(i)); }
-  int loadedRows() const { return int(rows_.size()); }
+  // The fetched row i with every kept column, as the query returned it.
+  db::Row rowAt(int i) const;
+  int loadedRows() const;
   bool atEnd() const { return !query_; }
   const std::vector<GridColumn>& columns() const { return columns_; }
+  // The text the grid shows for a value: dates as dd/mm/yyyy (a timestamp whose time is
+  // midnight is a date), times and "h:m:s" texts with two-digit parts.
+  static QString displayText(const db::Value& v);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,12 +55,19 @@ public:
 
   static constexpr int kChunk = 200;
 
+  struct Store;
+
 private:
+  QString cellText(int row, int column) const;
   std::vector<GridColumn> columns_;
+  QStringList keepExtra_;
+  bool keepAll_ = true;
   std::unique_ptr<db::Query> query_;
-  std::vector<db::Row> rows_;
-  std::shared_ptr<db::Columns> compact_;  // the kept columns, when keepOnly was called
-  std::vector<int> compactFrom_;          // their positions in the query's rows
+  std::unique_ptr<Store> store_;
 };
+
+// Sizes the view's columns to fit their captions and the values of the fetched rows (the first
+// chunk's at most), at least a declared width (in average characters), and at most about 60 characters.
+void fitColumns(QTableView* view);
 
 }  // namespace ui

@@ -1,0 +1,188 @@
+#include "startup_bench.h"
+
+#include "app/FirstStart.h"
+#include "app/Screens.h"
+#include "data/Accounts.h"
+#include "data/Connections.h"
+#include "data/Session.h"
+#include "data/SiteConfig.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "shell/screens/LoginWindow.h"
+#include "shell/screens/MainWindow.h"
+#include "ui/Application.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kBenchAccount = "ZBENCH";
+constexpr int kRuns = 3;
+
+QString randomPassword() {
+  static const char alphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
+  QString p;
+  for (int i = 0; i < 8; ++i) p += QChar(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
+  return p;
+}
+
+db::ConnectionParams paramsFor(const QString& database) {
+  db::ConnectionParams p;
+  p.database = database;
+  p.password = qEnvironmentVariable("ZEPO_DB_PASSWORD");
+  return p;
+}
+
+void removeBenchAccount(const QString& database) {
+  db::Database db;
+  db.attach(paramsFor(database));
+  db::Query(db, "delete from usuario where user_login = :l").bind("l", kBenchAccount).exec();  // grants cascade
+}
+
+// The bench account: level 2 (the office), every operation granted, as the sample's office clerk.
+QString addBenchAccount(const QString& database) {
+  removeBenchAccount(database);  // left by a run that was killed
+  db::Database db;
+  db.attach(paramsFor(database));
+  const QString password = randomPassword();
+  data::addAccount(db, {kBenchAccount, 2, "Conta de medição do zepo-bench"}, password);
+  db::Query(db, "insert into rotina (rot_cod, rot_usuario) select oper_cod, :l from operacao")
+      .bind("l", kBenchAccount)
+      .exec();
+  return password;
+}
+
+struct Figures {
+  double startToLogin = -1;
+  double loginToMenu = -1;
+  QString failure;
+};
+
+Figures runOnce(const QString& program, const QString& password, const QProcessEnvironment& env) {
+  Figures f;
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  QElapsedTimer t;
+  t.start();
+  child.start(program, {"--client-start"});
+  if (!child.waitForStarted(10000)) {
+    f.failure = "o cliente não iniciou";
+    return f;
+  }
+  child.write((QString(kBenchAccount) + ' ' + password + '\n').toLatin1());
+  QByteArray seen;
+  while (child.state() != QProcess::NotRunning && t.elapsed() < 60000) {
+    child.waitForReadyRead(100);
+    while (child.canReadLine()) {
+      const QByteArray line = child.readLine().trimmed();
+      seen += line + '\n';
+      if (line == "login-window") f.startToLogin = double(t.nsecsElapsed()) / 1e6;
+      if (line.startsWith("login_to_menu:")) f.loginToMenu = line.mid(14).trimmed().toDouble();
+    }
+  }
+  if (child.state() != QProcess::NotRunning) {
+    child.kill();
+    child.waitForFinished(5000);
+    f.failure = "o cliente não terminou em 60 s";
+  } else if (child.exitCode() != 0 || f.loginToMenu < 0) {
+    f.failure = QString::fromLocal8Bit(seen + child.readAllStandardError()).simplified().left(300);
+  }
+  return f;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+void runStartupBenchmarks(const QString& database, std::ostream& out) {
+  const QString program = QFileInfo("/proc/self/exe").symLinkTarget();
+  QTemporaryDir dir;
+  {
+    QSettings ini(dir.filePath("zepo.ini"), QSettings::IniFormat);
+    ini.setValue("Conexao/Principal", QFileInfo(database).absoluteFilePath());
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ZEPO_CONFIG", dir.filePath("zepo.ini"));
+  env.insert("ZEPO_DATA_DIR", dir.filePath("data"));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+
+  QString password;
+  try {
+    password = addBenchAccount(database);
+  } catch (const std::exception& e) {
+    out << "start_to_login_window: not measured (" << e.what() << ")\n";
+    out << "login_to_menu: not measured\n";
+    return;
+  }
+  std::vector<double> start, login;
+  QString failure;
+  for (int i = 0; i < kRuns && failure.isEmpty(); ++i) {
+    const Figures f = runOnce(program, password, env);
+    if (!f.failure.isEmpty()) failure = f.failure;
+    else start.push_back(f.startToLogin), login.push_back(f.loginToMenu);
+  }
+  try {
+    removeBenchAccount(database);
+  } catch (...) {
+  }
+  if (!failure.isEmpty()) {
+    out << "start_to_login_window: not measured (" << failure.toStdString() << ")\n";
+    out << "login_to_menu: not measured\n";
+    return;
+  }
+  out << "start_to_login_window: " << qRound(median(start)) << " ms\n";
+  out << "login_to_menu: " << qRound(median(login)) << " ms\n";
+}
+
+int runClientStart(int argc, char** argv) {
+  // As the client's main: application, screens, configuration, main window, login window.
+  ui::Application app(argc, argv);
+  app::registerAllScreens();
+  data::SiteConfig config = data::SiteConfig::load();
+  config.prepareEmbeddedEngine();
+  data::Connections connections(config);
+  data::Session session;
+  shell::MainWindow main(connections, session);
+  connections.openMain();
+  if (!app::ensureAdministrator(connections.main(), &main)) return 2;
+  shell::LoginWindow login(connections, session, &main);
+  main.setLoginWindow(&login);
+  main.showMaximized();
+
+  QElapsedTimer t;
+  QTimer::singleShot(0, &login, [&] {
+    while (!login.windowHandle() || !login.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // its first paint
+    std::cout << "login-window" << std::endl;
+    std::string account, password;
+    std::cin >> account >> password;
+    login.accountField()->setText(QString::fromStdString(account));
+    login.passwordField()->setText(QString::fromStdString(password));
+    t.start();
+    login.okButton()->click();
+  });
+  if (login.exec() != QDialog::Accepted) return 3;
+  QCoreApplication::processEvents();  // the main window repaints with its menus enabled
+  std::cout << "login_to_menu: " << double(t.nsecsElapsed()) / 1e6 << std::endl;
+  main.endSessionWithoutLoginWindow();
+  return 0;
+}
