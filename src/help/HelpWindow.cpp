@@ -122,7 +122,7 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
   split->addWidget(tabs_);
   split->addWidget(browser_);
   split->setStretchFactor(1, 1);
-  split->setSizes({260, 640});
+  split->setSizes({300, 660});
 
   auto* back = new QPushButton("&Voltar");
   back->setObjectName("BtnVoltar");
