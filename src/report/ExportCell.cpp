@@ -44,7 +44,8 @@ bool dateCell(const QVariant& v, Cell* out)
 {
     if (v.typeId() == QMetaType::QDate) {
         const QDate d = v.toDate();
-        *out = d.isValid() ? Cell{Cell::Date, {}, 0, QDateTime(d, QTime(0, 0)), false} : Cell{};
+        // In UTC: a local midnight may not exist on a day daylight saving time began.
+        *out = d.isValid() ? Cell{Cell::Date, {}, 0, QDateTime(d, QTime(0, 0), Qt::UTC), false} : Cell{};
         return true;
     }
     if (v.typeId() == QMetaType::QDateTime) {
