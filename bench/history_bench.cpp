@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 // The history browse's statement with no filter, for an office user who sees every course.
@@ -25,6 +28,11 @@ long rssKiB() {
 }
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 }  // namespace
 
 void runHistoryBenchmarks(const QString& database, std::ostream& out) {
@@ -50,25 +58,33 @@ void runHistoryBenchmarks(const QString& database, std::ostream& out) {
   // Warm the engine's cache once so both measurements see the same state.
   { db::Query warm(db, sql); scope.bindTo(warm); warm.next(); }
 
-  QElapsedTimer t;
-  t.start();
-  {
-    db::Query bare(db, sql);
-    scope.bindTo(bare);
-    for (int i = 0; i < ui::QueryModel::kChunk && bare.next(); ++i) {}
+  // Each figure is the median of a few alternating runs: one run on a busy machine says little.
+  constexpr int kRuns = 5;
+  std::vector<double> bare, first;
+  std::unique_ptr<ui::QueryModel> shown;
+  for (int run = 0; run < kRuns; ++run) {
+    QElapsedTimer t;
+    t.start();
+    {
+      db::Query q(db, sql);
+      scope.bindTo(q);
+      for (int i = 0; i < ui::QueryModel::kChunk && q.next(); ++i) {}
+    }
+    bare.push_back(ms(t));
+
+    shown = std::make_unique<ui::QueryModel>(columns);
+    shown->keepOnly({"HST_DISC", "HST_CURSO"});  // the browse's grid columns plus the row's key
+    t.restart();
+    auto q = std::make_unique<db::Query>(db, sql);
+    scope.bindTo(*q);
+    shown->setQuery(std::move(q));
+    for (int r = 0; r < 40; ++r)  // what a grid paints of its first page
+      for (int c = 0; c < shown->columnCount(); ++c) (void)shown->data(shown->index(r, c));
+    first.push_back(ms(t));
   }
-  const double bareMs = ms(t);
+  const double bareMs = median(bare), firstMs = median(first);
 
-  ui::QueryModel model(columns);
-  model.keepOnly({"HST_DISC", "HST_CURSO"});  // the browse's grid columns plus the row's key
-  t.restart();
-  auto q = std::make_unique<db::Query>(db, sql);
-  scope.bindTo(*q);
-  model.setQuery(std::move(q));
-  for (int r = 0; r < 40; ++r)  // what a grid paints of its first page
-    for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
-  const double firstMs = ms(t);
-
+  ui::QueryModel& model = *shown;
   while (model.canFetchMore({})) model.fetchMore({});
   out << "history_browse_first_page: " << qRound(firstMs) << " ms\n";
   out << "history_browse_bare_query: " << qRound(bareMs) << " ms\n";

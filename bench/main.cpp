@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstring>
 #include <iostream>
 
@@ -25,5 +26,9 @@ int main(int argc, char** argv) {
     runHistoryBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
+  // Every figure is wall-clock time: a machine busy with other work slows them all.
+  QFile load("/proc/loadavg");
+  if (load.open(QIODevice::ReadOnly))
+    std::cout << "load_average_1min: " << load.readAll().split(' ').value(0).toStdString() << "\n";
   return 0;
 }

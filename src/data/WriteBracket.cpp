@@ -39,7 +39,7 @@ void RegistraLog(db::Database& db, const Session& session, QChar operation, cons
   const QDateTime now = DataServidor(db);
   const int year = now.date().year();
   const QTime t = now.time();
-  const QString hora = QStringLiteral("%1:%2:%3").arg(t.hour()).arg(t.minute()).arg(t.second());
+  const QString hora = t.toString("HH:mm:ss");  // two-digit parts, "22:04:19"
   db::Query next(db, "select max(log_cod) from log where log_ano = :ano");
   db::Query insert(db,
                    "insert into log (log_ano, log_cod, log_tipo, log_tabela, log_data, log_hora, "

@@ -47,7 +47,8 @@ TEST(WriteBracket, AFailedWriteRollsBackLogAndQueueToo) {
   EXPECT_EQ((*row)["LOG_CHAVE"].text().size(), 100);
   EXPECT_EQ((*row)["LOG_LOGIN"].text(), "ANA");
   EXPECT_EQ((*row)["LOG_COD"].toInt(), 1);
-  EXPECT_FALSE((*row)["LOG_HORA"].text().contains(QRegularExpression(":0\\d")));  // 9:5:7, no zeros
+  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match((*row)["LOG_HORA"].text()).hasMatch())
+      << (*row)["LOG_HORA"].text().toStdString();  // 09:05:07, two digits each
 }
 
 TEST(WriteBracket, QueueValuesKeepTheirColumnsWhenTheyHoldTheSeparator) {

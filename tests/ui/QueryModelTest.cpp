@@ -205,3 +205,17 @@ TEST_F(QueryModelTest, OpenGridDoesNotHoldBackGarbageCollection) {
   EXPECT_EQ(model.rowAt(999)["VALOR"].decimal(), db::Decimal(-123456789 + 999 + 10 * 100, 2));
   model.clear();
 }
+
+// A grid opened while a write is under way reads on its own: it sees only what is committed, and
+// the write's end does not cut its cursor.
+TEST_F(QueryModelTest, GridOpenedDuringAWriteOutlivesIt) {
+  QueryModel model(kGrid);
+  {
+    db::Transaction write(db);
+    db::Query(db, "delete from linha where id >= 900").exec();
+    model.setQuery(std::make_unique<db::Query>(db, "select * from linha order by id"));
+    write.rollback();
+  }
+  while (model.canFetchMore({})) model.fetchMore({});
+  EXPECT_EQ(model.loadedRows(), kRows);
+}
