@@ -97,8 +97,49 @@ QString genericErrorText(DataEvent event, const db::Error& e) {
     case C::Changed: return "Este registro está sendo alterado por outro Usuário!";
     case C::Removed: return "Este registro foi excluído por outro Usuário!";
     case C::NoRights: return kNoPermission;
-    default: return QStringLiteral("Erro no Banco de Dados: ") + e.message();
+    default: return unnamedEngineErrorText(e);
   }
+}
+
+QString engineConditionText(const db::Error& e) {
+  switch (e.condition()) {
+    case C::DuplicateKey: return "já existe um registro com esse código.";
+    case C::RequiredColumn: return "um campo obrigatório não foi preenchido.";
+    case C::ForeignKey: return "o registro está sendo usado em outro cadastro.";
+    case C::MissingReference: return "o código informado não existe no cadastro relacionado.";
+    case C::Locked: return "o registro está sendo utilizado por outro usuário.";
+    case C::Changed: return "o registro foi alterado por outro usuário.";
+    case C::Removed: return "o registro foi excluído por outro usuário.";
+    case C::NoRights: return "o usuário não possui permissão para efetuar esta operação.";
+    case C::Connection: return "não foi possível comunicar com o servidor do banco de dados.";
+    case C::Charset:
+    case C::Usage: return e.message();
+    case C::Other: break;
+  }
+  // Conditions without a text of the office's table, by the engine's codes.
+  struct Known {
+    long code;
+    const char* text;
+  };
+  static const Known known[] = {
+      {335544914, "o texto informado é maior do que o campo comporta."},  // string truncation
+      {335544916, "o número informado está fora do intervalo que o campo aceita."},  // numeric out of range
+      {335544321, "um valor informado é maior do que o campo comporta ou o cálculo não é possível."},  // arithmetic
+      {335544810, "a data informada está fora do intervalo aceito."},  // date range
+      {335544334, "um valor informado não pôde ser convertido para o tipo do campo."},  // conversion
+      {335544558, "um valor informado não obedece às regras do cadastro."},  // check constraint
+      {335544517, "a operação foi recusada por uma regra do banco de dados."},  // exception raised
+      {335544765, "o banco de dados está aberto somente para leitura."},
+  };
+  // the most particular condition first: a truncation also carries the general arithmetic code
+  for (const Known& k : known)
+    for (long code : e.engineCodes())
+      if (code == k.code) return k.text;
+  return "o banco de dados recusou a operação.";
+}
+
+QString unnamedEngineErrorText(const db::Error& e) {
+  return QStringLiteral("Erro no Banco de Dados: ") + engineConditionText(e);
 }
 
 QString nonEngineErrorText(const QString& detail) {

@@ -27,6 +27,13 @@ std::vector<ErrorReaction> reactionsFor(const QString& dataSet, DataEvent event,
 // happened, so that a failed save or removal is never silent.
 QString genericErrorText(DataEvent event, const db::Error& e);
 
+// What the engine's refusal means, in Portuguese, for an error that no data set names; the
+// engine's own (English) message is never shown. E.g. "o valor informado é maior do que o campo
+// comporta". The Charset and Usage conditions keep their message (it is already the system's).
+QString engineConditionText(const db::Error& e);
+// "Erro no Banco de Dados: " followed by engineConditionText.
+QString unnamedEngineErrorText(const db::Error& e);
+
 // Text for an error that does not come from the engine.
 QString nonEngineErrorText(const QString& detail);
 

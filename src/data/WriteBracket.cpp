@@ -3,7 +3,6 @@
 #include "db/Error.h"
 #include "db/Query.h"
 
-#include <QThread>
 #include <stdexcept>
 
 namespace data {
@@ -34,33 +33,24 @@ QDateTime DataServidor(db::Database& db) {
   return db::Query(db, "select data from datasistema").scalar().dateTime();
 }
 
+QString logTimeText(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+
 void RegistraLog(db::Database& db, const Session& session, QChar operation, const QString& table,
                  const QString& changeText, const QString& keyText) {
   const QDateTime now = DataServidor(db);
   const int year = now.date().year();
-  const QTime t = now.time();
-  const QString hora = t.toString("HH:mm:ss");  // two-digit parts, "22:04:19"
-  db::Query next(db, "select max(log_cod) from log where log_ano = :ano");
-  db::Query insert(db,
-                   "insert into log (log_ano, log_cod, log_tipo, log_tabela, log_data, log_hora, "
-                   "log_login, log_obs, log_chave) values (:ano, :cod, :tipo, :tabela, :data, :hora, "
-                   ":login, :obs, :chave)");
-  insert.bind("ano", year).bind("tipo", QString(operation)).bind("tabela", table.left(15))
-      .bind("data", now.date()).bind("hora", hora).bind("login", session.loginUsuario.left(8))
-      .bind("obs", changeText.left(250)).bind("chave", keyText.left(100));
-  constexpr int kAttempts = 20;
-  for (int attempt = 1;; ++attempt) {
-    next.bind("ano", year);
-    insert.bind("cod", next.scalar().toInt() + 1);
-    try {
-      insert.exec();
-      return;
-    } catch (const db::Error& e) {
-      const bool taken = e.condition() == db::Condition::DuplicateKey || e.condition() == db::Condition::Locked;
-      if (!taken || attempt == kAttempts) throw;
-      QThread::msleep(10 * attempt);  // another workstation is writing its row; let it commit
-    }
-  }
+  // The number comes from the year's counter, bumped in its own transaction: never a duplicate
+  // and never a wait on another workstation's open save.
+  const int number = db::Query(db, "select seq from nextlog(:ano)").bind("ano", year).scalar().toInt();
+  db::Query(db,
+            "insert into log (log_ano, log_cod, log_tipo, log_tabela, log_data, log_hora, "
+            "log_login, log_obs, log_chave) values (:ano, :cod, :tipo, :tabela, :data, :hora, "
+            ":login, :obs, :chave)")
+      .bind("ano", year).bind("cod", number).bind("tipo", QString(operation)).bind("tabela", table.left(15))
+      .bind("data", now.date()).bind("hora", logTimeText(now.time()))
+      .bind("login", session.loginUsuario.left(8)).bind("obs", changeText.left(250))
+      .bind("chave", keyText.left(100))
+      .exec();
 }
 
 void EnfileiraAtualizacao(db::Database& db, const Session& session, const QueueEntry& e) {

@@ -43,9 +43,12 @@ QStringList splitQueueValues(const QString& text);
 // The server's date and time (stored procedure DATASISTEMA).
 QDateTime DataServidor(db::Database& db);
 
+// The change log's time of day: hours, minutes and seconds with two digits each ("09:05:07").
+QString logTimeText(const QTime& t);
+
 // Appends one change-log row (operation "I", "A" or "E") in the current transaction. Texts too
-// long for their columns are cut to fit. A number taken by another workstation at the same
-// moment is retried with a fresh maximum, a bounded number of times.
+// long for their columns are cut to fit. The number is the year's next one from a counter that
+// never hands out the same number twice and never waits (a rolled-back save leaves a gap).
 void RegistraLog(db::Database& db, const Session& session, QChar operation, const QString& table,
                  const QString& changeText, const QString& keyText);
 

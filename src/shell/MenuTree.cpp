@@ -48,15 +48,12 @@ QSet<QString> enabledEntries(int level, const QStringList& grantedPrograms) {
   // What every user has.
   for (const QString& n : descendants("Consulta1")) on.insert(n);
   for (const char* n : {"FincConsulta", "FincRelatorio", "AcessarInternet1", "EnviarEmail",
-                        "AtualizarSistema", "UserSessao"})
+                        "AtualizarSistema", "UserSessao",
+                        "rocarSenha1"})  // every clerk may change their own password
     on.insert(n);
   for (const QString& n : descendants("FincConsulta")) on.insert(n);
   for (const QString& n : descendants("FincRelatorio")) on.insert(n);
   return on;
-}
-
-QStringList topMenusClosedAtSessionEnd() {
-  return {"Tabelas", "Relat2", "Cadastro1", "Consulta1", "Ajuda1", "Usuario", "Sair1"};
 }
 
 }  // namespace shell

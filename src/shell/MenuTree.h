@@ -51,7 +51,5 @@ QStringList topMenus();
 // exactly (depths 1 to 3), plus the entries every user has.
 QSet<QString> enabledEntries(int level, const QStringList& grantedPrograms);
 
-// Top menus disabled by "Encerrar Sessão" (the others keep their state).
-QStringList topMenusClosedAtSessionEnd();
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -22,12 +23,16 @@ QLabel* pictureLabel(QWidget* parent, QStyle::StandardPixmap which) {
 }
 
 QLabel* textLabel(QWidget* parent, const QString& text) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new QLabel(messageText(text), parent);
   l->setObjectName("Frase");
-  l->adjustSize();  // one line, as wide as the text
+  l->setTextFormat(Qt::PlainText);
+  l->adjustSize();  // as wide as the longest line, one line per line of the text
   l->move(56, 24);
   return l;
 }
+
+// The buttons go under the text: a text of several lines makes the dialog taller.
+int buttonTop(const QLabel* label) { return std::max(66, label->geometry().bottom() + 14); }
 
 void centre(QWidget* w) {
   if (auto* screen = QApplication::primaryScreen()) {
@@ -39,14 +44,21 @@ void centre(QWidget* w) {
 
 int dialogWidthFor(int textWidth) { return std::max(textWidth + 70, 250); }
 
+QString messageText(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar('\n'));
+  return text;
+}
+
 MessageDialog::MessageDialog(const QString& text, QWidget* parent) : QDialog(parent) {
   setWindowTitle("Mensagem");
   pictureLabel(this, QStyle::SP_MessageBoxInformation);
   QLabel* label = textLabel(this, text);
   const int w = dialogWidthFor(label->width());
-  setFixedSize(w, kHeight);
+  const int top = buttonTop(label);
+  setFixedSize(w, std::max(kHeight, top + 44));
   ok_ = new QPushButton("OK", this);
-  ok_->setGeometry((w - 80) / 2, 66, 80, 28);
+  ok_->setGeometry((w - 80) / 2, top, 80, 28);
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   centre(this);
@@ -57,12 +69,13 @@ QuestionDialog::QuestionDialog(const QString& text, QWidget* parent) : QDialog(p
   pictureLabel(this, QStyle::SP_MessageBoxQuestion);
   QLabel* label = textLabel(this, text);
   const int w = dialogWidthFor(label->width());
-  setFixedSize(w, kHeight);
+  const int top = buttonTop(label);
+  setFixedSize(w, std::max(kHeight, top + 44));
   yes_ = new QPushButton("&Sim", this);
   no_ = new QPushButton("&Não", this);
   const int left = (w - 170) / 2;
-  yes_->setGeometry(left, 66, 80, 28);
-  no_->setGeometry(left + 90, 66, 80, 28);
+  yes_->setGeometry(left, top, 80, 28);
+  no_->setGeometry(left + 90, top, 80, 28);
   yes_->setDefault(true);
   yes_->setFocus();
   connect(yes_, &QPushButton::clicked, this, [this] { answer_ = "S"; accept(); });
@@ -75,6 +88,8 @@ CalendarDialog::CalendarDialog(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* lay = new QVBoxLayout(this);
   cal_ = new QCalendarWidget(this);
+  cal_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));  // Portuguese month names
+  cal_->setFirstDayOfWeek(Qt::Sunday);
   lay->addWidget(cal_);
   auto* row = new QHBoxLayout;
   auto* ok = new QPushButton("&Ok", this);
@@ -129,16 +144,22 @@ std::optional<QDate> escolheData(QWidget* parent) {
   return std::nullopt;
 }
 
-void plainMessage(const QString& text, QWidget* parent) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                  parent ? parent : QApplication::activeWindow());
+namespace {
+void messageBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent) {
+  QMessageBox box(icon, title, messageText(text), QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+}  // namespace
+
+void plainMessage(const QString& text, QWidget* parent, const QString& title) {
+  messageBox(QMessageBox::NoIcon, title, text, parent);
 }
 
-void showError(const QString& text, QWidget* parent) {
-  QMessageBox box(QMessageBox::Critical, "Erro", text, QMessageBox::Ok,
-                  parent ? parent : QApplication::activeWindow());
-  box.exec();
-}
+void showError(const QString& text, QWidget* parent) { messageBox(QMessageBox::Critical, "Erro", text, parent); }
+
+void showWarning(const QString& text, QWidget* parent) { messageBox(QMessageBox::Warning, "Aviso", text, parent); }
+
+void showAlert(const QString& text, QWidget* parent) { messageBox(QMessageBox::Warning, "Alerta", text, parent); }
 
 }  // namespace ui

@@ -53,15 +53,22 @@ private:
 
 // Width of the message and question dialogs for a text of that width in pixels.
 int dialogWidthFor(int textWidth);
+// The one conversion of a message's line breaks: "\r\n" and "\r" become "\n", which every
+// dialog shows as a new line (texts are shown as plain text, never as markup).
+QString messageText(QString text);
 
 void Mensagem(const QString& text);
 // "S" when the user chose "&Sim", "N" otherwise.
 QString Pergunta(const QString& text);
 // The chosen date, or nothing when the user cancelled.
 std::optional<QDate> escolheData(QWidget* parent = nullptr);
-// A plain message box (no beep, no picture), as used for notices.
-void plainMessage(const QString& text, QWidget* parent = nullptr);
-// The global error box: shows the error's text; the screen stays open.
+// A plain message box (no beep, no picture), as used for notices; titled "Mensagem" unless the
+// caller names another title.
+void plainMessage(const QString& text, QWidget* parent = nullptr, const QString& title = QStringLiteral("Mensagem"));
+// The global error box "Erro": shows the error's text; the screen stays open.
 void showError(const QString& text, QWidget* parent = nullptr);
+// A notice titled "Aviso", and one titled "Alerta".
+void showWarning(const QString& text, QWidget* parent = nullptr);
+void showAlert(const QString& text, QWidget* parent = nullptr);
 
 }  // namespace ui

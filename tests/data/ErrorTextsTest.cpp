@@ -58,3 +58,31 @@ TEST(ErrorTexts, TableOfConditions) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].message, kNoPermission);
 }
+
+// An engine error that no data set names is shown as "Erro no Banco de Dados: " and a Portuguese
+// text for its condition, never the engine's own English message.
+TEST(ErrorTexts, UnnamedEngineErrorsSpeakPortuguese) {
+  testing_support::ScratchDb s;
+  struct Case {
+    const char* sql;
+    QString expected;
+  } cases[] = {
+      {"insert into uf (uf_sigla, uf_nome) values ('MTX', 'Mato Grosso')",  // wider than the column
+       "Erro no Banco de Dados: o texto informado é maior do que o campo comporta."},
+      {"select cast('abc' as integer) from rdb$database",
+       "Erro no Banco de Dados: um valor informado não pôde ser convertido para o tipo do campo."},
+      {"select 1/0 from rdb$database",
+       "Erro no Banco de Dados: um valor informado é maior do que o campo comporta ou o cálculo não é possível."},
+  };
+  for (const Case& c : cases) {
+    const db::Error e = errorOf(s.db, c.sql);
+    const QString text = genericErrorText(DataEvent::Save, e);
+    EXPECT_EQ(text, c.expected) << e.message().toStdString();
+    EXPECT_FALSE(text.contains(e.message())) << c.sql;
+  }
+  // a condition that has a text of its own keeps it; anything else has a general Portuguese text
+  EXPECT_EQ(unnamedEngineErrorText(db::Error(db::Condition::Other, "internal gds software consistency check", {335544333})),
+            "Erro no Banco de Dados: o banco de dados recusou a operação.");
+  EXPECT_EQ(genericErrorText(DataEvent::Remove, db::Error(db::Condition::ForeignKey, "violation of FOREIGN KEY", {335544466})),
+            "Não é possível excluir: o registro está sendo usado em outro cadastro!");
+}

@@ -29,10 +29,12 @@ TEST(Schema, UpgradeInPlaceKeepsTheData) {
   db::Database db;
   db.create(p);
   const int latest = data::latestVersion(data::SchemaKind::Main);
-  ASSERT_GE(latest, 2);
+  const auto steps = data::schemaSteps(data::SchemaKind::Main);
+  ASSERT_GE(steps.size(), 2u);
+  const int previous = steps[steps.size() - 2].number;  // step numbers may leave gaps
   // an installation one step behind, with data in it
-  data::upgrade(db, data::SchemaKind::Main, {}, latest - 1);
-  ASSERT_EQ(data::installedVersion(db), latest - 1);
+  data::upgrade(db, data::SchemaKind::Main, {}, previous);
+  ASSERT_EQ(data::installedVersion(db), previous);
   data::ensureControlRow(db);
   db::Query(db, "insert into usuario (user_login, user_senha, user_nivel, user_ativo) "
                 "values ('ANA', 'x', 2, 'S')").exec();

@@ -6,6 +6,7 @@
 #include "support/ScratchDb.h"
 
 #include <QRegularExpression>
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -46,9 +47,55 @@ TEST(WriteBracket, AFailedWriteRollsBackLogAndQueueToo) {
   EXPECT_EQ((*row)["LOG_OBS"].text().size(), 250);
   EXPECT_EQ((*row)["LOG_CHAVE"].text().size(), 100);
   EXPECT_EQ((*row)["LOG_LOGIN"].text(), "ANA");
-  EXPECT_EQ((*row)["LOG_COD"].toInt(), 1);
+  EXPECT_EQ((*row)["LOG_COD"].toInt(), 2);  // 1 went with the rolled-back save
   EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match((*row)["LOG_HORA"].text()).hasMatch())
-      << (*row)["LOG_HORA"].text().toStdString();  // 09:05:07, two digits each
+      << (*row)["LOG_HORA"].text().toStdString();
+}
+
+TEST(WriteBracket, LogTimeHasTwoDigitsPerPart) {
+  EXPECT_EQ(logTimeText(QTime(9, 5, 7)), "09:05:07");
+  EXPECT_EQ(logTimeText(QTime(22, 4, 19)), "22:04:19");
+  EXPECT_EQ(logTimeText(QTime(0, 0, 0)), "00:00:00");
+}
+
+// A workstation holding a long save open never makes another one's log row wait or fail; the
+// numbers never repeat, and a save that rolled back leaves its number unused.
+TEST(WriteBracket, LogNumbersNeverRepeatNorWaitOnAnOpenSave) {
+  testing_support::ScratchDb s;
+  const Session session = clerk();
+  const int year = DataServidor(s.db).date().year();
+  // rows written before the counter existed: the year's numbering goes on after them
+  db::Query(s.db, "insert into log (log_ano, log_cod, log_tipo) values (:a, 41, 'I')").bind("a", year).exec();
+  db::Query(s.db, "insert into log (log_ano, log_cod, log_tipo) values (:a, 90, 'I')").bind("a", year - 1).exec();
+
+  db::Database other;
+  other.attach(s.params);
+  WriteBracket longSave(s.db, session);
+  longSave.log('A', "Curso", "aberto", "1");  // not committed while the other one logs
+  {
+    WriteBracket quick(other, session);
+    quick.log('I', "Uf", "outro", "2");
+    quick.commit();
+  }
+  {
+    WriteBracket failed(other, session);
+    failed.log('E', "Uf", "desfeito", "3");
+  }  // rolled back
+  {
+    WriteBracket after(other, session);
+    after.log('I', "Uf", "depois", "4");
+    after.commit();
+  }
+  longSave.commit();
+
+  QMap<QString, int> numbers;
+  db::Query q(s.db, "select log_chave, log_cod from log where log_ano = :a and log_chave is not null");
+  q.bind("a", year);
+  for (const db::Row& r : q) numbers.insert(r[0].trimmed(), r[1].toInt());
+  ASSERT_EQ(numbers.size(), 3);
+  EXPECT_EQ(numbers["1"], 42);
+  EXPECT_EQ(numbers["2"], 43);
+  EXPECT_EQ(numbers["4"], 45);  // 44 went with the rolled-back save
 }
 
 TEST(WriteBracket, QueueValuesKeepTheirColumnsWhenTheyHoldTheSeparator) {

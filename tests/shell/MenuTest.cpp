@@ -1,5 +1,12 @@
 // Menu enabling rules, and the main window driven offscreen.
 #include "shell/MenuTree.h"
+#include "shell/PasswordChange.h"
+#include "shell/screens/AboutDialog.h"
+#include "shell/screens/PasswordDialog.h"
+#include "shell/ShellScreens.h"
+#include "data/ErrorTexts.h"
+#include "data/Password.h"
+#include "ui/Application.h"
 #include "ui/ScreenRegistry.h"
 #include "shell/screens/LoginWindow.h"
 #include "shell/screens/MainWindow.h"
@@ -12,7 +19,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QCalendarWidget>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace shell;
 
@@ -44,6 +57,31 @@ struct DialogCatcher {
     });
   }
 };
+
+// Runs `step` on each modal window as it appears, up to `count` windows, then stops looking.
+struct ModalSteps {
+  std::vector<std::function<void(QWidget*)>> steps;
+  size_t next = 0;
+  QPointer<QWidget> last;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  ~ModalSteps() { *alive = false; }
+  void start() {
+    QTimer::singleShot(5, [this, alive = alive] {
+      if (!*alive || next >= steps.size()) return;
+      QWidget* w = QApplication::activeModalWidget();
+      start();  // keeps looking while this step's own clicks open the next window
+      if (w && w != last) {
+        last = w;
+        steps[next++](w);
+      }
+    });
+  }
+};
+void pressButton(QWidget* w, const QString& caption) {
+  for (auto* b : w->findChildren<QPushButton*>())
+    if (b->text() == caption) return b->click();
+  ADD_FAILURE() << "no button " << caption.toStdString();
+}
 }  // namespace
 
 TEST(MenuRules, EveryEntryHasAUniqueNameAndElevenTopMenus) {
@@ -55,7 +93,7 @@ TEST(MenuRules, EveryEntryHasAUniqueNameAndElevenTopMenus) {
 TEST(MenuRules, LevelTwoWithoutOperationsGetsOnlyWhatEveryoneHas) {
   const QSet<QString> on = enabledEntries(2, {});
   for (const char* n : {"CONALN01", "Log1", "Granderea1", "FincConMens", "FincRelRecPrev", "AcessarInternet1",
-                        "EnviarEmail", "AtualizarSistema", "UserSessao"})
+                        "EnviarEmail", "AtualizarSistema", "UserSessao", "rocarSenha1"})
     EXPECT_TRUE(on.contains(n)) << n;
   for (const char* n : {"CADCRSE01", "TABOPER01", "Ajuda2", "Sobre1", "InterNot", "UserUsuario", "FincMens"})
     EXPECT_FALSE(on.contains(n)) << n;
@@ -93,6 +131,135 @@ protected:
   std::unique_ptr<LoginWindow> login;
   DialogCatcher dialogs;
 };
+
+TEST_F(MainWindowTest, EnterInTheAccountMovesToThePasswordAndLogsInFromThere) {
+  login->show();
+  login->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(login.get()));
+  bool boxShown = false;
+  QTimer::singleShot(300, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) boxShown = true, w->close();
+  });
+  QTest::keyClicks(login->accountField(), "secret");
+  QTest::keyClick(login->accountField(), Qt::Key_Return);
+  EXPECT_FALSE(boxShown);  // no login was tried with an empty password
+  EXPECT_EQ(login->focusWidget(), login->passwordField());
+  EXPECT_TRUE(session.loginUsuario.isEmpty());
+  QTest::keyClicks(login->passwordField(), "secr1");
+  QTest::keyClick(login->passwordField(), Qt::Key_Return);
+  EXPECT_EQ(session.loginUsuario, "SECRET");
+  QTest::qWait(350);  // the watch above has run
+  EXPECT_FALSE(boxShown);
+}
+
+TEST_F(MainWindowTest, StatusBarSessionEndAndTheWindowsCloseButton) {
+  ASSERT_TRUE(logIn("SECRET", "secr1"));
+  const QString status = main->statusText();
+  EXPECT_EQ(status, sessionStatusText("SECRET", account("SECRET")["USER_NOME"].trimmed(), 3, session.dataSessao));
+  EXPECT_TRUE(status.contains("3 - Secretarias")) << status.toStdString();
+  EXPECT_TRUE(status.contains(session.dataSessao.toString("dd/MM/yyyy")));
+
+  // after "Encerrar Sessão" nothing behind the login box can be opened
+  main->endSessionWithoutLoginWindow();
+  for (const QString& top : topMenus()) EXPECT_FALSE(on(top)) << top.toStdString();
+  EXPECT_TRUE(main->statusText().isEmpty());
+  ASSERT_TRUE(logIn("SECRET", "secr1"));
+
+  // the close button asks like "&Sair"; "Não" keeps the program open
+  dialogs.arm(false);
+  EXPECT_FALSE(main->close());
+  EXPECT_EQ(dialogs.texts.value(0), "Confirma o encerramento ?");
+  EXPECT_TRUE(connections->main().isAttached());
+
+  // with a screen open the main window is not closed under it, and nothing is asked
+  QDialog screen(main.get());
+  bool closedUnder = true;
+  QTimer::singleShot(0, [&] {
+    closedUnder = main->close();
+    screen.reject();
+  });
+  screen.exec();
+  EXPECT_FALSE(closedUnder);
+  EXPECT_EQ(dialogs.texts.size(), 1);
+
+  dialogs.arm(true);
+  EXPECT_TRUE(main->close());
+  EXPECT_FALSE(connections->main().isAttached());
+  connections->openMain();
+  EXPECT_EQ(account("SECRET")["USER_ACESS"].toInt(), 0);
+}
+
+// A secretariat changes its own password through "Trocar Senha" and logs in again with it; the
+// change log records the change without the password.
+TEST_F(MainWindowTest, ChangeOwnPasswordAndLogInWithIt) {
+  ASSERT_TRUE(logIn("SECRET", "secr1"));
+  ASSERT_TRUE(on("rocarSenha1"));
+  ModalSteps steps;
+  QString notice;
+  steps.steps = {
+      [](QWidget* w) {
+        auto* d = dynamic_cast<PasswordDialog*>(w);
+        ASSERT_TRUE(d);
+        QTest::keyClicks(d->currentField(), "secr1");
+        QTest::keyClicks(d->newField(), "nova-22");  // the dash cannot be typed
+        QTest::keyClicks(d->confirmationField(), "nova22");
+        EXPECT_EQ(d->newField()->text(), "nova22");
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+      },
+      [&](QWidget* w) {
+        if (auto* f = w->findChild<QLabel*>("Frase")) notice = f->text();
+        pressButton(w, "OK");
+      }};
+  steps.start();
+  main->choose("rocarSenha1");
+  EXPECT_EQ(notice, kPasswordChanged);
+  auto log = db::Query(connections->main(), "select * from log where log_tabela = 'Usuario'").first();
+  ASSERT_TRUE(log);
+  EXPECT_EQ((*log)["LOG_CHAVE"].trimmed(), "SECRET");
+  EXPECT_FALSE((*log)["LOG_OBS"].text().contains("nova22"));
+  EXPECT_FALSE((*log)["LOG_OBS"].text().contains("secr1"));
+
+  main->endSessionWithoutLoginWindow();
+  dialogs.arm();
+  EXPECT_FALSE(logIn("SECRET", "secr1"));
+  EXPECT_EQ(dialogs.texts.value(0), "senha não corresponde!");
+  EXPECT_TRUE(logIn("SECRET", "nova22"));
+
+  // refusals, in their order; the password stays as it was
+  struct Case {
+    const char *current, *fresh, *again, *message;
+  } cases[] = {
+      {"errada", "abc1", "abc1", "Senha atual não corresponde!"},
+      {"", "abc1", "abc1", "Senha atual não corresponde!"},
+      {"nova22", "", "", "Senha deve ser preenchida!"},
+      {"nova22", "ab-1", "ab-1", "A senha deve ter de 1 a 8 letras ou dígitos!"},
+      {"nova22", "abc1", "abc2", "Senha Incompatível !"},
+  };
+  for (const Case& c : cases) {
+    try {
+      changeOwnPassword(connections->main(), session, c.current, c.fresh, c.again);
+      ADD_FAILURE() << c.message;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  EXPECT_TRUE(data::verifyPassword(account("SECRET")["USER_SENHA"].trimmed(), "nova22"));
+}
+
+TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenu) {
+  registerAboutScreen();
+  ASSERT_TRUE(logIn("CHEFE", "chefe1"));
+  QString title;
+  ModalSteps steps;
+  steps.steps = {[&](QWidget* w) {
+    title = w->windowTitle();
+    EXPECT_TRUE(dynamic_cast<AboutDialog*>(w));
+    pressButton(w, "&OK");
+  }};
+  steps.start();
+  main->choose("Sobre1");
+  EXPECT_EQ(title, "Sistema");
+}
 
 TEST_F(MainWindowTest, LoginEnablesByLevelAndPermission) {
   EXPECT_FALSE(on("Tabelas"));  // nothing before a login
@@ -178,6 +345,85 @@ TEST_F(MainWindowTest, ExitAsksAndClearsTheMark) {
   connections->openMain();
   EXPECT_EQ(account("CHEFE")["USER_ACESS"].toInt(), 0);
   EXPECT_TRUE(account("CHEFE")["USER_DTLOG"].isNull());
+}
+
+TEST(Dialogs, LineBreaksShowAsLinesAndTitlesAreTheSystems) {
+  app();
+  EXPECT_EQ(ui::messageText("a\r\nb\rc\nd"), "a\nb\nc\nd");
+  ui::MessageDialog one("Uma linha");
+  ui::MessageDialog two("Não é possível fazer matrícula pelo ZEPO!\r\nEssa turma está com matrícula liberada na Internet!");
+  const QLabel* l1 = one.findChild<QLabel*>("Frase");
+  const QLabel* l2 = two.findChild<QLabel*>("Frase");
+  EXPECT_GE(l2->height(), 2 * l1->height() - 2);  // two lines, not one
+  EXPECT_GT(two.okButton()->y(), l2->geometry().bottom());  // the button is under the text
+  ui::MessageDialog four("um\ndois\ntrês\nquatro");  // a long text makes the dialog taller
+  EXPECT_GT(four.height(), one.height());
+  EXPECT_GT(four.okButton()->y(), four.findChild<QLabel*>("Frase")->geometry().bottom());
+  ui::QuestionDialog q("Primeira?\nSegunda?");
+  EXPECT_GT(q.yesButton()->y(), q.findChild<QLabel*>("Frase")->geometry().bottom());
+
+  struct Box {
+    std::function<void()> show;
+    QString title;
+  } boxes[] = {{[] { ui::showError("x"); }, "Erro"},
+               {[] { ui::plainMessage("x"); }, "Mensagem"},
+               {[] { ui::showWarning("x"); }, "Aviso"},
+               {[] { ui::showAlert("x"); }, "Alerta"}};
+  for (const Box& b : boxes) {
+    QString seen, text;
+    QTimer::singleShot(0, [&] {
+      if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen = m->windowTitle();
+        m->accept();
+      }
+    });
+    b.show();
+    EXPECT_EQ(seen, b.title);
+  }
+}
+
+TEST(Dialogs, PortugueseCalendarAndQtsOwnTexts) {
+  app();
+  const bool translated = ui::usePortuguese(*app());
+  EXPECT_TRUE(translated) << "Qt's pt_BR translations (qt6-translations-l10n) are missing";
+  EXPECT_EQ(QLocale().monthName(1), "janeiro");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+  ui::CalendarDialog cal;
+  EXPECT_EQ(cal.calendar()->firstDayOfWeek(), Qt::Sunday);
+  EXPECT_EQ(cal.calendar()->locale().monthName(3), "março");
+  QLocale::setDefault(QLocale::c());
+}
+
+// Windows may be resized, their grids stretch, and each comes back with its last size.
+TEST(Dialogs, WindowsRememberTheirSize) {
+  app();
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath("janelas.ini"), QSettings::IniFormat);
+  ui::WindowMemory memory(&settings);
+  app()->installEventFilter(&memory);
+  {
+    QDialog d;
+    d.setWindowTitle("Cadastro de Teste");
+    d.setFixedSize(300, 200);
+    d.show();
+    EXPECT_GT(d.maximumWidth(), 300);  // resizable
+    d.resize(520, 410);
+    d.close();
+  }
+  {
+    QDialog again;
+    again.setWindowTitle("Cadastro de Teste");
+    again.resize(300, 200);
+    again.show();
+    EXPECT_EQ(again.size(), QSize(520, 410));
+    again.close();
+  }
+  ui::MessageDialog box("Texto");  // the message boxes keep their size
+  const QSize fixed = box.size();
+  box.show();
+  EXPECT_EQ(box.maximumSize(), fixed);
+  box.close();
+  app()->removeEventFilter(&memory);
 }
 
 TEST(Dialogs, WidthsAndAnswers) {

@@ -59,9 +59,13 @@ LogScreen::LogScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), ctx_(ctx
   for (QPushButton* b : {run, print, leave}) buttons->addWidget(b);
   lay->addLayout(buttons);
 
-  model_ = new ui::QueryModel({{"LOG_DATA", "Data", 10}, {"LOG_HORA", "Hora", 8}, {"USER_NOME", "Nome", 25},
-                               {"LOG_TABELA", "Tabela", 12}, {"LOG_TIPO", "Tipo", 4}, {"LOG_OBS", "Observação", 40},
-                               {"LOG_CHAVE", "Chave", 20}},
+  model_ = new ui::QueryModel({{.name = "LOG_DATA", .caption = "Data", .width = 10},
+                               {.name = "LOG_HORA", .caption = "Hora", .width = 8},
+                               {.name = "USER_NOME", .caption = "Nome", .width = 25},
+                               {.name = "LOG_TABELA", .caption = "Tabela", .width = 12},
+                               {.name = "LOG_TIPO", .caption = "Tipo", .width = 4},
+                               {.name = "LOG_OBS", .caption = "Observação", .width = 40},
+                               {.name = "LOG_CHAVE", .caption = "Chave", .width = 20}},
                               this);
   grid_ = new QTableView(this);
   grid_->setModel(model_);

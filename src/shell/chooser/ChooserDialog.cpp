@@ -36,9 +36,13 @@ ChooserDialog::ChooserDialog(const ChooserMode& mode, const ui::OpenContext& ctx
   course_->onChosen = [this](const db::Row& r) { courseChosen(r["CUR_COD"].trimmed()); };
   connect(course_->edit(), &QLineEdit::editingFinished, this, [this] { courseLeft(); });
   courseName_ = new QLabel(group);
+  courseName_->setObjectName("lbNomeCurso");
+  courseLevel_ = new QLabel(group);
+  courseLevel_->setObjectName("lbNivelCurso");
   auto* courseRow = new QHBoxLayout;
   courseRow->addWidget(course_);
   courseRow->addWidget(courseName_, 1);
+  courseRow->addWidget(courseLevel_);
   form->addRow("Curso", courseRow);
 
   ano_ = numberEdit(4, group);
@@ -99,6 +103,7 @@ ChooserInput ChooserDialog::input() const {
   ChooserInput in;
   in.curso = course_->edit()->text();
   in.nomeCurso = courseName_->text();
+  in.nivelCurso = courseLevel_->text();
   in.ano = digits(ano_);
   in.semestre = digits(sem_);
   in.anoTermo = digits(anoTermo_);
@@ -110,6 +115,7 @@ ChooserInput ChooserDialog::input() const {
 void ChooserDialog::setInput(const ChooserInput& in) {
   course_->edit()->setText(in.curso);
   courseName_->setText(in.nomeCurso);
+  courseLevel_->setText(in.nivelCurso);
   ano_->setText(in.ano);
   sem_->setText(in.semestre);
   anoTermo_->setText(in.anoTermo);
@@ -124,6 +130,7 @@ void ChooserDialog::courseChosen(const QString& curso) {
   if (!fillCourse(db(), ctx_.session, curso, in)) {
     course_->edit()->clear();
     courseName_->clear();
+    courseLevel_->clear();
     course_->edit()->setFocus();
     return;
   }
@@ -152,9 +159,13 @@ void ChooserDialog::pickIntake() {
   pick.mode.clear();
   pick.args = {{"curso", course_->edit()->text().trimmed()}};
   const bool byClass = pickBy_->currentText() == "Turma";
+  // The browse returns its row only when it is not view-only; the flag comes back afterwards.
+  const bool viewOnly = ctx_.session.modoConsulta;
+  ctx_.session.modoConsulta = false;
   ctx_.session.escolheu = false;
-  if (!ui::ScreenRegistry::instance().open(byClass ? "TFrmConTurCur" : "TFrmConAcd", pick))
-    return ui::Mensagem(ui::kNotAvailable);
+  const bool opened = ui::ScreenRegistry::instance().open(byClass ? "TFrmConTurCur" : "TFrmConAcd", pick);
+  ctx_.session.modoConsulta = viewOnly;
+  if (!opened) return ui::Mensagem(ui::kNotAvailable);
   if (!ctx_.session.escolheu) return;
   ano_->setText(chosen[byClass ? "TUR_ANO" : "ACD_ANOTURMA"].text());
   sem_->setText(chosen[byClass ? "TUR_SEM" : "ACD_SEMTURMA"].text());

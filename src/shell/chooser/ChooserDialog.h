@@ -30,6 +30,9 @@ public:
   QLineEdit* courseEdit() const;
   QGroupBox* termGroup() const { return termBox_; }
   QComboBox* areaList() const { return area_; }
+  QLabel* courseLevel() const { return courseLevel_; }
+  QLineEdit* intakeYear() const { return ano_; }
+  QLineEdit* intakeSemester() const { return sem_; }
 
 private:
   void courseLeft();
@@ -44,6 +47,7 @@ private:
   ui::OpenContext ctx_;
   ui::LookupField* course_;
   QLabel* courseName_;
+  QLabel* courseLevel_;
   QLineEdit *ano_, *sem_, *anoTermo_, *semTermo_;
   QComboBox* pickBy_;
   QGroupBox* termBox_;

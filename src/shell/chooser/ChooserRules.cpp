@@ -11,6 +11,7 @@ namespace {
 void takeLatestClass(db::Database& db, const data::Session& session, const db::Row& course, ChooserInput& in) {
   in.curso = course["CUR_COD"].trimmed();
   in.nomeCurso = course["CUR_NOME"].trimmed();
+  in.nivelCurso = course["NIVC_NOME"].trimmed();
   in.ano.clear();
   in.semestre.clear();
   const auto classes = data::ops::BuscaTurmas(db, session, in.curso);

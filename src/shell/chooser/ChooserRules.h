@@ -17,6 +17,7 @@ struct ChooserInput {
   QString ano, semestre;          // intake class
   QString anoTermo, semTermo;     // term
   QString area;                   // the area item as shown: code " - " name
+  QString nivelCurso;             // the course's level name, shown beside the name
 };
 
 enum class Field { None, Curso, Ano, Semestre, AnoTermo, SemTermo, Area };

@@ -13,8 +13,9 @@ void courseList() {
   b.caption = "Cursos";
   b.select = "select curso.*, nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod";
   b.orderBy = "cur_nivel, cur_nome";
-  b.filters = {{"nome", "Nome do curso:", 15, " and cur_nome containing :nome", true}};
-  b.columns = {{"CUR_COD", "Cód. Curso", 10}, {"NIVC_NOME", "Nível do curso", 16}, {"CUR_NOME", "Nome do curso", 50}};
+  b.filters = {{.key = "nome", .label = "Nome do curso:", .maxLength = 15,
+                .condition = " and cur_nome containing :nome", .upper = true}};
+  b.columns = {{.name = "CUR_COD", .caption = "Cód. Curso", .width = 10}, {.name = "NIVC_NOME", .caption = "Nível do curso", .width = 16}, {.name = "CUR_NOME", .caption = "Nome do curso", .width = 50}};
   b.scope = data::ScopeColumns{};
   b.keyColumn = "CUR_COD";
   b.runOnOpen = true;

@@ -1,5 +1,7 @@
 #include "shell/screens/AboutDialog.h"
 
+#include "shell/ShellScreens.h"
+#include "ui/ScreenRegistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +32,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   lay->addWidget(ok, 0, Qt::AlignCenter);
+}
+
+void registerAboutScreen() {
+  ui::ScreenRegistry::instance().add("TFrmAbout", [](const ui::OpenContext& ctx) {
+    AboutDialog about(ctx.parent);
+    about.exec();
+  });
 }
 
 }  // namespace shell

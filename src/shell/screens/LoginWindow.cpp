@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +64,9 @@ LoginWindow::LoginWindow(data::Connections& connections, data::Session& session,
   lay->addWidget(box);
   lay->addLayout(buttons);
   setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+  ui::keepFixedSize(this);
+  // Enter in the account goes to the password; only there does it log in.
+  account_->installEventFilter(this);
 
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (tryLogin()) accept();
@@ -89,6 +93,17 @@ void LoginWindow::showEvent(QShowEvent* e) {
 
 void LoginWindow::reject() {}
 
+bool LoginWindow::eventFilter(QObject* o, QEvent* e) {
+  if (o == account_ && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      password_->setFocus();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
 bool LoginWindow::tryLogin() {
   try {
     rules_.login(account_->text(), password_->text());
@@ -114,7 +129,7 @@ void LoginWindow::leave() {
     // leaving never stops on the account row
   }
   conn_.main().detach();
-  main_->close();
+  main_->closeWithoutAsking();
   done(QDialog::Rejected);
 }
 

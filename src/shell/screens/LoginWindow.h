@@ -26,6 +26,7 @@ public:
 protected:
   void showEvent(QShowEvent* e) override;
   void reject() override;  // Esc does not close the login window
+  bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
   void leave();

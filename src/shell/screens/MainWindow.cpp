@@ -3,9 +3,13 @@
 #include "data/Version.h"
 #include "shell/HistoryRepair.h"
 #include "ui/ScreenRegistry.h"
-#include "shell/screens/AboutDialog.h"
 #include "shell/screens/LoginWindow.h"
+#include "shell/screens/PasswordDialog.h"
+#include "db/Query.h"
 #include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QStatusBar>
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -48,16 +52,28 @@ MainWindow::MainWindow(data::Connections& connections, data::Session& session, Q
   setFont(f);
   auto* bg = new Background(this);
   setCentralWidget(bg);
-  auto* change = new QLabel("<u>Trocar Senha</u>", bg);
+  auto* change = new QLabel("<a href=\"#\" style=\"color: white\">Trocar Senha</a>", bg);
   change->setObjectName("lbTrocarSenha");
-  change->setAlignment(Qt::AlignRight);
-  change->setGeometry(0, 8, 0, 24);
-  change->setStyleSheet("color: white");
+  change->setGeometry(16, 8, 200, 24);
+  connect(change, &QLabel::linkActivated, this, [this] {
+    if (session_.loggedIn() && actions_.value("rocarSenha1")->isEnabled()) changePassword();
+  });
   auto* version = new QLabel(data::kClientVersion, bg);
   version->setObjectName("lb_versao");
   version->hide();
   buildMenu();
   setTopMenusEnabled(false);
+  status_ = new QLabel(this);
+  status_->setObjectName("lbSessao");
+  statusBar()->addWidget(status_, 1);
+}
+
+QString sessionStatusText(const QString& login, const QString& name, int level, const QDate& sessionDate) {
+  static const char* const levels[] = {"Adm. Sistema", "Administrador", "Daven", "Secretarias", "Deptos"};
+  const QString levelText = level >= 0 && level <= 4 ? QStringLiteral("%1 - %2").arg(level).arg(levels[level])
+                                                     : QString::number(level);
+  return QStringLiteral("Usuário: %1 - %2    Nível: %3    Data da Sessão: %4")
+      .arg(login, name, levelText, sessionDate.toString("dd/MM/yyyy"));
 }
 
 void MainWindow::buildMenu() {
@@ -92,6 +108,17 @@ void MainWindow::applyLogin() {
   activateWindow();
   setTopMenusEnabled(true);
   actions_.value("UserSessao")->setEnabled(true);
+  const QString name = db::Query(conn_.main(), "select user_nome from usuario where user_login = :l")
+                           .bind("l", session_.loginUsuario)
+                           .scalar()
+                           .trimmed();
+  statusText_ = sessionStatusText(session_.loginUsuario, name, session_.nivelUsuario, session_.dataSessao);
+  status_->setText(statusText_);
+}
+
+void MainWindow::changePassword() {
+  PasswordDialog d(conn_, session_, this);
+  d.exec();
 }
 
 void MainWindow::choose(const QString& name) {
@@ -153,11 +180,7 @@ void MainWindow::runOwnAction(const QString& name) {
     else QDesktopServices::openUrl(QUrl(url));
     return;
   }
-  if (name == "Sobre1") {
-    AboutDialog about(this);
-    about.exec();
-    return;
-  }
+  if (name == "rocarSenha1") return changePassword();
   if (name == "Ajuda2") {  // the user guide, registered by the help library
     ui::OpenContext ctx{conn_, session_, this, {}, {}, nullptr};
     if (!ui::ScreenRegistry::instance().open("TFrmAjuda", ctx)) ui::Mensagem(ui::kNotAvailable);
@@ -176,8 +199,11 @@ void MainWindow::runOwnAction(const QString& name) {
 }
 
 void MainWindow::endSessionWithoutLoginWindow() {
-  for (const QString& n : topMenusClosedAtSessionEnd()) actions_.value(n)->setEnabled(false);
+  // Nothing behind the login box stays usable until the next login.
+  setTopMenusEnabled(false);
   rules_.endSession();
+  statusText_.clear();
+  status_->clear();
 }
 
 void MainWindow::endSession() {
@@ -190,6 +216,11 @@ void MainWindow::endSession() {
 
 void MainWindow::exitApplication() {
   if (ui::Pergunta("Confirma o encerramento ?") == "N") return;
+  closeWithoutAsking();
+}
+
+void MainWindow::closeWithoutAsking() {
+  confirmed_ = true;
   close();
 }
 
@@ -204,6 +235,14 @@ void MainWindow::shutdown() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  if (!confirmed_ && !closing_) {
+    // The window's own close button: never under an open screen, and only when confirmed.
+    QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != login_) || ui::Pergunta("Confirma o encerramento ?") == "N") {
+      e->ignore();
+      return;
+    }
+  }
   shutdown();
   if (login_) login_->hide();
   e->accept();

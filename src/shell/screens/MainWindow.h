@@ -39,6 +39,12 @@ public:
   void endSessionWithoutLoginWindow();
   // "&Sair": asks, then ends the session and closes the program.
   void exitApplication();
+  // Closes the program without asking (the login window's "&Sair").
+  void closeWithoutAsking();
+  // "Trocar Senha": the logged-in clerk changes their own password.
+  void changePassword();
+  // The status bar's text: login, name, level and session date of the logged-in user.
+  QString statusText() const { return statusText_; }
 
 protected:
   void closeEvent(QCloseEvent* e) override;
@@ -55,6 +61,13 @@ private:
   QHash<QString, QAction*> actions_;
   LoginWindow* login_ = nullptr;
   bool closing_ = false;
+  bool confirmed_ = false;  // the close was asked and confirmed (or needs no question)
+  QString statusText_;
+  QLabel* status_ = nullptr;
 };
+
+// The status bar's text for a logged-in user, e.g.
+// "Usuário: ANA - ANA SILVA    Nível: 3 - Secretarias    Data da Sessão: 02/03/2026".
+QString sessionStatusText(const QString& login, const QString& name, int level, const QDate& sessionDate);
 
 }  // namespace shell

@@ -22,6 +22,8 @@ void bindVisibleAccounts(db::Query& q, const data::Session& s) {
   if (s.nivelUsuario == 3) q.bind("setor", s.deptoUsuario);
 }
 
+QStringList accountLevelItems() { return {"1 - Administrador", "2 - Daven", "3 - Secretarias", "4 - Deptos"}; }
+
 QString accountRefusal(const data::Session& s, const AccountForm& f) {
   if (f.login.trimmed().isEmpty()) return "Login do usuário deve ser preenchido!";
   if (f.nome.trimmed().isEmpty()) return "Nome do Usuário deve ser preenchido!";
@@ -191,6 +193,16 @@ int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operat
   }
   w.commit();
   return n;
+}
+
+data::QueueEntry operationQueueEntry(QChar op, const QString& code) {
+  return data::QueueEntry{.tipo = op == 'E' ? "3" : "1",
+                          .allCent = 1,
+                          .centro = "",
+                          .tabela = "Operacao",
+                          .keyColumns = {"oper_cod"},
+                          .keyTypes = "I",
+                          .keyValues = {code}};
 }
 
 int nextOperationCode(db::Database& db) {

@@ -3,6 +3,7 @@
 // the account screen, and every grant and course-list change with its change-log row.
 // Refusals throw std::runtime_error with the message to show; database failures throw db::Error.
 #include "data/Session.h"
+#include "data/WriteBracket.h"
 #include "db/Database.h"
 #include "db/Query.h"
 
@@ -22,6 +23,10 @@ inline const QString kStoredPassword = QStringLiteral("********");
 // accounts at their level or below, a centre secretariat only those of its department.
 QString visibleAccountsSql(const data::Session& s);  // "select * from usuario where ..." (no order)
 void bindVisibleAccounts(db::Query& q, const data::Session& s);
+
+// The levels an account may be given on the screen, with their names ("1 - Administrador" ...);
+// level 0 is never offered.
+QStringList accountLevelItems();
 
 struct AccountForm {
   QString login, nome;
@@ -63,6 +68,9 @@ int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operat
 
 // The next operation code (highest + 1).
 int nextOperationCode(db::Database& db);
+
+// The campus-queue entry of a saved ('I' or 'A': type "1") or removed ('E': type "3") operation.
+data::QueueEntry operationQueueEntry(QChar op, const QString& code);
 
 }  // namespace shell::users
 

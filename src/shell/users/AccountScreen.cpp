@@ -1,6 +1,7 @@
 #include "shell/users/AccountScreen.h"
 
 #include "data/ops/Rows.h"
+#include "ui/Application.h"
 #include "ui/Browse.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,7 +24,21 @@ QString code(const QComboBox* c) { return c->currentText().section(" - ", 0, 0).
 void selectCode(QComboBox* c, const QString& v) {
   for (int i = 0; i < c->count(); ++i)
     if (c->itemText(i).section(" - ", 0, 0).trimmed() == v) return c->setCurrentIndex(i);
+  c->setCurrentIndex(-1);
 }
+// A password as typed: letters and digits only. The stored-password mark ("********") may be
+// erased character by character, but never typed.
+class PasswordValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    static const QRegularExpression typed(QRegularExpression::anchoredPattern("[A-Za-z0-9]{0,8}"));
+    static const QRegularExpression mark(QRegularExpression::anchoredPattern("\\*{1,8}"));
+    if (typed.match(input).hasMatch()) return Acceptable;
+    return mark.match(input).hasMatch() ? Intermediate : Invalid;
+  }
+};
+
 QLineEdit* lineEdit(int max, QWidget* parent, bool upper = false) {
   auto* e = new QLineEdit(parent);
   e->setMaxLength(max);
@@ -52,11 +69,15 @@ AccountScreen::AccountScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), 
   auto* page = new QWidget(tabs);
   auto* form = new QFormLayout(page);
   login = lineEdit(8, page, true);
-  nome = lineEdit(60, page);
+  nome = lineEdit(60, page, true);
   nivel = new QComboBox(page);
-  nivel->addItems({"0", "1", "2", "3", "4"});
-  centro = lineEdit(2, page);
-  depto = lineEdit(4, page);
+  nivel->setPlaceholderText("0 - Adm. Sistema");  // shown for such an account, never offered
+  nivel->addItems(accountLevelItems());
+  centro = new QComboBox(page);
+  centro->addItem("");
+  for (const db::Row& r : db::Query(db, "select cent_cod, cent_nome from centro order by cent_cod"))
+    centro->addItem(r[0].trimmed() + " - " + r[1].trimmed());
+  depto = new QComboBox(page);
   nivCurso = new QComboBox(page);
   nivelCursos = new QComboBox;
   nivCurso->addItem("0 - Todos");
@@ -66,7 +87,16 @@ AccountScreen::AccountScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), 
   }
   senha = lineEdit(8, page);
   confirmacao = lineEdit(8, page);
-  for (QLineEdit* e : {senha, confirmacao}) e->setEchoMode(QLineEdit::Password);
+  for (QLineEdit* e : {senha, confirmacao}) {
+    e->setEchoMode(QLineEdit::Password);
+    e->setValidator(new PasswordValidator(e));
+  }
+  // The department list follows the centre; a new centre clears the department.
+  connect(centro, &QComboBox::activated, this, [this] {
+    if (code(centro) == shownCentre_) return;
+    fillDepartments(code(centro));
+    depto->setCurrentIndex(-1);
+  });
   form->addRow("Login:", login);
   form->addRow("Nome:", nome);
   form->addRow("Nível:", nivel);
@@ -81,7 +111,7 @@ AccountScreen::AccountScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), 
       {"&Gravar", [this] { gravar(); }},     {"&Cancelar", [this] { cancelar(); }},
       {"&Excluir", [this] { excluir(); }},   {"C&onsultar", [this] { consultar(); }},
       {"&Sair", [this] { reject(); }}};
-  for (const auto& [caption, f] : cycle) {
+  for (const auto& [caption, f] : cycle) {  // NOLINT
     auto* b = new QPushButton(caption, page);
     connect(b, &QPushButton::clicked, this, f);
     buttons_.insert(caption, b);
@@ -150,9 +180,10 @@ bool AccountScreen::load(const QString& who) {
     for (const QString& n : r->names()) current_.insert(n, (*r)[n].trimmed());
   login->setText(current_.value("USER_LOGIN"));
   nome->setText(current_.value("USER_NOME"));
-  nivel->setCurrentText(current_.value("USER_NIVEL"));
-  centro->setText(current_.value("USER_CENTRO"));
-  depto->setText(current_.value("USER_DEPTO"));
+  selectCode(nivel, current_.value("USER_NIVEL"));
+  selectCode(centro, current_.value("USER_CENTRO"));
+  fillDepartments(current_.value("USER_CENTRO"));
+  selectCode(depto, current_.value("USER_DEPTO"));
   selectCode(nivCurso, current_.value("USER_NIVCURSO"));
   const QString shown = r ? kStoredPassword : QString();
   senha->setText(shown);
@@ -168,7 +199,7 @@ void AccountScreen::refreshLists() {
                                    : grantableOperations(db, ctx_.session, code(modulo), who));
   grants_ = who.isEmpty() ? std::vector<db::Row>{} : grantsOf(db, who);
   permissoes->clear();
-  for (const db::Row& g : grants_) permissoes->addItem(g["OPER_DESC"].trimmed());
+  for (const db::Row& g : grants_) permissoes->addItem(g["OPER_COD"].text() + " - " + g["OPER_DESC"].trimmed());
   cursosLivres->setRows(who.isEmpty() ? std::vector<db::Row>{} : coursesToAdd(db, code(nivelCursos), who));
   courses_ = who.isEmpty() ? std::vector<db::Row>{} : coursesOf(db, who);
   cursos->clear();
@@ -202,35 +233,70 @@ void AccountScreen::setState(State st) {
   buttons_["C&onsultar"]->setEnabled(!editing);
   buttons_["&Gravar"]->setEnabled(editing);
   buttons_["&Cancelar"]->setEnabled(editing);
+  buttons_["&Sair"]->setEnabled(!editing);
+  // Grants and courses are given while the account is being edited (a new one has none yet).
   for (const char* b : {">", ">>", "<", "<<", "Incluir >", "Incluir >>", "< Excluir", "<< Excluir"})
-    buttons_[b]->setEnabled(!editing);
+    buttons_[b]->setEnabled(st == State::Edit);
 }
 
 AccountForm AccountScreen::form() const {
-  AccountForm f{login->text(), nome->text(), nivel->currentText().toInt(), centro->text(), depto->text(),
-                code(nivCurso), senha->text(), confirmacao->text()};
-  return f;
+  // An account of level 0 keeps it: the list never offers that level.
+  std::optional<int> level;
+  if (nivel->currentIndex() >= 0) level = code(nivel).toInt();
+  else if (state_ == State::Edit && !current_.value("USER_NIVEL").isEmpty()) level = current_.value("USER_NIVEL").toInt();
+  return AccountForm{.login = login->text(),
+                     .nome = nome->text(),
+                     .nivel = level,
+                     .centro = code(centro),
+                     .depto = code(depto),
+                     .nivCurso = code(nivCurso),
+                     .senha = senha->text(),
+                     .confirmacao = confirmacao->text()};
+}
+
+void AccountScreen::fillDepartments(const QString& centre) {
+  shownCentre_ = centre;
+  depto->clear();
+  depto->addItem("");
+  if (centre.isEmpty()) return;
+  db::Query q(ctx_.connections.main(),
+              "select distinct cent_sigla, dep_cod, dep_sigla, dep_nome, dep_cent from centro, depto "
+              "where cent_cod = dep_cent and dep_cent = :centro order by dep_cod");
+  q.bind("centro", centre);
+  for (const db::Row& r : q) depto->addItem(r["DEP_COD"].trimmed() + " - " + r["DEP_NOME"].trimmed());
 }
 
 bool AccountScreen::run(const std::function<void()>& f) {
   try {
     f();
     return true;
-  } catch (const std::exception& e) {
-    ui::showError(QString::fromUtf8(e.what()), this);
+  } catch (...) {
+    // a refusal shows its own text; an engine error its condition in the system's words
+    ui::showError(ui::exceptionText(std::current_exception()), this);
     return false;
   }
+}
+
+void AccountScreen::reject() {
+  if (state_ != State::Browse) {
+    if (ui::Pergunta("Deseja cancelar as alterações?") == "S") cancelar();
+    return;
+  }
+  QDialog::reject();
 }
 
 void AccountScreen::novo() {
   if (const QString m = newRefusal(ctx_.session); !m.isEmpty()) return ui::showError(m, this);
   current_.clear();
-  for (QLineEdit* e : {login, nome, centro, depto, senha, confirmacao}) e->clear();
-  nivel->setCurrentText("4");
+  for (QLineEdit* e : {login, nome, senha, confirmacao}) e->clear();
+  selectCode(nivel, "4");
   nivCurso->setCurrentIndex(0);
+  centro->setCurrentIndex(0);
+  fillDepartments({});
   if (ctx_.session.nivelUsuario >= 3) {
-    centro->setText(ctx_.session.deptoUsuario.left(2));
-    depto->setText(ctx_.session.deptoUsuario);
+    selectCode(centro, ctx_.session.deptoUsuario.left(2));
+    fillDepartments(ctx_.session.deptoUsuario.left(2));
+    selectCode(depto, ctx_.session.deptoUsuario);
   }
   refreshLists();
   setState(State::Insert);

@@ -40,15 +40,20 @@ public:
   void removeCourse();
   void removeAllCourses();
 
-  QLineEdit *login, *nome, *centro, *depto, *senha, *confirmacao;
-  QComboBox *nivel, *nivCurso, *modulo, *nivelCursos;
+  QLineEdit *login, *nome, *senha, *confirmacao;
+  QComboBox *nivel, *centro, *depto, *nivCurso, *modulo, *nivelCursos;
   MarkList *operacoes, *cursosLivres;
   QListWidget *permissoes, *cursos;
   QPushButton* button(const QString& caption) const { return buttons_.value(caption); }
 
+protected:
+  // Esc and the close button while inserting or editing ask before dropping the changes.
+  void reject() override;
+
 private:
   void setState(State s);
   void refreshLists();
+  void fillDepartments(const QString& centre);
   AccountForm form() const;
   bool run(const std::function<void()>& f);
   QString account() const { return current_.value("USER_LOGIN"); }
@@ -56,6 +61,7 @@ private:
   ui::OpenContext ctx_;
   State state_ = State::Browse;
   QMap<QString, QString> current_;  // the account as loaded
+  QString shownCentre_;             // the centre whose departments are listed
   QMap<QString, QPushButton*> buttons_;
   std::vector<db::Row> grants_, courses_;
 };

@@ -51,7 +51,7 @@ PermissionScreen::PermissionScreen(const ui::OpenContext& ctx) : QDialog(ctx.par
   usuarios = new MarkList({{"USER_LOGIN", "Login"}, {"USER_NOME", "Nome"}}, page);
   auto* usersButton = new QPushButton("Consultar Usuários", page);
   right->addRow("Nome:", nome1);
-  right->addRow("Nome:", nome2);
+  right->addRow("", nome2);  // a second word of the name
   right->addRow("Centro:", centro);
   right->addRow("Departamento:", depto);
   right->addRow(usersButton);

@@ -1,5 +1,6 @@
 #include "shell/users/UserBrowseScreen.h"
 
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 #include "ui/QueryModel.h"
@@ -81,9 +82,14 @@ UserBrowseScreen::UserBrowseScreen(const ui::OpenContext& ctx) : QDialog(ctx.par
   period->addWidget(de);
   period->addWidget(ate);
   f1->addRow("Último login entre:", period);
-  accounts = new ui::QueryModel({{"USER_LOGIN", "Login", 10}, {"USER_NOME", "Nome", 40}, {"USER_NIVEL", "Nível", 5},
-                                 {"USER_CENTRO", "Centro", 6}, {"USER_DEPTO", "Depto", 6}, {"USER_ATIVO", "Ativo", 5},
-                                 {"USER_DTLOG", "Quem está Logado", 18}, {"USER_DTULTLOG", "Último login", 18}},
+  accounts = new ui::QueryModel({{.name = "USER_LOGIN", .caption = "Login", .width = 10},
+                                 {.name = "USER_NOME", .caption = "Nome", .width = 40},
+                                 {.name = "USER_NIVEL", .caption = "Nível", .width = 5},
+                                 {.name = "USER_CENTRO", .caption = "Centro", .width = 6},
+                                 {.name = "USER_DEPTO", .caption = "Depto", .width = 6},
+                                 {.name = "USER_ATIVO", .caption = "Ativo", .width = 5},
+                                 {.name = "USER_DTLOG", .caption = "Quem está Logado", .width = 18},
+                                 {.name = "USER_DTULTLOG", .caption = "Último login", .width = 18}},
                                 this);
   accountGrid = new QTableView;
   tabs->addTab(page(f1, accountGrid, accounts, [this] { searchAccounts(); }), "Usuários");
@@ -102,8 +108,11 @@ UserBrowseScreen::UserBrowseScreen(const ui::OpenContext& ctx) : QDialog(ctx.par
   f2->addRow("Operação:", operNome);
   f2->addRow("Usuário:", grantUser);
   f2->addRow("Login:", grantLogin);
-  grants = new ui::QueryModel({{"USER_NOME", "Usuário", 40}, {"ROT_USUARIO", "Login", 10}, {"OPER_COD", "Código", 8},
-                               {"OPER_DESC", "Operação", 40}, {"OPER_TIPO", "Módulo", 6}},
+  grants = new ui::QueryModel({{.name = "USER_NOME", .caption = "Usuário", .width = 40},
+                               {.name = "ROT_USUARIO", .caption = "Login", .width = 10},
+                               {.name = "OPER_COD", .caption = "Código", .width = 8},
+                               {.name = "OPER_DESC", .caption = "Operação", .width = 40},
+                               {.name = "OPER_TIPO", .caption = "Módulo", .width = 6}},
                               this);
   grantGrid = new QTableView;
   tabs->addTab(page(f2, grantGrid, grants, [this] { searchGrants(); }), "Permissão");
@@ -118,8 +127,11 @@ UserBrowseScreen::UserBrowseScreen(const ui::OpenContext& ctx) : QDialog(ctx.par
   f3->addRow("Nome do curso:", cursoNome);
   f3->addRow("Usuário:", courseUser);
   f3->addRow("Login:", courseLogin);
-  courses = new ui::QueryModel({{"USER_NOME", "Usuário", 40}, {"USRC_USUARIO", "Login", 10}, {"USRC_CURSO", "Curso", 10},
-                                {"CUR_NOME", "Nome do curso", 40}, {"NIVC_NOME", "Nível", 20}},
+  courses = new ui::QueryModel({{.name = "USER_NOME", .caption = "Usuário", .width = 40},
+                                {.name = "USRC_USUARIO", .caption = "Login", .width = 10},
+                                {.name = "USRC_CURSO", .caption = "Curso", .width = 10},
+                                {.name = "CUR_NOME", .caption = "Nome do curso", .width = 40},
+                                {.name = "NIVC_NOME", .caption = "Nível", .width = 20}},
                                this);
   courseGrid = new QTableView;
   tabs->addTab(page(f3, courseGrid, courses, [this] { searchCourses(); }), "Cursos");
@@ -141,9 +153,9 @@ AccountSearch UserBrowseScreen::accountFilter() const {
 void UserBrowseScreen::showResult(ui::QueryModel* m, std::unique_ptr<db::Query> q, bool quiet) {
   try {
     m->setQuery(std::move(q));
-  } catch (const std::exception& e) {
+  } catch (...) {
     m->clear();
-    return ui::showError(QString::fromUtf8(e.what()), this);
+    return ui::showError(ui::exceptionText(std::current_exception()), this);
   }
   if (m->loadedRows() == 0 && !quiet) ui::Mensagem("Nenhum dado foi encontrado!");
 }

@@ -8,6 +8,7 @@
 #include "report/Layout.h"
 #include "report/Preview.h"
 #include "report/RowSource.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Browse.h"
 #include "ui/Maintenance.h"
@@ -35,23 +36,21 @@ void registerGrantScreen(const QString& screenClass) {
 // The visible-account rule as locked filters: the level floor always, the department for a
 // centre secretariat, the login for a department secretariat.
 std::vector<ui::BrowseFilter> accountFilters() {
-  std::vector<ui::BrowseFilter> f = {
-      {"nivelmin", "Nível mínimo:", 1, " and user_nivel >= :nivelmin"},
-      {"login", "Login:", 8, " and user_login = :login", true},
-      {"nome1", "Nome:", 20, " and user_nome containing :nome1"},
-      {"nome2", "Nome:", 20, " and user_nome containing :nome2"},
-      {"centro", "Centro:", 2, " and user_centro = :centro"},
-      {"depto", "Departamento:", 4, " and user_depto = :depto"},
-      {"nivel", "Nível:", 0, " and user_nivel = :nivel"}};
-  f[0].locked = [](const data::Session& s) { return std::optional<QString>(QString::number(s.nivelUsuario)); };
-  f[1].locked = [](const data::Session& s) {
-    return s.nivelUsuario == 4 ? std::optional<QString>(s.loginUsuario) : std::nullopt;
+  using Locked = std::optional<QString>;
+  return {
+      {.key = "nivelmin", .label = "Nível mínimo:", .maxLength = 1, .condition = " and user_nivel >= :nivelmin",
+       .locked = [](const data::Session& s) { return Locked(QString::number(s.nivelUsuario)); }},
+      {.key = "login", .label = "Login:", .maxLength = 8, .condition = " and user_login = :login", .upper = true,
+       .locked = [](const data::Session& s) { return s.nivelUsuario == 4 ? Locked(s.loginUsuario) : std::nullopt; }},
+      // two words of the name, on one "Nome:" row of fields
+      {.key = "nome1", .label = "Nome:", .maxLength = 20, .condition = " and user_nome containing :nome1"},
+      {.key = "nome2", .label = "", .maxLength = 20, .condition = " and user_nome containing :nome2"},
+      {.key = "centro", .label = "Centro:", .maxLength = 2, .condition = " and user_centro = :centro"},
+      {.key = "depto", .label = "Departamento:", .maxLength = 4, .condition = " and user_depto = :depto",
+       .locked = [](const data::Session& s) { return s.nivelUsuario == 3 ? Locked(s.deptoUsuario) : std::nullopt; }},
+      {.key = "nivel", .label = "Nível:", .condition = " and user_nivel = :nivel",
+       .options = {"", "0", "1", "2", "3", "4"}},  // empty: every level
   };
-  f[5].locked = [](const data::Session& s) {
-    return s.nivelUsuario == 3 ? std::optional<QString>(s.deptoUsuario) : std::nullopt;
-  };
-  f[6].options = {"", "0", "1", "2", "3", "4"};  // empty: every level
-  return f;
 }
 
 void accountBrowse() {
@@ -61,9 +60,13 @@ void accountBrowse() {
   b.select = "select * from usuario where 1 = 1";
   b.orderBy = "user_nome";
   b.filters = accountFilters();
-  b.columns = {{"USER_LOGIN", "Login", 10}, {"USER_NOME", "Nome", 40}, {"USER_NIVEL", "Nível", 5},
-               {"USER_CENTRO", "Centro", 6}, {"USER_DEPTO", "Depto", 6}, {"USER_ATIVO", "Ativo", 5},
-               {"USER_DTULTLOG", "Último acesso", 18}};
+  b.columns = {{.name = "USER_LOGIN", .caption = "Login", .width = 10},
+               {.name = "USER_NOME", .caption = "Nome", .width = 40},
+               {.name = "USER_NIVEL", .caption = "Nível", .width = 5},
+               {.name = "USER_CENTRO", .caption = "Centro", .width = 6},
+               {.name = "USER_DEPTO", .caption = "Depto", .width = 6},
+               {.name = "USER_ATIVO", .caption = "Ativo", .width = 5},
+               {.name = "USER_DTULTLOG", .caption = "Último acesso", .width = 18}};
   b.emptyMessage = "Nenhum dado foi encontrado!";
   b.keyColumn = "USER_LOGIN";
   b.runOnOpen = true;
@@ -75,7 +78,7 @@ public:
   explicit OperationScreen(const ui::OpenContext& ctx)
       : MaintenanceScreen(*ui::findMaintenanceSpec("TFrmCadOper"), ctx), ctx_(ctx) {
     // Removal ends with its own success or failure message.
-    QPushButton* del = button("&Excluir");
+    QPushButton* del = button("E&xcluir");
     del->disconnect(this);
     connect(del, &QPushButton::clicked, this, [this] { excluirOperacao(); });
     auto* print = new QPushButton("&Imprimir", this);
@@ -96,8 +99,8 @@ public:
       auto rows = users::operationRows(db);
       report::VectorSource src(rows);
       report::preview(report::layout(users::operationsReport(data::DataServidor(db)), src), this);
-    } catch (const std::exception& e) {
-      ui::showError(QString::fromUtf8(e.what()), this);
+    } catch (...) {
+      ui::showError(ui::exceptionText(std::current_exception()), this);
     }
   }
 
@@ -110,6 +113,11 @@ protected:
   }
   QString changeText(const ui::Record&, const ui::Record& after, QChar) const override {
     return after.value("OPER_DESC").trimmed();
+  }
+  // Campus installations receive a saved operation as type "1" whether it was inserted or
+  // changed (they write it whole), and a removal as type "3".
+  void afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& after) override {
+    w.enqueue(users::operationQueueEntry(op, after.value("OPER_COD").trimmed()));
   }
 
 private:
@@ -124,18 +132,26 @@ void operations() {
   m.table = "OPERACAO";
   m.logTable = "Operacao";
   m.keyColumns = {"OPER_COD"};
+  using Kind = MaintenanceField::Kind;
   m.fields = {
-      {"OPER_COD", "Código:", 9, MaintenanceField::Kind::Integer, false, "Código da Operação deve ser preenchido!"},
-      {"OPER_DESC", "Descrição:", 120, MaintenanceField::Kind::Text, false, "Descrição da Operação deve ser preenchida!"},
-      {"OPER_PROGRAMA", "Programa:", 15, MaintenanceField::Kind::Text, true, "O nome do programa deve ser preenchido!"},
-      {"OPER_TIPO", "Módulo:", 1, MaintenanceField::Kind::Text, false, "O Tipo de operação  deve ser preenchido!"},
-      {"OPER_NIVELUSER", "Nível:", 1, MaintenanceField::Kind::Integer, false,
-       "O Nível de acesso do usuário deve ser preenchido!"},
-      {"OPER_INTERIOR", "Interior:", 1, MaintenanceField::Kind::Text, true}};
+      {.column = "OPER_COD", .label = "Código:", .maxLength = 9, .kind = Kind::Integer,
+       .requiredMessage = "Código da Operação deve ser preenchido!"},
+      {.column = "OPER_DESC", .label = "Descrição:", .maxLength = 120,
+       .requiredMessage = "Descrição da Operação deve ser preenchida!"},
+      {.column = "OPER_PROGRAMA", .label = "Programa:", .maxLength = 15, .upper = true,
+       .requiredMessage = "O nome do programa deve ser preenchido!"},
+      {.column = "OPER_TIPO", .label = "Módulo:", .kind = Kind::Choice,
+       .requiredMessage = "O Tipo de operação  deve ser preenchido!",
+       .options = {"1 - Cadastro ", "2 - Tabelas", "3 - Consulta", "4 - Relatórios", "5 - Internet", "6 - Financeiro",
+                   "7 - Bolsas/Prod.Científica", "8 - Não mostrar na consulta"}},
+      {.column = "OPER_NIVELUSER", .label = "Nível:", .kind = Kind::Choice,
+       .requiredMessage = "O Nível de acesso do usuário deve ser preenchido!",
+       .options = {"0 - Adm. Sistema", "1 - Adm. Geral", "2 - Daven", "3 - Secretarias", "4 - Deptos"}},
+      {.column = "OPER_INTERIOR", .label = "Rotina será acessada pelo interior:", .kind = Kind::Choice,
+       .options = {"S - Sim", "N - Não"}}};
   m.browseScreen = "TFrmConOper";
   m.deleteQuestion = "Deseja realmente excluir o registro ?";
-  m.queue = ui::QueueRule{"Operacao", {"oper_cod"}, "I", 1,
-                          [](const ui::Record&, const data::Session&) { return std::optional<QString>(""); }};
+  // queued by the screen itself (see afterWrite)
   m.navigator = true;
   ui::registerMaintenance(m);
   ui::registerMaintenanceScreen<OperationScreen>("TFrmCadOper");
@@ -145,13 +161,18 @@ void operations() {
   b.caption = "Consulta de Operações";
   b.select = "select * from operacao where oper_cod <> 0";
   b.orderBy = "oper_cod";
-  b.filters = {{"cod", "Código:", 9, " and oper_cod = :cod"},
-               {"desc", "Descrição:", 40, " and oper_desc containing :desc"},
-               {"prog", "Nome da entrada:", 15, " and oper_programa containing :prog", true},
-               {"nivel", "Nível:", 1, " and oper_niveluser = :nivel"},
-               {"tipo", "Módulo:", 1, " and oper_tipo = :tipo"}};
-  b.columns = {{"OPER_COD", "Código", 8}, {"OPER_DESC", "Descrição", 40}, {"OPER_PROGRAMA", "Programa", 16},
-               {"OPER_TIPO", "Módulo", 6}, {"OPER_NIVELUSER", "Nível", 6}, {"OPER_INTERIOR", "Interior", 6}};
+  b.filters = {{.key = "cod", .label = "Código:", .maxLength = 9, .condition = " and oper_cod = :cod"},
+               {.key = "desc", .label = "Descrição:", .maxLength = 40, .condition = " and oper_desc containing :desc"},
+               {.key = "prog", .label = "Nome da entrada:", .maxLength = 15,
+                .condition = " and oper_programa containing :prog", .upper = true},
+               {.key = "nivel", .label = "Nível:", .maxLength = 1, .condition = " and oper_niveluser = :nivel"},
+               {.key = "tipo", .label = "Módulo:", .maxLength = 1, .condition = " and oper_tipo = :tipo"}};
+  b.columns = {{.name = "OPER_COD", .caption = "Código", .width = 8},
+               {.name = "OPER_DESC", .caption = "Descrição", .width = 40},
+               {.name = "OPER_PROGRAMA", .caption = "Programa", .width = 16},
+               {.name = "OPER_TIPO", .caption = "Módulo", .width = 6},
+               {.name = "OPER_NIVELUSER", .caption = "Nível", .width = 6},
+               {.name = "OPER_INTERIOR", .caption = "Interior", .width = 6}};
   b.emptyMessage = "Nenhum dado foi encontrado!";
   b.keyColumn = "OPER_COD";
   b.runOnOpen = true;

@@ -6,6 +6,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include "ui/Browse.h"
 #include <gtest/gtest.h>
 
 using namespace shelltest;
@@ -144,4 +150,44 @@ TEST(Chooser, PrefillsAndOpensTheModesScreen) {
   a.answer(1);
   t.ok();
   EXPECT_EQ(a.texts.value(0), ui::kNotAvailable);
+}
+
+// The chooser shows the course's level beside its name, and its intake-class picker returns a
+// class although the chooser was opened for viewing: the flag is off during the pick and back after.
+TEST(Chooser, ShowsTheLevelAndPicksAnIntakeClass) {
+  ChooserClient c;
+  c.session.modoConsulta = true;
+  ui::OpenContext ctx = c.ctx();
+  ChooserDialog d(*findMode("SituacaoCurso"), ctx);
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  EXPECT_EQ(d.courseLevel()->text(), "Especialização");
+  d.courseEdit()->setFocus();
+  d.courseEdit()->selectAll();
+  QTest::keyClicks(d.courseEdit(), "06200001");
+  QTest::keyClick(d.courseEdit(), Qt::Key_Return);
+  EXPECT_EQ(d.courseLevel()->text(), "Mestrado");
+  EXPECT_EQ(d.intakeYear()->text() + "/" + d.intakeSemester()->text(), "2020/2");
+
+  bool flagDuringPick = true;
+  testing_support::ModalHandler picker;
+  picker.answer(true, [&](QDialog* w) {
+    auto* b = qobject_cast<ui::BrowseScreen*>(w);
+    ASSERT_TRUE(b);
+    flagDuringPick = c.session.modoConsulta;
+    for (int i = 0; i < b->model()->rowCount(); ++i) {
+      const db::Row& r = b->model()->rowAt(i);
+      if (r["TUR_CURSO"].trimmed() == "06200001" && r["TUR_ANO"].toInt() == 2019) b->grid()->selectRow(i);
+    }
+    QTest::keyClick(b->grid(), Qt::Key_Space);
+  });
+  QPushButton* pick = nullptr;
+  for (auto* btn : d.findChildren<QPushButton*>())
+    if (btn->text() == "OK") pick = btn;
+  ASSERT_TRUE(pick);
+  QTest::mouseClick(pick, Qt::LeftButton);
+  EXPECT_FALSE(flagDuringPick);
+  EXPECT_TRUE(c.session.modoConsulta);
+  EXPECT_EQ(d.intakeYear()->text() + "/" + d.intakeSemester()->text(), "2019/1");
 }

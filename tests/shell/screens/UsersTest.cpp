@@ -7,9 +7,19 @@
 #include "shell/users/PermissionScreen.h"
 #include "Support.h"
 
+#include "shell/chooser/ChooserDialog.h"
+#include "shell/chooser/ChooserModes.h"
+#include "ui/Browse.h"
+#include "ui/Maintenance.h"
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace shelltest;
@@ -89,7 +99,7 @@ TEST(UserScreens, AccountScreenStoresOnlyAHash) {
   ASSERT_EQ(s.state(), State::Insert);
   s.login->setText("novo");
   s.nome->setText("Conta Nova");
-  s.nivel->setCurrentText("2");
+  s.nivel->setCurrentIndex(s.nivel->findText("2 - Daven"));
   s.senha->setText("abc123");
   s.confirmacao->setText("abc124");
   Answerer a;
@@ -170,4 +180,221 @@ TEST(UserScreens, AccountRulesByLevel) {
                     "and log_obs = 'Curso A'"), 1);
   s.nivelUsuario = 4;
   EXPECT_THROW(shell::users::removeCourses(c.db(), s, "SEC3", {"06200001"}), std::runtime_error);
+}
+
+namespace {
+// Clicks a button of the screen by its caption, as the clerk does.
+void click(shell::users::AccountScreen& s, const char* caption) {
+  QPushButton* b = s.button(caption);
+  ASSERT_TRUE(b) << caption;
+  ASSERT_TRUE(b->isEnabled()) << caption;
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+void doubleClickRow(QTableWidget* list, int row) {
+  list->scrollToItem(list->item(row, 1));
+  const QRect r = list->visualItemRect(list->item(row, 1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+void showTab(QWidget& screen, const QString& caption) {
+  auto* tabs = screen.findChild<QTabWidget*>();
+  ASSERT_TRUE(tabs);
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == caption)
+      return QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center()),
+             QTest::qWait(50);
+  ADD_FAILURE() << caption.toStdString();
+}
+int rowWith(const shell::users::MarkList* list, const char* column, const QString& value) {
+  for (int i = 0; i < int(list->rows().size()); ++i)
+    if (list->rows()[size_t(i)][column].trimmed() == value) return i;
+  return -1;
+}
+// Picks an item of a drop-down with the keyboard until its text starts with `prefix`.
+void pickItem(QComboBox* combo, const QString& prefix) {
+  combo->setFocus();
+  if (combo->currentIndex() < 0) QTest::keyClick(combo, Qt::Key_Down);
+  while (!combo->currentText().startsWith(prefix) && combo->currentIndex() < combo->count() - 1)
+    QTest::keyClick(combo, Qt::Key_Down);
+  while (!combo->currentText().startsWith(prefix) && combo->currentIndex() > 0) QTest::keyClick(combo, Qt::Key_Up);
+  ASSERT_TRUE(combo->currentText().startsWith(prefix)) << prefix.toStdString();
+}
+}  // namespace
+
+// The centre and department are lookups with names; the department list follows the centre and
+// is emptied when the centre changes; the level list names the levels and never offers 0.
+TEST(UserScreens, AccountLookupsFollowTheCentre) {
+  Client c;
+  for (const char* sql : {"insert into centro (cent_cod, cent_sigla, cent_nome) values ('06', 'CCET', 'Ciências Exatas')",
+                          "insert into centro (cent_cod, cent_sigla, cent_nome) values ('07', 'CCBS', 'Ciências Biológicas')",
+                          "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0601', 'DMAT', 'Matemática')",
+                          "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0602', 'DFIS', 'Física')",
+                          "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('07', '0701', 'DBIO', 'Biologia')"})
+    c.exec(sql);
+  c.addAccount("SEC", 3, "Secretaria", "secr1");
+  c.exec("update usuario set user_centro = '06', user_depto = '0602', user_nivcurso = '0' where user_login = 'SEC'");
+  shell::users::AccountScreen s(c.ctx());
+  s.show();
+  QStringList levels;
+  for (int i = 0; i < s.nivel->count(); ++i) levels << s.nivel->itemText(i);
+  EXPECT_EQ(levels, QStringList({"1 - Administrador", "2 - Daven", "3 - Secretarias", "4 - Deptos"}));
+  EXPECT_EQ(s.nivel->currentIndex(), -1);  // ROOT's level 0 is shown, never offered
+  EXPECT_EQ(s.nivel->placeholderText(), "0 - Adm. Sistema");
+
+  ASSERT_TRUE(s.load("SEC"));
+  EXPECT_EQ(s.centro->currentText(), "06 - Ciências Exatas");
+  EXPECT_EQ(s.depto->currentText(), "0602 - Física");
+  EXPECT_EQ(s.nivel->currentText(), "3 - Secretarias");
+  click(s, "&Editar");
+  EXPECT_FALSE(s.button("&Sair")->isEnabled());  // nothing is left half-edited
+  Answerer keep;
+  keep.answer(1, false);
+  QTest::keyClick(&s, Qt::Key_Escape);  // asked; "Não" keeps editing
+  EXPECT_EQ(keep.texts.value(0), "Deseja cancelar as alterações?");
+  EXPECT_EQ(s.state(), shell::users::AccountScreen::State::Edit);
+  EXPECT_TRUE(s.isVisible());
+  pickItem(s.centro, "07");
+  EXPECT_EQ(s.depto->currentText(), "");  // cleared
+  QStringList depts;
+  for (int i = 0; i < s.depto->count(); ++i) depts << s.depto->itemText(i);
+  EXPECT_EQ(depts, QStringList({"", "0701 - Biologia"}));
+  pickItem(s.depto, "0701");
+  // the login and the name are upper case as typed; the password takes only letters and digits
+  QTest::keyClicks(s.nome, "nova");
+  EXPECT_TRUE(s.nome->text().endsWith("NOVA"));
+  s.senha->selectAll();
+  QTest::keyClicks(s.senha, "ab-c.1!");
+  EXPECT_EQ(s.senha->text(), "abc1");
+  s.confirmacao->selectAll();
+  QTest::keyClicks(s.confirmacao, "abc1");
+  click(s, "&Gravar");
+  EXPECT_EQ(s.state(), shell::users::AccountScreen::State::Browse);
+  const db::Row row = *db::Query(c.db(), "select * from usuario where user_login = 'SEC'").first();
+  EXPECT_EQ(row["USER_CENTRO"].trimmed(), "07");
+  EXPECT_EQ(row["USER_DEPTO"].trimmed(), "0701");
+  EXPECT_EQ(row["USER_NIVEL"].toInt(), 3);
+  EXPECT_TRUE(data::verifyPassword(row["USER_SENHA"].trimmed(), "abc1"));
+
+  click(s, "&Novo");
+  QTest::keyClicks(s.login, "conta9");
+  EXPECT_EQ(s.login->text(), "CONTA9");
+}
+
+// A walk on the users screen: the administrator finds the account with "C&onsultar", edits it,
+// gives it an operation and a course; that account's menu and chooser then show them.
+TEST(UserScreens, GrantWalkReachesTheAccountsMenuAndChooser) {
+  Client c;
+  c.addAccount("SEC3", 3, "Secretaria Tres", "secr1");
+  c.exec("update usuario set user_centro = '06', user_depto = '0601', user_nivcurso = '0' where user_login = 'SEC3'");
+  for (const char* sql : {
+           "insert into centro (cent_cod, cent_sigla, cent_nome) values ('06', 'CCET', 'Ciências Exatas')",
+           "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0601', 'DMAT', 'Matemática')",
+           "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+           "values ('06200001', 'Mestrado A', '06', '0601', '2', '01', '010000000')",
+           "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+           "values ('06200002', 'Mestrado B', '06', '0601', '2', '01', '010000000')",
+           "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200002', 2021, 1)",
+           // the administrator marked the intake classes as grantable on this screen
+           "update operacao set oper_interior = 'S' where oper_programa = 'CADTURMA'"})
+    c.exec(sql);
+  c.session.loginUsuario = "ROOT";
+  c.session.nivelUsuario = 0;
+  shell::users::AccountScreen s(c.ctx());
+  s.show();
+  for (const char* arrow : {">", ">>", "<", "<<", "Incluir >", "< Excluir"})
+    EXPECT_FALSE(s.button(arrow)->isEnabled()) << arrow;  // not while only browsing
+
+  testing_support::ModalHandler pick;
+  pick.answer(true, [](QDialog* d) {
+    auto* b = qobject_cast<ui::BrowseScreen*>(d);
+    ASSERT_TRUE(b);
+    for (int i = 0; i < b->model()->rowCount(); ++i)
+      if (b->model()->rowAt(i)["USER_LOGIN"].trimmed() == "SEC3") b->grid()->selectRow(i);
+    QTest::keyClick(b->grid(), Qt::Key_Space);
+  });
+  click(s, "C&onsultar");
+  ASSERT_EQ(s.login->text(), "SEC3");
+  click(s, "&Editar");
+
+  // permissions tab: module "1 - Cadastro"; the operation is listed with its code, marked, given
+  showTab(s, "Permissões");
+  pickItem(s.modulo, "1");
+  const int op = rowWith(s.operacoes, "OPER_PROGRAMA", "CADTURMA");
+  ASSERT_GE(op, 0);
+  EXPECT_EQ(s.operacoes->item(op, 1)->text(), "22");  // the code beside the description
+  doubleClickRow(s.operacoes, op);
+  EXPECT_TRUE(s.operacoes->marked(op));
+  Answerer done;
+  done.answer(1);
+  click(s, ">");
+  EXPECT_EQ(done.texts.value(0), "Processo executado com sucesso!");
+  ASSERT_EQ(s.permissoes->count(), 1);
+  EXPECT_EQ(s.permissoes->item(0)->text(), "22 - Turmas de Ingresso");
+
+  // courses tab: level "2", the course picked and moved over
+  showTab(s, "Cursos");
+  pickItem(s.nivelCursos, "2");
+  const int course = rowWith(s.cursosLivres, "CUR_COD", "06200002");
+  ASSERT_GE(course, 0);
+  QTest::mouseClick(s.cursosLivres->viewport(), Qt::LeftButton, {},
+                    s.cursosLivres->visualItemRect(s.cursosLivres->item(course, 1)).center());
+  click(s, "Incluir >");
+  ASSERT_EQ(s.cursos->count(), 1);
+  showTab(s, "Cadastro de Usuários");
+  click(s, "&Cancelar");
+
+  data::Session sec;
+  shell::Login(*c.connections, sec).login("SEC3", "secr1");
+  EXPECT_TRUE(shell::enabledEntries(sec.nivelUsuario, sec.permissions).contains("CadTurma"));
+  ui::OpenContext ctx{*c.connections, sec, nullptr, {}, {}, nullptr};
+  shell::chooser::ChooserDialog chooser(*shell::chooser::findMode("SituacaoCurso"), ctx);
+  EXPECT_EQ(chooser.courseEdit()->text(), "06200002");  // the only course of its list
+  EXPECT_EQ(chooser.input().ano, "2021");
+}
+
+// The operations screen: its proposal for a new operation, module, level and interior chosen by
+// name, every save queued as type "1" and a removal as "3", and the removal's closing message.
+TEST(UserScreens, OperationScreenQueuesAndReportsTheRemoval) {
+  Client c;
+  const int next = c.count("select max(oper_cod) + 1 from operacao");
+  QStringList removalTexts;
+  testing_support::ModalHandler screen;
+  screen.answer(true, [&](QDialog* d) {
+    auto* m = qobject_cast<ui::MaintenanceScreen*>(d);
+    ASSERT_TRUE(m);
+    QTest::mouseClick(m->button("&Novo"), Qt::LeftButton);
+    EXPECT_EQ(m->fieldText("OPER_COD"), QString::number(next));
+    auto* tipo = qobject_cast<QComboBox*>(m->fieldWidget("OPER_TIPO"));
+    auto* interior = qobject_cast<QComboBox*>(m->fieldWidget("OPER_INTERIOR"));
+    auto* nivel = qobject_cast<QComboBox*>(m->fieldWidget("OPER_NIVELUSER"));
+    ASSERT_TRUE(tipo && interior && nivel);
+    EXPECT_EQ(tipo->currentText(), "5 - Internet");
+    EXPECT_EQ(interior->currentText(), "N - Não");
+    QTest::keyClicks(qobject_cast<QLineEdit*>(m->fieldWidget("OPER_DESC")), "Rotina de teste");
+    QTest::keyClicks(qobject_cast<QLineEdit*>(m->fieldWidget("OPER_PROGRAMA")), "tstrot01");
+    EXPECT_EQ(m->fieldText("OPER_PROGRAMA"), "TSTROT01");
+    pickItem(nivel, "3 - Secretarias");
+    QTest::mouseClick(m->button("&Gravar"), Qt::LeftButton);
+    ASSERT_EQ(m->state(), ui::MaintenanceScreen::State::Browse);
+    QTest::mouseClick(m->button("&Editar"), Qt::LeftButton);
+    pickItem(interior, "S - Sim");
+    QTest::mouseClick(m->button("&Gravar"), Qt::LeftButton);
+    Answerer a;
+    a.answer(2);
+    QTest::mouseClick(m->button("E&xcluir"), Qt::LeftButton);
+    removalTexts = a.texts;
+    QTest::mouseClick(m->button("&Sair"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(ui::ScreenRegistry::instance().open("TFrmCadOper", c.ctx()));
+  EXPECT_EQ(removalTexts, QStringList({"Deseja realmente excluir o registro ?", "Operação realizada com sucesso!"}));
+  QStringList kinds;
+  db::Query q(c.db(), "select tipo, valorchave, allcent from atualiza where tabela = 'Operacao' order by seq");
+  for (const db::Row& r : q) {
+    kinds << r[0].trimmed();
+    EXPECT_EQ(r[1].trimmed(), QString::number(next));
+    EXPECT_EQ(r[2].toInt(), 1);
+  }
+  EXPECT_EQ(kinds, QStringList({"1", "1", "3"}));
+  EXPECT_EQ(c.count("select count(*) from log where log_tabela = 'Operacao' and log_obs = 'Rotina de teste'"), 3);
+  EXPECT_EQ(c.count("select count(*) from operacao where oper_programa = 'TSTROT01'"), 0);
 }
