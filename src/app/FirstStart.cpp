@@ -13,8 +13,16 @@
 
 namespace app {
 
-bool ensureAdministrator(db::Database& db, QWidget* parent) {
+bool ensureAdministrator(db::Database& db, bool embedded, QWidget* parent) {
   if (db::Query(db, "select count(*) from usuario").scalar().toInt() > 0) return true;
+  if (!embedded) {
+    ui::showError(QStringLiteral("O banco de dados %1 não tem nenhum usuário cadastrado. Peça ao "
+                                 "operador do servidor que crie o administrador com\n"
+                                 "zepo-admin user add ADMIN --level 0 --db %1")
+                      .arg(db.serverName()),
+                  parent);
+    return false;
+  }
   QDialog d(parent);
   d.setWindowTitle("Primeira execução");
   auto* form = new QFormLayout(&d);

@@ -4,8 +4,13 @@
 //   zepo-admin version DB                  schema version and client version of the control row
 //   zepo-admin user add LOGIN --level N [--name TEXT] [--db DB]
 //   zepo-admin user passwd LOGIN [--db DB] password read from standard input
-// DB is a file path (embedded engine) or host:path (server). The account and its password come
-// from the site configuration or ZEPO_DB_PASSWORD, never from the command line.
+//   zepo-admin site-account create NAME DB...   the workstations' server account and its role
+//   zepo-admin sample --scale S DB          sample institution, all or nothing
+// DB is a file path (embedded engine) or host:path (server). The operator's server account is
+// ZEPO_ADMIN_USER (SYSDBA when not set) with the password in ZEPO_ADMIN_PASSWORD (or
+// ZEPO_DB_PASSWORD), never on the command line. Passwords are read from standard input, without
+// echo on a terminal. SIGINT and SIGTERM stop the work: what was running is rolled back and the
+// tool exits with 128 + the signal's number.
 #include "data/Accounts.h"
 #include "data/Schema.h"
 #include "data/SiteConfig.h"
@@ -13,11 +18,19 @@
 #include "db/Query.h"
 #include "app/admin/Sample.h"
 
+#include "data/SiteAccount.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QTextStream>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +41,7 @@ int usage() {
                "  zepo-admin version DB\n"
                "  zepo-admin user add LOGIN --level N [--name TEXTO] [--db DB]\n"
                "  zepo-admin user passwd LOGIN [--db DB]   (senha lida da entrada padrão)\n"
+               "  zepo-admin site-account create NOME DB...   (senha lida da entrada padrão)\n"
                "  zepo-admin sample --scale S DB\n";
   return 2;
 }
@@ -42,17 +56,51 @@ QString option(QStringList& args, const QString& name, const QString& def = {}) 
 
 bool flag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
 
+// The operator's account: the server's administrator unless ZEPO_ADMIN_USER names another.
 db::ConnectionParams paramsFor(const data::SiteConfig& cfg, const QString& database) {
   db::ConnectionParams p;
   p.database = database.isEmpty() ? cfg.startupDatabase() : database;
-  p.user = cfg.startupUser();
-  p.password = cfg.startupPassword();
+  p.user = qEnvironmentVariable("ZEPO_ADMIN_USER", QStringLiteral("SYSDBA"));
+  p.password = qEnvironmentVariable("ZEPO_ADMIN_PASSWORD", qEnvironmentVariable("ZEPO_DB_PASSWORD"));
   return p;
 }
 
-QString readPassword() {
-  QTextStream in(stdin);
-  return in.readLine().trimmed();
+// The terminal's settings while a password is typed, put back on any exit.
+std::atomic<bool> echoOff{false};
+termios savedTerminal{};
+
+void restoreEcho() {
+  if (echoOff.exchange(false)) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+}
+
+// One line from standard input, exactly as typed (spaces kept; the rule then judges them); the
+// terminal does not echo it.
+QString readPassword(const char* prompt) {
+  std::cerr << prompt << std::flush;
+  const bool tty = isatty(STDIN_FILENO);
+  if (tty && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
+    termios quiet = savedTerminal;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    quiet.c_lflag |= ECHONL;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0) echoOff = true;
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  restoreEcho();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return QString::fromStdString(line);
+}
+
+// A server account's password: printable ASCII without spaces, 1 to 32 characters.
+bool validSitePassword(const QString& p) {
+  if (p.isEmpty() || p.size() > 32) return false;
+  for (QChar c : p)
+    if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) return false;
+  return true;
+}
+
+void check(db::Database& db, data::SchemaKind kind, data::Access access = data::Access::Write) {
+  data::checkDatabase(db, kind, access);
 }
 
 void say(const QString& s) { std::cout << s.toStdString() << std::endl; }
@@ -84,17 +132,36 @@ int run(QStringList args) {
   }
   if (cmd == "version" && args.size() == 1) {
     db.attach(paramsFor(cfg, args[0]));
+    const auto recorded = data::recordedKind(db);
+    check(db, recorded.value_or(data::SchemaKind::Main), data::Access::Read);
     say(QStringLiteral("esquema: %1").arg(data::installedVersion(db)));
-    const bool hasControl =
-        db::Query(db, "select count(*) from rdb$relations where rdb$relation_name = 'CONTROLE'").scalar().toInt();
-    if (hasControl) say("versão do cliente: " + db::Query(db, "select cnt_versao from controle").scalar().text());
+    if (recorded) say("tipo: " + data::kindName(*recorded));
+    auto hasTable = [&](const char* name) {
+      return db::Query(db, "select count(*) from rdb$relations where rdb$relation_name = :t")
+                 .bind("t", QString::fromLatin1(name))
+                 .scalar()
+                 .toInt() > 0;
+    };
+    if (hasTable("CONTROLE")) say("versão do cliente: " + db::Query(db, "select cnt_versao from controle").scalar().text());
+    if (hasTable("ZEPO_AMOSTRA")) {
+      auto mark = db::Query(db, "select first 1 amo_escala from zepo_amostra").first();
+      const int rows = db::Query(db, "select (select count(*) from centro) + (select count(*) from curso) + "
+                                     "(select count(*) from academic) from rdb$database").scalar().toInt();
+      if (mark)
+        say("amostra de exemplo: completa (escala " + (*mark)[0].text() + ")");
+      else if (rows > 0)
+        say("amostra de exemplo: nenhuma completa; o banco tem dados da instituição ou de uma amostra "
+            "incompleta de uma versão anterior");
+      else
+        say("amostra de exemplo: nenhuma");
+    }
     return 0;
   }
   if (cmd == "sample") {
     const double scale = option(args, "--scale", "0.05").toDouble();
     if (args.size() != 1 || scale <= 0) return usage();
     db.attach(paramsFor(cfg, args[0]));
-    data::upgrade(db, data::SchemaKind::Main);
+    data::upgrade(db, data::SchemaKind::Main);  // refuses another kind or a newer database
     const auto report = admin::buildSample(db, scale, [](const QString& s) { say(s); });
     say(report);
     return 0;
@@ -109,33 +176,83 @@ int run(QStringList args) {
       const int level = levelText.toInt(&ok);
       if (args.size() != 1 || !ok) return usage();
       db.attach(paramsFor(cfg, database));
-      std::cerr << "Senha (de 1 a 8 letras ou números): " << std::flush;
-      data::addAccount(db, {args[0], level, name}, readPassword());
+      check(db, data::SchemaKind::Main);
+      data::addAccount(db, {args[0], level, name}, readPassword("Senha (de 1 a 8 letras ou números): "));
       say(QStringLiteral("Usuário %1 cadastrado.").arg(args[0].toUpper()));
       return 0;
     }
     if (sub == "passwd" && args.size() == 1) {
       db.attach(paramsFor(cfg, database));
-      std::cerr << "Nova senha: " << std::flush;
-      data::setPassword(db, args[0], readPassword());
+      check(db, data::SchemaKind::Main);
+      data::setPassword(db, args[0], readPassword("Nova senha: "));
       say(QStringLiteral("Senha de %1 alterada.").arg(args[0].toUpper()));
       return 0;
     }
   }
+  if (cmd == "site-account" && args.size() >= 3 && args[0] == "create") {
+    const QString name = args[1];
+    const QStringList databases = args.mid(2);
+    if (!data::validSiteAccountName(name))
+      throw std::invalid_argument("Nome de conta inválido: use uma letra seguida de letras, números ou \"_\".");
+    const QString password = readPassword("Senha da conta do site (de 1 a 32 caracteres, sem espaços): ");
+    if (!validSitePassword(password))
+      throw std::invalid_argument("A senha da conta do site deve ter de 1 a 32 letras, números ou "
+                                  "símbolos, sem espaços nem acentos. Nada foi alterado.");
+    for (const QString& database : databases) {
+      db.attach(paramsFor(cfg, database));
+      const auto kind = data::recordedKind(db);
+      if (!kind)
+        throw std::runtime_error(QStringLiteral("O banco de dados %1 não é um banco de dados do ZEPO. "
+                                                "Nada foi alterado.").arg(database).toStdString());
+      check(db, *kind);
+      data::createSiteAccount(db, name, password);
+      say(QStringLiteral("Conta do site %1 com o papel %2 em %3.")
+              .arg(name.toUpper(), data::kClientRole, database));
+    }
+    return 0;
+  }
   return usage();
+}
+
+// SIGINT and SIGTERM are taken by a thread of their own: it interrupts the database work (the
+// work unwinds and rolls back), and ends the process if that has not happened in a while.
+std::atomic<int> caughtSignal{0};
+
+void watchSignals(sigset_t set) {
+  int sig = 0;
+  if (sigwait(&set, &sig) != 0) return;
+  caughtSignal = sig;
+  restoreEcho();
+  db::requestInterrupt();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  std::cerr << "zepo-admin: interrompido." << std::endl;
+  _exit(128 + sig);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any other thread starts, so that every thread leaves these signals to the watcher.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread(watchSignals, set).detach();
+
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
+  int code = 1;
   try {
-    return run(args);
+    code = run(args);
   } catch (const db::Error& e) {
-    std::cerr << "zepo-admin: " << e.message().toStdString() << std::endl;
+    if (!caughtSignal) std::cerr << "zepo-admin: " << e.message().toStdString() << std::endl;
   } catch (const std::exception& e) {
-    std::cerr << "zepo-admin: " << e.what() << std::endl;
+    if (!caughtSignal) std::cerr << "zepo-admin: " << e.what() << std::endl;
   }
-  return 1;
+  if (const int sig = caughtSignal) {
+    std::cerr << "zepo-admin: interrompido; o que estava em andamento foi desfeito." << std::endl;
+    return 128 + sig;
+  }
+  return code;
 }

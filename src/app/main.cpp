@@ -1,5 +1,7 @@
 // The ZEPO client: main window, main connection, login window, then the event loop.
+// SIGTERM and SIGINT close the client as the window's close does (app/Signals.h).
 #include "app/FirstStart.h"
+#include "app/Signals.h"
 #include "app/Screens.h"
 #include "data/Connections.h"
 #include "data/Session.h"
@@ -8,7 +10,6 @@
 #include "shell/screens/MainWindow.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
-
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
@@ -20,7 +21,9 @@ int main(int argc, char** argv) {
     data::Session session;
     shell::MainWindow main(connections, session);
     connections.openMain();
-    if (!app::ensureAdministrator(connections.main(), &main)) return 0;
+    // After the engine's first use: its own handlers for these signals are replaced by ours.
+    app::closeOnSignals(&main);
+    if (!app::ensureAdministrator(connections.main(), config.embedded(), &main)) return 0;
     shell::LoginWindow login(connections, session, &main);
     main.setLoginWindow(&login);
     main.showMaximized();

@@ -1,29 +1,67 @@
 #include "data/Connections.h"
 
 #include "data/Schema.h"
+#include "data/SiteAccount.h"
 #include "db/Error.h"
 
 #include <QFileInfo>
 
 namespace data {
 
+namespace {
+// A server database is opened with the client role, which holds the site account's rights.
+db::ConnectionParams clientParams(const QString& database, const QString& user, const QString& password) {
+  db::ConnectionParams p;
+  p.database = database;
+  p.user = user;
+  p.password = password;
+  if (db::Database::isRemote(database)) p.role = kClientRole;
+  return p;
+}
+
+// A local file is created when missing and brought to this program's schema; a server database
+// is only checked (the operator upgrades it with zepo-admin).
+void openOwn(db::Database& db, const db::ConnectionParams& p, SchemaKind kind, Access access,
+             const SiteConfig& config) {
+  if (!db::Database::isRemote(p.database) && !QFileInfo::exists(p.database)) {
+    config.ensureDataFolder();
+    createDatabase(db, p, kind);
+    return;
+  }
+  db.attach(p);
+  try {
+    if (db::Database::isRemote(p.database))
+      checkDatabase(db, kind, access);
+    else
+      upgrade(db, kind);
+  } catch (...) {
+    db.detach();
+    throw;
+  }
+}
+}  // namespace
+
 Connections::Connections(SiteConfig config) : config_(std::move(config)) {}
 
 bool Connections::openMain(const StepProgress& progress) {
-  db::ConnectionParams p;
-  p.database = config_.startupDatabase();
-  p.user = config_.startupUser();
-  p.password = config_.startupPassword();
-  bool created = false;
+  const db::ConnectionParams p =
+      clientParams(config_.startupDatabase(), config_.startupUser(), config_.startupPassword());
   if (config_.embedded() && !QFileInfo::exists(p.database)) {
     config_.ensureDataFolder();
     createDatabase(main_, p, SchemaKind::Main, progress);
-    created = true;
-  } else {
-    main_.attach(p);
+    return true;
   }
-  if (config_.embedded() && !created) upgrade(main_, SchemaKind::Main, progress);
-  return created;
+  main_.attach(p);
+  try {
+    if (config_.embedded())
+      upgrade(main_, SchemaKind::Main, progress);
+    else
+      checkDatabase(main_, SchemaKind::Main, Access::Write);
+  } catch (...) {
+    main_.detach();
+    throw;
+  }
+  return false;
 }
 
 void Connections::connectSite(const QString& code, SiteTarget target, Session& session) {
@@ -42,13 +80,11 @@ void Connections::connectSite(const QString& code, SiteTarget target, Session& s
     lastError_ = QStringLiteral("A instalação %1 não está configurada.").arg(code);
     return;
   }
-  db::ConnectionParams p;
-  p.database = site->mainDatabase;
-  p.user = site->user;
-  p.password = site->password;
   try {
-    conn.attach(p);
+    conn.attach(clientParams(site->mainDatabase, site->user, site->password));
+    checkDatabase(conn, SchemaKind::Main, Access::Write);
   } catch (const db::Error& e) {
+    conn.detach();
     lastError_ = e.message();  // the connection stays closed; the next step reports it
   }
 }
@@ -56,32 +92,16 @@ void Connections::connectSite(const QString& code, SiteTarget target, Session& s
 std::unique_ptr<db::Database> Connections::openWeb() {
   const auto site = config_.site("06");
   auto web = std::make_unique<db::Database>();
-  db::ConnectionParams p;
-  p.database = site->webDatabase;
-  p.user = site->user;
-  p.password = site->password;
-  if (!db::Database::isRemote(p.database) && !QFileInfo::exists(p.database)) {
-    config_.ensureDataFolder();
-    createDatabase(*web, p, SchemaKind::Web);
-  } else {
-    web->attach(p);
-  }
+  openOwn(*web, clientParams(site->webDatabase, site->user, site->password), SchemaKind::Web,
+          Access::Write, config_);
   return web;
 }
 
 db::Database& Connections::hr() {
   if (!hr_.isAttached()) {
     const auto site = config_.site("06");
-    db::ConnectionParams p;
-    p.database = site->hrDatabase;
-    p.user = site->user;
-    p.password = site->password;
-    if (!db::Database::isRemote(p.database) && !QFileInfo::exists(p.database)) {
-      config_.ensureDataFolder();
-      createDatabase(hr_, p, SchemaKind::Hr);
-    } else {
-      hr_.attach(p);
-    }
+    openOwn(hr_, clientParams(site->hrDatabase, site->user, site->password), SchemaKind::Hr,
+            Access::Read, config_);
   }
   return hr_;
 }

@@ -3,7 +3,9 @@
 #include "db/Database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -14,6 +16,32 @@ namespace {
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
 QString firstOf(const QString& a, const QString& b) { return a.isEmpty() ? b : a; }
+
+// The password file: "[Section]" lines and "key = value" lines, read as plain text. Everything
+// after the first "=" is the value (trimmed at both ends), so "," ";" "#" and quotes in a password
+// are kept; lines starting with ";" or "#" are comments.
+QHash<QString, QString> readPlainIni(const QString& path) {
+  QHash<QString, QString> values;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    throw std::runtime_error(
+        QStringLiteral("O arquivo de senhas %1 não pode ser lido.").arg(path).toStdString());
+  QString section;
+  for (const QString& raw : QString::fromUtf8(f.readAll()).split('\n')) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+    if (line.startsWith('[') && line.endsWith(']')) {
+      section = line.mid(1, line.size() - 2).trimmed();
+      continue;
+    }
+    const qsizetype eq = line.indexOf('=');
+    if (eq <= 0) continue;
+    values.insert(section + '/' + line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+  }
+  return values;
+}
+
+void refuseUnsafe(const QString& what) { throw std::runtime_error(what.toStdString()); }
 }  // namespace
 
 SiteConfig SiteConfig::load() {
@@ -32,18 +60,28 @@ SiteConfig SiteConfig::load() {
     const auto perms = QFileInfo(secretsPath).permissions();
     if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                  QFileDevice::WriteOther))
-      throw std::runtime_error(
-          QStringLiteral("O arquivo de senhas %1 pode ser lido por outros usuários. "
-                         "Deixe-o legível somente pelo dono (chmod 600).")
-              .arg(secretsPath).toStdString());
-    QSettings secrets(secretsPath, QSettings::IniFormat);
-    fileMain = secrets.value("Senhas/Principal").toString();
-    fileSite = secrets.value("Senhas/Site06").toString();
+      refuseUnsafe(QStringLiteral("O arquivo de senhas %1 pode ser lido por outros usuários. "
+                                  "Deixe-o legível somente pelo dono (chmod 600).")
+                       .arg(secretsPath));
+    // Another user who may write in the folder could put a file of theirs in its place.
+    const QString folder = QFileInfo(secretsPath).absolutePath();
+    if (QFileInfo(folder).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+      refuseUnsafe(QStringLiteral("A pasta %1, que guarda o arquivo de senhas, pode ser alterada por "
+                                  "outros usuários. Deixe-a gravável somente pelo dono (chmod 700).")
+                       .arg(folder));
+    const auto secrets = readPlainIni(secretsPath);
+    fileMain = secrets.value("Senhas/Principal");
+    fileSite = secrets.value("Senhas/Site06");
   }
 
   const QString defMain = c.dataFolder_ + "/zepo.fdb";
   c.startupDatabase_ = ini.value("Conexao/Principal", defMain).toString();
-  c.startupUser_ = ini.value("Conexao/Usuario", "SYSDBA").toString();
+  // A local file is opened by the embedded engine as its owner; a server database only with the
+  // site account (created by the operator with zepo-admin site-account create).
+  c.startupUser_ = ini.value("Conexao/Usuario", db::Database::isRemote(c.startupDatabase_)
+                                                    ? QStringLiteral("ZEPO")
+                                                    : QStringLiteral("SYSDBA"))
+                       .toString();
   c.startupPassword_ = firstOf(env("ZEPO_DB_PASSWORD"), fileMain);
   c.webAddress_ = ini.value("Internet/Endereco").toString();
 

@@ -4,30 +4,76 @@
 #include "db/Transaction.h"
 
 #include <QRegularExpression>
+#include <atomic>
+#include <mutex>
+#include <set>
 
 namespace db {
 
 using namespace Firebird;
 
 namespace {
-// Parameter block shared by attach and create: account and the ISO 8859-1 session.
+// Parameter block shared by attach and create: account and the ISO 8859-1 session. The file name
+// and the block's own texts travel in UTF-8, the encoding of Linux file names, and the block says
+// so; the statements' texts stay ISO 8859-1.
 IXpbBuilder* connectionBlock(engine::Status& st, const ConnectionParams& p) {
   IXpbBuilder* dpb = engine::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-  dpb->insertString(&st, isc_dpb_user_name, engine::toLatin1(p.user).constData());
-  if (!p.password.isEmpty())
-    dpb->insertString(&st, isc_dpb_password, engine::toLatin1(p.password).constData());
-  if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toLatin1().constData());
+  // The remote client adds the tag itself (after turning the system's encoding, UTF-8 here, into
+  // UTF-8) and refuses a block that already has it together with the database's character set.
+  if (!Database::isRemote(p.database)) dpb->insertTag(&st, isc_dpb_utf8_filename);
+  dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+  if (!p.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+  if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
   dpb->insertString(&st, isc_dpb_lc_ctype, "ISO8859_1");
   return dpb;
 }
+
+std::mutex registryMutex;
+std::set<Database*>& registry() {
+  static std::set<Database*> all;
+  return all;
+}
+std::atomic<bool> interrupted{false};
 
 QString connectionMessage(const ConnectionParams& p, const Error& e) {
   return QStringLiteral("Não foi possível abrir o banco de dados %1.\n\n%2").arg(p.database, e.message());
 }
 }  // namespace
 
-Database::Database() = default;
-Database::~Database() { detach(); }
+Database::Database() {
+  std::lock_guard lock(registryMutex);
+  registry().insert(this);
+}
+
+Database::~Database() {
+  detach();
+  std::lock_guard lock(registryMutex);
+  registry().erase(this);
+}
+
+void requestInterrupt() noexcept {
+  interrupted = true;
+  std::lock_guard lock(registryMutex);
+  for (Database* d : registry()) {
+    if (!d->att_) continue;
+    try {
+      engine::run([&](engine::Status& st) {
+        d->att_->cancelOperation(&st, fb_cancel_raise);
+        return 0;
+      });
+    } catch (...) {
+      // nothing is running on that attachment
+    }
+  }
+}
+
+bool interruptRequested() noexcept { return interrupted; }
+
+void throwIfInterrupted() {
+  if (interrupted)
+    throw Error(Condition::Other, QStringLiteral("Operação interrompida; nada do que estava em "
+                                                 "andamento foi gravado."));
+}
 
 bool Database::isRemote(const QString& database) {
   // "host:path" or "host/port:path"; a Windows drive letter ("c:\...") is one character.
@@ -41,7 +87,7 @@ void Database::attach(const ConnectionParams& params) {
     att_ = engine::run([&](engine::Status& st) {
       IXpbBuilder* dpb = connectionBlock(st, params);
       IProvider* prov = engine::master()->getDispatcher();
-      IAttachment* a = prov->attachDatabase(&st, engine::toLatin1(params.database).constData(),
+      IAttachment* a = prov->attachDatabase(&st, params.database.toUtf8().constData(),
                                             dpb->getBufferLength(&st), dpb->getBuffer(&st));
       dpb->dispose();
       prov->release();
@@ -63,7 +109,7 @@ void Database::create(const ConnectionParams& params, int pageSize) {
       dpb->insertInt(&st, isc_dpb_page_size, pageSize);
       dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
       IProvider* prov = engine::master()->getDispatcher();
-      IAttachment* a = prov->createDatabase(&st, engine::toLatin1(params.database).constData(),
+      IAttachment* a = prov->createDatabase(&st, params.database.toUtf8().constData(),
                                             dpb->getBufferLength(&st), dpb->getBuffer(&st));
       dpb->dispose();
       prov->release();
@@ -80,6 +126,7 @@ void Database::create(const ConnectionParams& params, int pageSize) {
 
 void Database::detach() noexcept {
   if (active_) active_->rollback();
+  std::lock_guard lock(registryMutex);  // not while an interrupt cancels its statement
   if (!att_) return;
   try {
     engine::run([&](engine::Status& st) {

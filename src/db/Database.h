@@ -1,6 +1,6 @@
 #pragma once
 // An attachment to one Firebird database, embedded (a file path) or on a server ("host:path").
-// Texts travel in ISO 8859-1. Outside an explicit Transaction every statement commits at once;
+// Texts travel in ISO 8859-1; file names in UTF-8. Outside an explicit Transaction every statement commits at once;
 // while a Transaction is active on the Database, statements run inside it.
 #include <QString>
 #include <memory>
@@ -16,6 +16,8 @@ class Transaction;
 
 struct ConnectionParams {
   QString database;  // file path (embedded engine) or host:path / host/port:path (server)
+  // The embedded engine opens a local file as its owner; a server database is opened with the
+  // account the site configuration names (never the server's administrator at a workstation).
   QString user = QStringLiteral("SYSDBA");
   QString password;  // never logged
   QString role;
@@ -50,10 +52,19 @@ public:
 
 private:
   friend class Transaction;
+  friend void requestInterrupt() noexcept;
   ConnectionParams params_;
   Firebird::IAttachment* att_ = nullptr;
   Transaction* active_ = nullptr;
 };
+
+// Asks every attachment of this process to stop: a statement running now is cancelled, and
+// every statement after it fails with "Operação interrompida" so that open transactions roll
+// back as the callers unwind. Safe to call from another thread (not from a signal handler).
+void requestInterrupt() noexcept;
+bool interruptRequested() noexcept;
+// Throws db::Error when requestInterrupt() was called.
+void throwIfInterrupted();
 
 // Starts a read-committed, NO WAIT transaction. Used by Transaction and by statements that run
 // on their own.

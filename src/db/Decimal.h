@@ -13,7 +13,8 @@ public:
   Decimal() = default;
   Decimal(std::int64_t mantissa, int scale) : m_(mantissa), scale_(scale) {}
   static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
-  // Parses "1234.56", "-0,5" (comma accepted), "12". Throws db::Error (Usage) on anything else.
+  // Parses "1234.56", "-0,5" (comma accepted), "12": digits 0 to 9 only, at most 18 of them.
+  // Throws db::Error (Usage) on anything else.
   static Decimal parse(const QString& text);
 
   std::int64_t mantissa() const { return m_; }
@@ -26,7 +27,9 @@ public:
   Decimal operator+(const Decimal& o) const;
   Decimal operator-(const Decimal& o) const;
   Decimal operator*(const Decimal& o) const;  // exact; scale is the sum of the scales
-  Decimal operator-() const { return Decimal(-m_, scale_); }
+  // The arithmetic and rescaled() throw db::Error instead of wrapping when a result does not fit
+  // in 18 digits.
+  Decimal operator-() const;
   bool operator==(const Decimal& o) const { return (*this <=> o) == 0; }
   std::strong_ordering operator<=>(const Decimal& o) const;
 

@@ -1,11 +1,28 @@
 #include "db/Engine.h"
 
 #include <QStringList>
+#include <clocale>
+#include <langinfo.h>
 
 namespace db::engine {
 
+namespace {
+// File names go to the engine in UTF-8, and the engine turns them into the system's encoding by
+// the C library's character type: that must be UTF-8 too (on Linux file names are UTF-8), even
+// in a program that never chose a locale or runs under the plain "C" one.
+void useUtf8FileNames() {
+  auto utf8 = [] { return QByteArray(nl_langinfo(CODESET)).toUpper().replace("-", "") == "UTF8"; };
+  if (utf8()) return;
+  setlocale(LC_CTYPE, "");
+  if (!utf8()) setlocale(LC_CTYPE, "C.UTF-8");
+}
+}  // namespace
+
 Firebird::IMaster* master() {
-  static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+  static Firebird::IMaster* m = [] {
+    useUtf8FileNames();
+    return Firebird::fb_get_master_interface();
+  }();
   return m;
 }
 

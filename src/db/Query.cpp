@@ -14,6 +14,7 @@ namespace {
 
 // ISC_DATE counts days from 17 Nov 1858, whose Julian day number is 2400001.
 constexpr qint64 kIscDateBase = 2400001;
+constexpr qsizetype kMaxTextBytes = 65535;  // longest text a parameter may carry
 
 struct Param {
   QString name;       // one entry per '?' in the prepared text, in order
@@ -222,6 +223,13 @@ IMessageMetadata* buildInput(Query::Impl& d, engine::Status& st, const QString& 
     else {
       const QByteArray bytes = std::holds_alternative<QByteArray>(s) ? v.bytes()
                                                                       : engine::toLatin1(v.text());
+      // A longer text would be cut by the 16-bit length of the message: refused whole.
+      if (bytes.size() > kMaxTextBytes)
+        throw Error(Condition::Other,
+                    QStringLiteral("O texto informado em \"%1\" tem %2 bytes; o máximo é %3. "
+                                   "Nada foi gravado.")
+                        .arg(d.order[int(i)]).arg(bytes.size()).arg(kMaxTextBytes),
+                    {}, sql);
       b->setType(&st, i, SQL_VARYING + 1);
       b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
       b->setCharSet(&st, i, std::holds_alternative<QByteArray>(s) ? 1 /*OCTETS*/ : 21 /*ISO8859_1*/);
@@ -405,6 +413,7 @@ Query& Query::bindList(const QString& name, const QStringList& values) {
 
 int Query::exec() {
   close();
+  throwIfInterrupted();
   prepare(*d_, sql_);
   int affected = 0;
   try {
@@ -441,6 +450,7 @@ int Query::exec() {
 }
 
 bool Query::next() {
+  throwIfInterrupted();
   if (!d_->cursor) {
     prepare(*d_, sql_);
     try {
@@ -496,6 +506,7 @@ QStringList Query::columnNames() {
 }
 
 void executeRaw(Database& db, const QString& sql) {
+  throwIfInterrupted();
   const QByteArray bytes = engine::toLatin1(sql);
   Transaction* active = db.activeTransaction();
   ITransaction* own = active ? nullptr : startTransaction(db);

@@ -8,7 +8,7 @@
 // Built on a Database, the statement joins the Database's active Transaction, or else runs in a
 // transaction of its own that commits when the statement ends (for a select: when the cursor is
 // closed or the Query destroyed). Prepared once; bind again and exec() again to reuse it.
-// Every method may throw db::Error.
+// Every method may throw db::Error; a text parameter longer than 65 535 bytes is refused, never cut.
 #include "db/Row.h"
 
 #include <QStringList>

@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "support/ScratchDb.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -98,5 +99,115 @@ TEST(Schema, KeysAndReferencesSurfaceAsConditions) {
     } catch (const db::Error& e) {
       EXPECT_EQ(e.condition(), c.expected) << e.message().toStdString();
     }
+  }
+}
+
+namespace {
+// What a refusal must leave as it was: the tables, the recorded steps and their kinds.
+struct Snapshot {
+  int tables, steps;
+  QString kinds;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(db::Database& db) {
+  Snapshot s;
+  s.tables = db::Query(db, "select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0").scalar().toInt();
+  const bool versioned =
+      db::Query(db, "select count(*) from rdb$relations where rdb$relation_name = 'ZEPO_SCHEMA'").scalar().toInt() > 0;
+  s.steps = versioned ? db::Query(db, "select count(*) from zepo_schema").scalar().toInt() : -1;
+  s.kinds = versioned ? db::Query(db, "select list(distinct coalesce(sch_tipo, '?')) from zepo_schema").scalar().text() : "";
+  return s;
+}
+}  // namespace
+
+TEST(DatabaseKind, ForeignWrongKindAndNewerDatabasesAreRefusedUnchanged) {
+  using data::SchemaKind;
+  struct Case {
+    const char* what;
+    SchemaKind made;                          // the database as created
+    std::function<void(db::Database&)> spoil;  // what makes it hostile
+    SchemaKind openedAs;
+    const char* says;
+  } cases[] = {
+      {"web database opened as the main one", SchemaKind::Web, {}, SchemaKind::Main, "da Internet"},
+      {"main database opened as the HR one", SchemaKind::Main, {}, SchemaKind::Hr, "principal"},
+      {"HR database opened as the web one", SchemaKind::Hr, {}, SchemaKind::Web, "recursos humanos"},
+      {"foreign database with tables but no version table", SchemaKind::Main,
+       [](db::Database& d) {
+         db::executeRaw(d, "drop table zepo_schema");
+         db::executeRaw(d, "create table clientes (id integer)");
+       },
+       SchemaKind::Main, "não é um banco de dados do ZEPO"},
+      {"database newer than the program", SchemaKind::Main,
+       [](db::Database& d) {
+         db::Query(d, "insert into zepo_schema (sch_versao, sch_nome, sch_tipo) values (:v, 'futuro', 'PRINCIPAL')")
+             .bind("v", data::latestVersion(SchemaKind::Main) + 1)
+             .exec();
+       },
+       SchemaKind::Main, "versão mais nova"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDb s(c.made);
+    if (c.spoil) c.spoil(s.db);
+    const Snapshot before = snapshot(s.db);
+    for (auto attempt : {std::function<void()>([&] { data::upgrade(s.db, c.openedAs); }),
+                         std::function<void()>([&] { data::checkDatabase(s.db, c.openedAs, data::Access::Write); })}) {
+      try {
+        attempt();
+        ADD_FAILURE() << "accepted";
+      } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("Nada foi alterado")) << e.message().toStdString();
+      }
+      EXPECT_EQ(snapshot(s.db), before);
+    }
+  }
+  // Reading a newer database is allowed; an empty one passes whatever it is opened as.
+  ScratchDb newer;
+  db::Query(newer.db, "insert into zepo_schema (sch_versao, sch_nome) values (999, 'futuro')").exec();
+  EXPECT_NO_THROW(data::checkDatabase(newer.db, SchemaKind::Main, data::Access::Read));
+  TempDir dir;
+  db::Database empty;
+  db::ConnectionParams p;
+  p.database = dir.path("vazio.fdb");
+  empty.create(p);
+  EXPECT_NO_THROW(data::checkDatabase(empty, SchemaKind::Web, data::Access::Write));
+}
+
+TEST(DatabaseKind, ADatabaseFromBeforeTheKindWasRecordedGetsItsKindFromItsSteps) {
+  for (auto kind : {data::SchemaKind::Main, data::SchemaKind::Web, data::SchemaKind::Hr}) {
+    ScratchDb s(kind);
+    db::executeRaw(s.db, "alter table zepo_schema drop sch_tipo");
+    ASSERT_EQ(data::recordedKind(s.db), kind);
+    const auto other = kind == data::SchemaKind::Main ? data::SchemaKind::Web : data::SchemaKind::Main;
+    EXPECT_THROW(data::upgrade(s.db, other), db::Error);
+    data::upgrade(s.db, kind);  // records the kind with every step
+    EXPECT_EQ(db::Query(s.db, "select count(*) from zepo_schema where sch_tipo is null").scalar().toInt(), 0);
+    EXPECT_EQ(data::recordedKind(s.db), kind);
+  }
+}
+
+TEST(Schema, AnAccountWithoutALevelCannotBeTakenForAnAdministrator) {
+  TempDir dir;
+  db::ConnectionParams p;
+  p.database = dir.path("old.fdb");
+  db::Database db;
+  db.create(p);
+  data::upgrade(db, data::SchemaKind::Main, {}, 8);  // before the level was required
+  db::Query(db, "insert into usuario (user_login, user_senha, user_nivel, user_ativo) values ('SEMNIVEL', 'x', null, 'S')").exec();
+  db::Query(db, "insert into usuario (user_login, user_senha, user_nivel, user_ativo) values ('ANA', 'x', 2, 'S')").exec();
+  data::upgrade(db, data::SchemaKind::Main);
+  auto row = db::Query(db, "select user_nivel, user_ativo from usuario where user_login = 'SEMNIVEL'").first();
+  ASSERT_TRUE(row);
+  EXPECT_EQ((*row)[0].toInt(), 4);
+  EXPECT_EQ((*row)[1].text(), "N");
+  EXPECT_EQ(db::Query(db, "select user_ativo from usuario where user_login = 'ANA'").scalar().text(), "S");
+  try {
+    db::Query(db, "insert into usuario (user_login, user_senha, user_ativo) values ('NOVO', 'x', 'S')").exec();
+    FAIL() << "an account without a level was stored";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.condition(), db::Condition::RequiredColumn);
   }
 }

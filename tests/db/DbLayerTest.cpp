@@ -6,7 +6,10 @@
 #include "db/Transaction.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -209,4 +212,73 @@ TEST(DbDecimal, ParseFormatRound) {
   EXPECT_TRUE(Decimal::parse("1.0") == Decimal::parse("1"));
   EXPECT_THROW(Decimal::parse("1.2.3"), Error);
   EXPECT_THROW(Decimal::parse(""), Error);
+}
+
+TEST_F(DbLayer, TextLongerThanAParameterCarriesIsRefusedNotCut) {
+  runScript(db, "create table nota_longa (id integer not null primary key, texto varchar(8000));");
+  // 70 000 bytes: a 16-bit length would have wrapped to 4 464 and stored a cut text.
+  Query ins(db, "insert into nota_longa (id, texto) values (1, :texto)");
+  ins.bind("texto", QString(70000, 'x'));
+  try {
+    ins.exec();
+    FAIL() << "an oversized text was accepted";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains("65535")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("texto")) << e.message().toStdString();
+  }
+  EXPECT_EQ(Query(db, "select count(*) from nota_longa").scalar().toInt(), 0);
+  // A long text for a text blob is not a parameter text: it is stored whole.
+  Query blob(db, "insert into pessoa (id, nome, obs) values (1, 'A', :obs)");
+  blob.bind("obs", QString(100000, 'y')).exec();
+  EXPECT_EQ(Query(db, "select obs from pessoa where id = 1").scalar().text().size(), 100000);
+}
+
+TEST(DbPaths, AccentedFolderNamesWorkForCreateAndAttach) {
+  testing_support::TempDir tmp;
+  const QString folder = tmp.path(QString::fromUtf8("joão/ações"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ConnectionParams p;
+  p.database = folder + QString::fromUtf8("/zepô.fdb");
+  {
+    Database db;
+    db.create(p);
+    Query(db, "create table t (a integer)").exec();
+  }
+  // The file has the name as the system spells it (UTF-8), not a Latin-1 mangling of it.
+  EXPECT_TRUE(QFileInfo::exists(p.database));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QString::fromUtf8("zepô.fdb")});
+  Database again;
+  again.attach(p);
+  EXPECT_EQ(Query(again, "select count(*) from rdb$relations where rdb$relation_name = 'T'").scalar().toInt(), 1);
+  EXPECT_TRUE(again.params().database.endsWith(QString::fromUtf8("zepô.fdb")));
+}
+
+TEST(DbDecimal, OverflowAndForeignDigitsAreRefusedNotWrapped) {
+  const QString refused[] = {
+      QString::fromUtf8("١٢٣"),          // Arabic-Indic digits
+      QString::fromUtf8("１２"),          // full-width digits
+      QString::fromUtf8("1²"),           // a superscript
+      "1234567890123456789",             // 19 digits
+      "12,5x",
+  };
+  for (const QString& t : refused) EXPECT_THROW(Decimal::parse(t), Error) << t.toStdString();
+  EXPECT_EQ(Decimal::parse("999999999999999999").toString(), "999999999999999999");
+
+  const Decimal big(INT64_MAX, 0), huge(INT64_MIN, 0);
+  struct Case {
+    const char* what;
+    std::function<Decimal()> op;
+  } overflowing[] = {
+      {"sum", [&] { return big + Decimal(1, 0); }},
+      {"difference", [&] { return huge - Decimal(1, 0); }},
+      {"product", [&] { return Decimal::parse("99999999999") * Decimal::parse("99999999999"); }},
+      {"rescale", [&] { return Decimal::parse("99999999999999999").rescaled(2); }},
+      {"negation", [&] { return -huge; }},
+      {"aligning", [&] { return big + Decimal(1, 2); }},
+  };
+  for (const auto& c : overflowing) EXPECT_THROW(c.op(), Error) << c.what;
+  // Comparing across scales never overflows.
+  EXPECT_TRUE(big > Decimal(1, 18));
+  EXPECT_TRUE(huge < Decimal(-1, 18));
+  EXPECT_EQ((Decimal::parse("0.1") + Decimal::parse("0.25")).toString(), "0.35");
 }

@@ -26,7 +26,6 @@ using namespace sample;
 constexpr int kCurrentTerm = 2025 * 2;  // term index: year * 2 + (semester - 1)
 const QDate kToday(2025, 3, 17);
 constexpr int kClassesPerCourse = 8;
-constexpr int kBatchRows = 5000;
 constexpr std::uint64_t kSeed = 20250317;
 
 int termYear(int t) { return t / 2; }
@@ -95,32 +94,20 @@ struct Dept {
   QString code, centre, name, sigla;
 };
 
-// Prepared inserts run in batches of explicit transactions.
+// Prepared inserts, all inside the one transaction of the whole sample.
 class Writer {
 public:
-  explicit Writer(db::Database& db) : db_(db), tx_(std::make_unique<db::Transaction>(db)) {}
+  explicit Writer(db::Database& db) : db_(db) {}
   void put(db::Query& q, std::initializer_list<std::pair<const char*, db::Value>> values) {
     for (const auto& [name, value] : values) q.bind(QString::fromLatin1(name), value);
     q.exec();
     ++rows_;
-    if (++pending_ >= kBatchRows) commit();
-  }
-  void commit() {
-    tx_->commit();
-    tx_ = std::make_unique<db::Transaction>(db_);
-    pending_ = 0;
-  }
-  void finish() {
-    tx_->commit();
-    tx_.reset();
   }
   db::Database& db() { return db_; }
   long rows() const { return rows_; }
 
 private:
   db::Database& db_;
-  std::unique_ptr<db::Transaction> tx_;
-  int pending_ = 0;
   long rows_ = 0;
 };
 
@@ -830,7 +817,6 @@ QStringList Builder::writeAccounts(const QString& password) {
   db::Query grantSome(db_, "insert into rotina (rot_cod, rot_usuario) select oper_cod, :l from operacao "
                            "where oper_tipo in ('1', '3', '4')");
   QStringList summary;
-  db::Transaction tx(db_);
   for (const Acc& a : accounts) {
     data::addAccount(db_, {a.login, a.level, a.name}, password);
     unit.bind("c", a.centre.isEmpty() ? db::Value() : db::Value(a.centre))
@@ -849,7 +835,6 @@ QStringList Builder::writeAccounts(const QString& password) {
     summary << (a.level >= 3 ? QStringLiteral("%1 (nível %2, cursos: %3)").arg(a.login).arg(a.level).arg(n)
                              : QStringLiteral("%1 (nível %2)").arg(a.login).arg(a.level));
   }
-  tx.commit();
   say("Usuários: " + summary.join(", "));
   return summary;
 }
@@ -858,6 +843,8 @@ QString Builder::run(const QString& password) {
   QElapsedTimer timer;
   timer.start();
   plan();
+  // One transaction: a run that fails or is killed at any moment leaves no sample at all.
+  db::Transaction all(db_);
   Writer w(db_);
   writeReference(w);
   writeAreas(w);
@@ -866,8 +853,9 @@ QString Builder::run(const QString& password) {
   writeCourses(w);
   writeClassesAndOffers(w);
   writeStudents(w);
-  w.finish();
   const QStringList accounts = writeAccounts(password);
+  db::Query(db_, "insert into zepo_amostra (amo_escala) values (:e)").bind("e", QString::number(scale_)).exec();
+  all.commit();
   return QStringLiteral("Instituição de exemplo (escala %1): %2 centros, %3 cursos, %4 docentes, %5 disciplinas, "
                         "%6 turmas, %7 ofertas, %8 alunos, %9 matrículas, %10 trabalhos, %11 linhas em %12 s; "
                         "usuários: %13")

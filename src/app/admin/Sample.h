@@ -14,7 +14,8 @@ namespace admin {
 // Reports progress lines through `progress`; returns a one-line summary with the counts and the
 // accounts. Throws std::runtime_error, writing nothing, when the password is missing or invalid
 // or the database already holds an institution (a second run is refused); db::Error otherwise.
-// Rows go in batches of committed transactions: after a failure part-way, start from a new database.
+// Every row, and the mark in ZEPO_AMOSTRA, goes in one transaction: a run that fails or is killed
+// part-way leaves the database as it was, and the sample can simply be run again.
 QString buildSample(db::Database& db, double scale, const std::function<void(const QString&)>& progress);
 
 }  // namespace admin

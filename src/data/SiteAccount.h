@@ -1,0 +1,29 @@
+#pragma once
+// The site account: the server account every workstation connects with. It holds only the client
+// role, which may read and write the rows of every table, run every procedure and use every
+// sequence, but may not change the schema or manage accounts. The operator creates it with
+// zepo-admin (as the server's administrator); an upgrade extends the role to new tables.
+#include "db/Database.h"
+
+#include <QString>
+
+namespace data {
+
+// The role the client asks for when it connects to a server database.
+inline const QString kClientRole = QStringLiteral("ZEPO_CLIENTE");
+
+// Creates the server account NAME (or gives an existing one the new password), creates the client
+// role when missing, grants it its rights on every object and grants the role to the account.
+// Only on a server database (host:path). Throws db::Error with a clear text, or
+// std::invalid_argument for a name or password the rule refuses; nothing is changed then.
+void createSiteAccount(db::Database& db, const QString& name, const QString& password);
+
+// Grants the client role its rights on every table, procedure, sequence and exception of the
+// database. Does nothing when the database has no client role (embedded files).
+void grantClientRole(db::Database& db);
+
+// True when the name may be a server account name: a letter, then letters, digits or "_",
+// at most 31 characters.
+bool validSiteAccountName(const QString& name);
+
+}  // namespace data
