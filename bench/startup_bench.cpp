@@ -70,6 +70,7 @@ QString addBenchAccount(const QString& database) {
 struct Figures {
   double startToLogin = -1;
   double loginToMenu = -1;
+  std::vector<std::pair<QString, double>> phases;  // the child's own steps up to the login window
   QString failure;
 };
 
@@ -94,6 +95,10 @@ Figures runOnce(const QString& program, const QString& password, const QProcessE
       seen += line + '\n';
       if (line == "login-window") f.startToLogin = double(t.nsecsElapsed()) / 1e6;
       if (line.startsWith("login_to_menu:")) f.loginToMenu = line.mid(14).trimmed().toDouble();
+      if (line.startsWith("phase ")) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3) f.phases.emplace_back(QString::fromLatin1(parts[1]), parts[2].toDouble());
+      }
     }
   }
   if (child.state() != QProcess::NotRunning) {
@@ -133,12 +138,24 @@ void runStartupBenchmarks(const QString& database, std::ostream& out) {
     out << "login_to_menu: not measured\n";
     return;
   }
-  std::vector<double> start, login;
+  std::vector<double> start, login, beforeMain;
+  std::vector<QString> phaseNames;
+  std::vector<std::vector<double>> phaseTimes;
   QString failure;
   for (int i = 0; i < kRuns && failure.isEmpty(); ++i) {
     const Figures f = runOnce(program, password, env);
-    if (!f.failure.isEmpty()) failure = f.failure;
-    else start.push_back(f.startToLogin), login.push_back(f.loginToMenu);
+    if (!f.failure.isEmpty()) {
+      failure = f.failure;
+      break;
+    }
+    start.push_back(f.startToLogin), login.push_back(f.loginToMenu);
+    double inChild = 0;
+    for (size_t k = 0; k < f.phases.size(); ++k) {
+      if (phaseNames.size() <= k) phaseNames.push_back(f.phases[k].first), phaseTimes.emplace_back();
+      phaseTimes[k].push_back(f.phases[k].second);
+      inChild += f.phases[k].second;
+    }
+    beforeMain.push_back(f.startToLogin - inChild);  // exec and loading the libraries
   }
   try {
     removeBenchAccount(database);
@@ -150,20 +167,36 @@ void runStartupBenchmarks(const QString& database, std::ostream& out) {
     return;
   }
   out << "start_to_login_window: " << qRound(median(start)) << " ms\n";
+  // Where the start goes (medians): what runs before main(), then each step of the client's main.
+  QStringList parts = {QStringLiteral("process %1 ms").arg(qRound(median(beforeMain)))};
+  for (size_t k = 0; k < phaseNames.size(); ++k)
+    if (!phaseTimes[k].empty()) parts << QStringLiteral("%1 %2 ms").arg(phaseNames[k]).arg(qRound(median(phaseTimes[k])));
+  out << "start_to_login_window_steps: " << parts.join(", ").toStdString() << "\n";
   out << "login_to_menu: " << qRound(median(login)) << " ms\n";
 }
 
 int runClientStart(int argc, char** argv) {
+  QElapsedTimer step;
+  step.start();
+  auto phase = [&](const char* name) {
+    std::cout << "phase " << name << ' ' << double(step.nsecsElapsed()) / 1e6 << std::endl;
+    step.restart();
+  };
   // As the client's main: application, screens, configuration, main window, login window.
   ui::Application app(argc, argv);
+  phase("application");
   app::registerAllScreens();
   data::SiteConfig config = data::SiteConfig::load();
   config.prepareEmbeddedEngine();
   data::Connections connections(config);
   data::Session session;
+  phase("screens");
   shell::MainWindow main(connections, session);
+  phase("main_window");
   connections.openMain();
+  phase("database");
   if (!app::ensureAdministrator(connections.main(), &main)) return 2;
+  phase("accounts_check");
   shell::LoginWindow login(connections, session, &main);
   main.setLoginWindow(&login);
   main.showMaximized();
@@ -172,6 +205,7 @@ int runClientStart(int argc, char** argv) {
   QTimer::singleShot(0, &login, [&] {
     while (!login.windowHandle() || !login.windowHandle()->isExposed()) QCoreApplication::processEvents();
     QCoreApplication::processEvents();  // its first paint
+    phase("windows_shown");
     std::cout << "login-window" << std::endl;
     std::string account, password;
     std::cin >> account >> password;
