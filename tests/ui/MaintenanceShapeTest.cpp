@@ -1,5 +1,6 @@
 // The maintenance shape driven from the keyboard and the buttons, as a clerk does, on a small
 // declared screen over the control table (a code, a required text, a date and a lookup).
+#include "db/Error.h"
 #include "db/Query.h"
 #include "ui/Dialogs.h"
 #include "ui/Maintenance.h"
@@ -213,4 +214,19 @@ TEST(MaintenanceShape, ChangeOverAnotherWorkstationsChangeIsRefused) {
   c.edit("CNT_VERSAO")->setText("SEGUNDO");
   c.screen->button("&Gravar")->click();
   EXPECT_EQ(c.stored("cnt_versao", "01"), "SEGUNDO");
+}
+
+// Money as the clerk types and reads it, back to the same amount.
+TEST(MaintenanceShape, MoneyTextsInBothDirections) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"1234,5", "1.234,50"}, {"1.234.567,89", "1.234.567,89"}, {"0,05", "0,05"},
+               {"-12,3", "-12,30"},   {"1234.56", "1.234,56"},         {"999", "999,00"}};
+  for (const auto& k : cases) {
+    const db::Decimal d = ui::parseMoney(k.typed);
+    EXPECT_EQ(ui::moneyText(d), k.shown) << k.typed;
+    EXPECT_EQ(ui::parseMoney(ui::moneyText(d)), d) << k.typed;
+  }
+  EXPECT_THROW(ui::parseMoney("12a"), db::Error);
 }
