@@ -3,7 +3,13 @@
 #include "ui/Dialogs.h"
 #include "ui/ScreenRegistry.h"
 
+#include <QApplication>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -49,20 +55,57 @@ QString unmasked(const QString& text) {
   return d;
 }
 
+QString moneyText(const db::Decimal& d) {
+  const QString plain = d.rescaled(2).toString();  // "-1234.56"
+  const bool neg = plain.startsWith('-');
+  const QString digits = plain.mid(neg ? 1 : 0);
+  const qsizetype dot = digits.indexOf('.');
+  QString whole = digits.left(dot);
+  for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, '.');
+  return (neg ? "-" : "") + whole + "," + digits.mid(dot + 1);
+}
+
+db::Decimal parseMoney(const QString& text) {
+  QString t = text.trimmed();
+  // "1.234,56": the points group thousands; "1234.56": the point marks the cents.
+  if (t.contains(',')) t.remove('.');
+  return db::Decimal::parse(t).rescaled(2);
+}
+
 DateField::DateField(QWidget* parent) : QWidget(parent) {
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   edit_ = new QLineEdit(this);
   applyMask(edit_, Mask::Date);
   edit_->setMaximumWidth(110);
-  auto* b = dotsButton(this);
+  button_ = dotsButton(this);
   lay->addWidget(edit_);
-  lay->addWidget(b);
+  lay->addWidget(button_);
   lay->addStretch();
   setFocusProxy(edit_);
-  connect(b, &QPushButton::clicked, this, [this] {
+  edit_->installEventFilter(this);
+  button_->installEventFilter(this);
+  connect(button_, &QPushButton::clicked, this, [this] {
     if (auto d = escolheData(this)) setDate(*d);
   });
+}
+
+bool DateField::eventFilter(QObject* o, QEvent* e) {
+  if ((o == edit_ || o == button_) && e->type() == QEvent::FocusOut && holdsInvalidDate() && !refusing_)
+    QTimer::singleShot(0, this, &DateField::checkLeft);
+  return false;
+}
+
+void DateField::checkLeft() {
+  if (refusing_ || !holdsInvalidDate() || !isEnabled() || !isVisible()) return;
+  QWidget* now = QApplication::focusWidget();
+  if (now && (now == edit_ || now == button_)) return;
+  if (now && now->property("leavesFreely").toBool()) return;
+  if (!now || now->window() != window()) return;  // another window (a dialog) took the focus
+  refusing_ = true;
+  showError(kInvalidDate, this);
+  edit_->setFocus(Qt::OtherFocusReason);
+  refusing_ = false;
 }
 
 QDate DateField::date() const { return QDate::fromString(edit_->text(), "dd/MM/yyyy"); }
@@ -103,19 +146,34 @@ bool LookupField::pick() {
   return true;
 }
 
+namespace {
+bool isInputField(QWidget* w) {
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+}
+}  // namespace
+
 bool EnterMovesFocus::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-        (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) {
-      auto* w = static_cast<QWidget*>(o);
-      if (QWidget* next = w->nextInFocusChain()) {
-        while (next != w && !(next->focusPolicy() & Qt::TabFocus && next->isEnabled() && next->isVisible()))
-          next = next->nextInFocusChain();
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (!(qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return false;
+  if ((k->modifiers() & Qt::AltModifier) && !(k->modifiers() & Qt::ControlModifier) &&
+      k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
+    return true;  // an Alt-letter reaching a field was no enabled button's: not typed
+  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+    auto* w = static_cast<QWidget*>(o);
+    // A combo's own line edit passes Enter on to the combo.
+    if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()); combo && combo->lineEdit() == w) w = combo;
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+      if (next->window() != w->window()) continue;
+      if (isInputField(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+          next->isVisible()) {
+        if (auto* le = qobject_cast<QLineEdit*>(next); le && qobject_cast<QComboBox*>(le->parentWidget())) continue;
         next->setFocus(Qt::TabFocusReason);
+        break;
       }
-      return true;
     }
+    return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Field widgets every screen uses: code fields (upper case), masked fields (RGA, CPF, date with
 // the calendar), "..." lookups that open a browse as a picker, and Enter moving to the next field.
+#include "db/Decimal.h"
 #include "db/Row.h"
 
 #include <QDate>
@@ -23,7 +24,17 @@ void applyMask(QLineEdit* edit, Mask mask);
 // The digits of a masked field's text ("2019.1.06200001.001" -> "2019106200001001").
 QString unmasked(const QString& text);
 
-// A date typed as dd/mm/yyyy or picked with the calendar ("..." button).
+// Money as a clerk types and reads it: "1.234,56" (a comma or a point before the cents).
+QString moneyText(const db::Decimal& d);
+db::Decimal parseMoney(const QString& text);  // throws db::Error on a text that is no amount
+
+// The notice of a date field that holds an impossible or partial date.
+inline const QString kInvalidDate = QStringLiteral("Data inválida!");
+
+// A date typed as dd/mm/yyyy or picked with the calendar ("..." button). A field holding an
+// impossible or partial date ("31/02/2024", "12/03/20") refuses to be left: it shows
+// "Data inválida!" and keeps the typed text (a widget whose "leavesFreely" property is set,
+// such as "&Cancelar", may still take the focus).
 class DateField : public QWidget {
   Q_OBJECT
 public:
@@ -31,10 +42,19 @@ public:
   QDate date() const;  // invalid when empty or not a real date
   void setDate(const QDate& d);
   bool isEmpty() const;
+  // Something typed that is not a real date.
+  bool holdsInvalidDate() const { return !isEmpty() && !date().isValid(); }
   QLineEdit* edit() const { return edit_; }
+  QPushButton* button() const { return button_; }
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  void checkLeft();
   QLineEdit* edit_;
+  QPushButton* button_;
+  bool refusing_ = false;
 };
 
 // A code field with a "..." button that opens a browse screen as a picker; the chosen row's
@@ -57,7 +77,9 @@ private:
   QPushButton* button_;
 };
 
-// Installed on a window: Enter in a line edit or combo moves to the next field.
+// Installed on a window: Enter in a line edit or combo moves to the next input field (never into
+// a "..." or command button, so it never presses "&Gravar"), and an Alt-letter that no enabled
+// button took is dropped instead of typed into the field.
 class EnterMovesFocus : public QObject {
 public:
   using QObject::QObject;

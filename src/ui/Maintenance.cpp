@@ -6,13 +6,22 @@
 #include "ui/Dialogs.h"
 #include "ui/WriteErrors.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -32,11 +41,27 @@ QString choiceCode(const QString& text) {
   const int dash = int(text.indexOf(" - "));
   return (dash >= 0 ? text.left(dash) : text).trimmed();
 }
+
+QString choiceText(const QString& text) {
+  const int dash = int(text.indexOf(" - "));
+  return dash >= 0 ? text.mid(dash + 3) : text;
+}
+
+const QString kCancelQuestion = QStringLiteral("Deseja cancelar as alterações?");
+
+// One edited line: a label and one or more fields side by side.
+struct FormPlace {
+  QFormLayout* form = nullptr;
+  QHBoxLayout* lastRow = nullptr;
+};
 }  // namespace
+
 
 MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenContext& ctx)
     : QDialog(ctx.parent), spec_(decl), ctx_(ctx) {
-  setWindowTitle(decl.caption);
+  QString caption = decl.caption;
+  if (!decl.captionArg.isEmpty()) caption += " - " + ctx.args.value(decl.captionArg).toString();
+  setWindowTitle(caption);
   setObjectName(decl.screenClass);
   auto* lay = new QVBoxLayout(this);
 
@@ -58,6 +83,9 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
     buttons_.insert(caption, b);
     bar->addWidget(b);
   }
+  // Cancelling or leaving never waits for a field to hold a valid value first.
+  buttons_["&Cancelar"]->setProperty("leavesFreely", true);
+  buttons_["&Sair"]->setProperty("leavesFreely", true);
   bar->addStretch();
   lay->addLayout(bar);
   connect(buttons_["&Novo"], &QPushButton::clicked, this, &MaintenanceScreen::novo);
@@ -68,53 +96,220 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
   connect(buttons_["C&onsultar"], &QPushButton::clicked, this, &MaintenanceScreen::consultar);
   connect(buttons_["&Sair"], &QPushButton::clicked, this, &QDialog::reject);
 
-  panel_ = new QWidget(this);
-  auto* form = new QFormLayout(panel_);
-  const int charWidth = fontMetrics().horizontalAdvance('M');
-  for (const MaintenanceField& f : decl.fields) {
-    QWidget* w = nullptr;
-    QLineEdit* line = nullptr;
-    switch (f.kind) {
-      case Kind::Date: w = new DateField(panel_); break;
-      case Kind::Memo: w = new QPlainTextEdit(panel_); break;
-      case Kind::Choice: {
-        auto* c = new QComboBox(panel_);
-        c->addItems(f.options);
-        w = c;
-        break;
-      }
-      default:
-        if (!f.lookupScreen.isEmpty()) {
-          auto* lf = new LookupField(f.lookupScreen, f.lookupColumn, [this] { return ctx_; }, panel_);
-          line = lf->edit();
-          w = lf;
-        } else {
-          line = new QLineEdit(panel_);
-          w = line;
-        }
-        if (f.kind == Kind::Integer) line->setValidator(new QIntValidator(line));
-        if (f.upper) makeUpperCase(line);
-        if (f.mask != Mask::None) applyMask(line, f.mask);
-        if (f.maxLength > 0) {
-          line->setMaxLength(f.maxLength);
-          line->setMaximumWidth(std::max(6, std::min(f.maxLength, 60) + 2) * charWidth);
-        }
-        line->setReadOnly(f.readOnly);
-        break;
-    }
-    w->setObjectName(f.column.toUpper());
-    widgets_.insert(f.column.toUpper(), w);
-    form->addRow(f.label, w);
+  if (decl.detail) {
+    for (const QString& a : decl.detail->parentArgs) parentKey_ << ctx.args.value(a).toString();
+    gridModel_ = new QueryModel(decl.detail->columns, this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName("grid");
+    grid_->setModel(gridModel_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    lay->addWidget(grid_, 1);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) {
+              if (state_ == State::Browse && now.isValid()) loadGridRow(now.row());
+            });
   }
-  lay->addWidget(panel_, 1);
+
+  panel_ = new QWidget(this);
+  buildPanel();
+  lay->addWidget(panel_, decl.detail ? 0 : 1);
   status_ = new QLabel(this);
   status_->setFrameShape(QFrame::StyledPanel);
   lay->addWidget(status_);
   EnterMovesFocus::install(this);
+  if (decl.detail) reloadGrid({});
   setState(State::Browse);
 }
 
+MaintenanceScreen::~MaintenanceScreen() {
+  // Hiding the dialog moves the focus out of a field: no field rule may run on a screen going away.
+  state_ = State::Browse;
+  for (QObject* o : findChildren<QObject*>()) QObject::disconnect(o, nullptr, this, nullptr);
+}
+
+QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* parent) {
+  const QString col = f.column.toUpper();
+  const int charWidth = fontMetrics().horizontalAdvance('M');
+  QWidget* w = nullptr;
+  QLineEdit* line = nullptr;
+  switch (f.kind) {
+    case Kind::Date: {
+      auto* d = new DateField(parent);
+      connect(d->edit(), &QLineEdit::editingFinished, this, [this, col] { runFieldLeft(col); });
+      w = d;
+      break;
+    }
+    case Kind::Memo: {
+      auto* m = new QPlainTextEdit(parent);
+      m->setReadOnly(f.readOnly);
+      w = m;
+      break;
+    }
+    case Kind::Choice: {
+      auto* c = new QComboBox(parent);
+      c->addItems(f.options);
+      connect(c, &QComboBox::activated, this, [this, col] { runFieldLeft(col); });
+      w = c;
+      break;
+    }
+    case Kind::Radio: {
+      auto* box = new QWidget(parent);
+      auto* row = new QHBoxLayout(box);
+      row->setContentsMargins(0, 0, 0, 0);
+      auto* group = new QButtonGroup(box);
+      for (const QString& o : f.options) {
+        auto* b = new QRadioButton(choiceText(o), box);
+        b->setProperty("code", choiceCode(o));
+        group->addButton(b);
+        row->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, [this, col] { runFieldLeft(col); });
+      }
+      row->addStretch();
+      w = box;
+      break;
+    }
+    default:
+      if (!f.lookupScreen.isEmpty()) {
+        auto* lf = new LookupField(
+            f.lookupScreen, f.lookupColumn,
+            [this, col] {
+              OpenContext c = ctx_;
+              const QVariantMap args = pickerArgs(col);
+              if (!args.isEmpty()) c.args = args;
+              return c;
+            },
+            parent);
+        lf->onChosen = [this, col](const db::Row& row) {
+          lookupChosen(col, row);
+          runFieldLeft(col);
+        };
+        line = lf->edit();
+        w = lf;
+      } else {
+        line = new QLineEdit(parent);
+        w = line;
+      }
+      if (f.kind == Kind::Integer) line->setValidator(new QIntValidator(line));
+      if (f.kind == Kind::Money) {
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9.]{0,17}(,[0-9]{0,2})?"), line));
+        line->setAlignment(Qt::AlignRight);
+      }
+      if (f.upper) makeUpperCase(line);
+      if (f.mask != Mask::None) applyMask(line, f.mask);
+      if (!f.inputMask.isEmpty()) line->setInputMask(f.inputMask);
+      if (f.maxLength > 0) {
+        if (f.inputMask.isEmpty() && f.mask == Mask::None) line->setMaxLength(f.maxLength);
+        line->setMaximumWidth(std::max(6, std::min(f.maxLength, 60) + 2) * charWidth);
+      }
+      line->setReadOnly(f.readOnly);
+      connect(line, &QLineEdit::editingFinished, this, [this, col] { runFieldLeft(col); });
+      if (!f.lookupName.isEmpty()) {
+        // The name follows the code however it is filled: loaded, new, typed or picked.
+        auto* name = new QLabel(parent);
+        name->setObjectName(col + "_NOME");
+        name->setMinimumWidth(20 * charWidth);
+        names_.insert(col, name);
+        const QString sql = f.lookupName;
+        connect(line, &QLineEdit::textChanged, name, [this, name, sql](const QString& text) {
+          QString shown;
+          if (!text.trimmed().isEmpty()) {
+            db::Query q(database(), sql);
+            q.bind("v", text.trimmed());
+            if (auto r = q.first()) shown = (*r)[0].trimmed();
+          }
+          name->setText(shown);
+        });
+        auto* holder = new QWidget(parent);
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        w->setParent(holder);
+        row->addWidget(w);
+        row->addWidget(name, 1);
+        w->setObjectName(col);
+        widgets_.insert(col, w);
+        return holder;
+      }
+      break;
+  }
+  w->setObjectName(col);
+  widgets_.insert(col, w);
+  return w;
+}
+
+void MaintenanceScreen::buildPanel() {
+  auto* top = new QVBoxLayout(panel_);
+  top->setContentsMargins(0, 0, 0, 0);
+  QHash<QString, FormPlace> places;  // "page\ngroup" -> its form
+  QHash<QString, QVBoxLayout*> pageLayouts;
+  auto placeFor = [&](const MaintenanceField& f) -> FormPlace& {
+    const QString key = f.page + "\n" + f.group;
+    auto it = places.find(key);
+    if (it != places.end()) return *it;
+    QVBoxLayout* host = top;
+    if (!f.page.isEmpty()) {
+      if (!tabs_) {
+        tabs_ = new QTabWidget(panel_);
+        top->addWidget(tabs_, 1);
+      }
+      host = pageLayouts.value(f.page);
+      if (!host) {
+        auto* page = new QWidget(tabs_);
+        host = new QVBoxLayout(page);
+        tabs_->addTab(page, f.page);
+        pageLayouts.insert(f.page, host);
+      }
+    }
+    auto* form = new QFormLayout;
+    if (f.group.isEmpty()) {
+      // Plain fields come before the group boxes and pages of the same host.
+      host->insertLayout(host == top && tabs_ ? top->indexOf(tabs_) : host->count(), form);
+    } else {
+      auto* box = new QGroupBox(f.group, panel_);
+      box->setLayout(form);
+      host->insertWidget(host == top && tabs_ ? top->indexOf(tabs_) : host->count(), box);
+    }
+    return *places.insert(key, FormPlace{form, nullptr});
+  };
+  for (const MaintenanceField& f : spec_.fields) {
+    const QString col = f.column.toUpper();
+    if (f.hidden) continue;
+    FormPlace& place = placeFor(f);
+    QWidget* w = buildField(f, panel_);
+    if (f.sameRow && place.lastRow) {
+      if (!f.label.isEmpty()) place.lastRow->addWidget(new QLabel(f.label, panel_));
+      place.lastRow->addWidget(w);
+    } else {
+      if (place.lastRow) place.lastRow->addStretch();
+      place.lastRow = new QHBoxLayout;
+      place.lastRow->addWidget(w);
+      place.form->addRow(f.label, place.lastRow);
+    }
+  }
+  for (FormPlace& p : places)
+    if (p.lastRow) p.lastRow->addStretch();
+  for (QVBoxLayout* l : pageLayouts) l->addStretch();
+}
+
+void MaintenanceScreen::addPage(const QString& title, QWidget* page) {
+  if (!tabs_) {
+    tabs_ = new QTabWidget(panel_);
+    static_cast<QVBoxLayout*>(panel_->layout())->addWidget(tabs_, 1);
+  }
+  tabs_->addTab(page, title);
+  EnterMovesFocus::install(page);
+}
+
 QPushButton* MaintenanceScreen::button(const QString& caption) const { return buttons_.value(caption); }
+
+QPushButton* MaintenanceScreen::dotsButton(const QString& column) const {
+  QWidget* w = widgets_.value(column.toUpper());
+  if (auto* lf = qobject_cast<LookupField*>(w)) return lf->button();
+  if (auto* d = qobject_cast<DateField*>(w)) return d->button();
+  return nullptr;
+}
 
 void MaintenanceScreen::showStatus(const QString& text) {
   status_->setText(text);
@@ -124,7 +319,7 @@ void MaintenanceScreen::showStatus(const QString& text) {
 void MaintenanceScreen::setState(State s) {
   state_ = s;
   const bool browsing = s == State::Browse;
-  panel_->setEnabled(!browsing);
+  if (browsing) locked_.clear();
   for (auto it = buttons_.begin(); it != buttons_.end(); ++it) {
     const QString c = it.key();
     bool on = false;
@@ -133,20 +328,40 @@ void MaintenanceScreen::setState(State s) {
     else on = c == "&Gravar" || c == "&Cancelar";
     it.value()->setEnabled(on);
   }
-  // Keys are typed on insert only.
-  for (const QString& k : spec_.keyColumns)
-    if (QWidget* w = widgets_.value(k)) w->setEnabled(s != State::Edit);
+  // Fields are typed while inserting or editing only; keys and fields locked on edit on insert only.
+  for (const MaintenanceField& f : spec_.fields) {
+    QWidget* w = widgets_.value(f.column.toUpper());
+    if (!w) continue;
+    const QString col = f.column.toUpper();
+    bool on = !browsing;
+    if (s == State::Edit && (spec_.keyColumns.contains(col) || f.lockedOnEdit)) on = false;
+    if (spec_.detail && spec_.detail->parentColumns.contains(col)) on = false;
+    if (locked_.contains(col)) on = false;
+    w->setEnabled(on);
+  }
+  if (grid_) grid_->setEnabled(browsing);
+  onStateChanged(s);
+}
+
+void MaintenanceScreen::setFieldLocked(const QString& column, bool locked) {
+  const QString col = column.toUpper();
+  if (locked) locked_.insert(col);
+  else locked_.remove(col);
+  if (QWidget* w = widgets_.value(col); w && state_ != State::Browse) w->setEnabled(!locked);
 }
 
 void MaintenanceScreen::setFieldText(const QString& column, const QString& text) {
   QWidget* w = widgets_.value(column.toUpper());
   if (auto* lf = qobject_cast<LookupField*>(w)) lf->edit()->setText(text);
   else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-  else if (auto* d = qobject_cast<DateField*>(w)) d->setDate(QDate::fromString(text, "dd/MM/yyyy"));
+  else if (auto* d = qobject_cast<DateField*>(w)) d->edit()->setText(text);
   else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(text);
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
     const int i = c->findText(text, Qt::MatchStartsWith);
     c->setCurrentIndex(i);
+  } else if (w) {
+    for (auto* b : w->findChildren<QRadioButton*>())
+      if (b->property("code").toString() == text.trimmed() || b->text() == text) b->setChecked(true);
   }
 }
 
@@ -156,64 +371,112 @@ QString MaintenanceScreen::fieldText(const QString& column) const {
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (w)
+    for (auto* b : w->findChildren<QRadioButton*>())
+      if (b->isChecked()) return b->property("code").toString();
+  return {};
+}
+
+db::Value MaintenanceScreen::fieldValue(const QString& column) const {
+  const QString col = column.toUpper();
+  for (const MaintenanceField& f : spec_.fields) {
+    if (f.column.toUpper() != col) continue;
+    if (f.hidden) return hiddenValues_.value(col);
+    QWidget* w = widgets_.value(col);
+    switch (f.kind) {
+      case Kind::Date: {
+        auto* d = static_cast<DateField*>(w);
+        return d->isEmpty() ? db::Value() : db::Value(d->date());
+      }
+      case Kind::Choice: {
+        const QString code = choiceCode(static_cast<QComboBox*>(w)->currentText());
+        return code.isEmpty() ? db::Value() : db::Value(code);
+      }
+      case Kind::Integer: {
+        const QString t = fieldText(col).trimmed();
+        return t.isEmpty() ? db::Value() : db::Value(t.toInt());
+      }
+      case Kind::Money: {
+        const QString t = fieldText(col).trimmed();
+        if (t.isEmpty()) return {};
+        try {
+          return parseMoney(t);
+        } catch (...) {
+          return {};
+        }
+      }
+      default: {
+        QString t = fieldText(col);
+        if ((f.mask != Mask::None && f.mask != Mask::Date) || !f.inputMask.isEmpty()) t = unmasked(t);
+        t = t.trimmed();
+        return t.isEmpty() ? db::Value() : db::Value(t);
+      }
+    }
+  }
   return {};
 }
 
 Record MaintenanceScreen::readFields() const {
   Record r;
-  for (const MaintenanceField& f : spec_.fields) {
-    const QString col = f.column.toUpper();
-    QWidget* w = widgets_.value(col);
-    db::Value v;
-    switch (f.kind) {
-      case Kind::Date: {
-        auto* d = static_cast<DateField*>(w);
-        if (!d->isEmpty()) v = d->date();
-        break;
-      }
-      case Kind::Choice: {
-        const QString code = choiceCode(static_cast<QComboBox*>(w)->currentText());
-        if (!code.isEmpty()) v = code;
-        break;
-      }
-      case Kind::Integer: {
-        const QString t = fieldText(col).trimmed();
-        if (!t.isEmpty()) v = t.toInt();
-        break;
-      }
-      default: {
-        QString t = fieldText(col);
-        if (f.mask != Mask::None && f.mask != Mask::Date) t = unmasked(t);
-        t = t.trimmed();
-        if (!t.isEmpty()) v = t;
-      }
-    }
-    r.insert(col, v);
-  }
+  for (const MaintenanceField& f : spec_.fields) r.insert(f.column.toUpper(), fieldValue(f.column));
   return r;
 }
 
-void MaintenanceScreen::writeFields(const Record& r) {
+void MaintenanceScreen::setFieldValue(const QString& column, const db::Value& v) {
+  const QString col = column.toUpper();
   for (const MaintenanceField& f : spec_.fields) {
-    const db::Value v = r.value(f.column.toUpper());
-    if (f.kind == Kind::Date) static_cast<DateField*>(widgets_.value(f.column.toUpper()))->setDate(v.date());
+    if (f.column.toUpper() != col) continue;
+    QWidget* w = widgets_.value(col);
+    if (f.hidden) hiddenValues_.insert(col, v);
+    else if (f.kind == Kind::Date) static_cast<DateField*>(w)->setDate(v.date());
+    else if (f.kind == Kind::Money) setFieldText(col, v.isNull() ? QString() : moneyText(v.decimal()));
     else if (f.kind == Kind::Choice) {
-      auto* c = static_cast<QComboBox*>(widgets_.value(f.column.toUpper()));
+      auto* c = static_cast<QComboBox*>(w);
       int found = -1;
       for (int i = 0; i < c->count(); ++i)
         if (choiceCode(c->itemText(i)) == v.trimmed()) found = i;
       c->setCurrentIndex(found);
-    } else setFieldText(f.column, v.trimmed());
+    } else if (f.kind == Kind::Radio) {
+      auto buttons = w->findChildren<QRadioButton*>();
+      for (auto* b : buttons) b->setAutoExclusive(false);
+      for (auto* b : buttons) b->setChecked(b->property("code").toString() == v.trimmed());
+      for (auto* b : buttons) b->setAutoExclusive(true);
+    } else setFieldText(col, v.trimmed());
   }
 }
 
+void MaintenanceScreen::writeFields(const Record& r) {
+  for (const MaintenanceField& f : spec_.fields) setFieldValue(f.column, r.value(f.column.toUpper()));
+}
+
 void MaintenanceScreen::focusField(const QString& column) {
-  if (QWidget* w = widgets_.value(column.toUpper())) w->setFocus();
+  if (QWidget* w = widgets_.value(column.toUpper())) {
+    if (QWidget* page = tabs_ ? tabs_->currentWidget() : nullptr; page && !page->isAncestorOf(w))
+      for (int i = 0; i < tabs_->count(); ++i)
+        if (tabs_->widget(i)->isAncestorOf(w)) tabs_->setCurrentIndex(i);
+    w->setFocus();
+  }
+}
+
+void MaintenanceScreen::runFieldLeft(const QString& column) {
+  if (state_ == State::Browse) return;
+  try {
+    fieldLeft(column);
+  } catch (const Refusal& r) {
+    showError(r.text, this);
+    focusField(r.column.isEmpty() ? column : r.column);
+  } catch (...) {
+    reportException(std::current_exception());
+  }
 }
 
 void MaintenanceScreen::novo() {
+  if (state_ != State::Browse) return;
   Record blank;
-  for (const MaintenanceField& f : spec_.fields) blank.insert(f.column.toUpper(), {});
+  for (const MaintenanceField& f : spec_.fields) blank.insert(f.column.toUpper(), f.initial);
+  if (spec_.detail)
+    for (int i = 0; i < spec_.detail->parentColumns.size() && i < parentKey_.size(); ++i)
+      blank.insert(spec_.detail->parentColumns[i].toUpper(), parentKey_[i]);
   try {
     onNew(blank);
   } catch (...) {
@@ -224,22 +487,34 @@ void MaintenanceScreen::novo() {
   writeFields(blank);
   setState(State::Insert);
   for (const MaintenanceField& f : spec_.fields)
-    if (!f.readOnly) return focusField(f.column);
+    if (!f.readOnly && !f.hidden && widgets_.value(f.column.toUpper())->isEnabled()) return focusField(f.column);
 }
 
 void MaintenanceScreen::editar() {
-  if (!hasRecord()) return;
+  if (!hasRecord() || state_ != State::Browse) return;
+  locked_.clear();
+  try {
+    beforeEdit(current_);
+  } catch (const Refusal& r) {
+    locked_.clear();
+    showError(r.text, this);
+    return;
+  } catch (...) {
+    locked_.clear();
+    reportException(std::current_exception());
+    return;
+  }
   showStatus(spec_.status.editing);
   setState(State::Edit);
   for (const MaintenanceField& f : spec_.fields)
-    if (!f.readOnly && !spec_.keyColumns.contains(f.column.toUpper())) return focusField(f.column);
+    if (!f.readOnly && !f.hidden && widgets_.value(f.column.toUpper())->isEnabled()) return focusField(f.column);
 }
 
 QString MaintenanceScreen::changeText(const Record& before, const Record& after, QChar op) const {
   QStringList parts;
   for (const MaintenanceField& f : spec_.fields) {
     const QString col = f.column.toUpper();
-    if (spec_.keyColumns.contains(col)) continue;
+    if (spec_.keyColumns.contains(col) || f.hidden) continue;
     if (op == 'A') {
       if (before.value(col).trimmed() != after.value(col).trimmed())
         parts << QStringLiteral("%1: %2 para: %3").arg(QString(f.label).remove('&').remove(':').trimmed(),
@@ -257,15 +532,86 @@ QString MaintenanceScreen::keyText(const Record& values) const {
   return parts.join(" - ");
 }
 
+WriteEntries MaintenanceScreen::writeEntries(QChar op, const Record& before, const Record& after) const {
+  WriteEntries out;
+  const Record& row = op == 'E' ? before : after;
+  if (!spec_.logTable.isEmpty()) out.log.push_back({op, spec_.logTable, changeText(before, after, op), keyText(row)});
+  if (spec_.queue) {
+    if (auto centre = spec_.queue->centre(row, ctx_.session)) {
+      QStringList keyValues;
+      for (const QString& k : spec_.keyColumns) keyValues << row.value(k).trimmed();
+      out.queue.push_back({op == 'I' ? "1" : op == 'A' ? "2" : "3", spec_.queue->allCent, *centre,
+                           spec_.queue->table, spec_.queue->keyColumns, spec_.queue->keyTypes, keyValues});
+    }
+  }
+  return out;
+}
+
 bool MaintenanceScreen::reportWriteError(data::DataEvent event, const std::exception_ptr& ep) {
   ui::reportWriteError(spec_.dataSet.isEmpty() ? spec_.table : spec_.dataSet, event, ep, this);
   return false;
 }
 
+bool MaintenanceScreen::refuseInvalidDates() {
+  for (const MaintenanceField& f : spec_.fields) {
+    if (f.kind != Kind::Date || f.hidden) continue;
+    if (static_cast<DateField*>(widgets_.value(f.column.toUpper()))->holdsInvalidDate()) {
+      showError(kInvalidDate, this);
+      focusField(f.column);
+      return true;
+    }
+  }
+  return false;
+}
+
+QStringList MaintenanceScreen::keysOf(const Record& r) const {
+  QStringList keys;
+  for (const QString& k : spec_.keyColumns) keys << r.value(k).text();
+  return keys;
+}
+
+// A change is written only where the row still holds what this screen loaded: the row is read
+// again under a lock, and a written column that differs means another workstation changed it.
+void MaintenanceScreen::writeChecked(db::Database& db, const Record& values) {
+  QStringList written = spec_.writtenColumns;
+  if (written.isEmpty())
+    for (const MaintenanceField& f : spec_.fields)
+      if (!spec_.keyColumns.contains(f.column.toUpper())) written << f.column.toUpper();
+  for (QString& c : written) c = c.toUpper();
+  db::Query check(db, QStringLiteral("select * from %1 where %2 with lock").arg(spec_.table, keyWhere(spec_.keyColumns)));
+  for (int i = 0; i < spec_.keyColumns.size(); ++i) check.bind(QStringLiteral("k%1").arg(i), current_.value(spec_.keyColumns[i]));
+  auto row = check.first();
+  if (!row) throw db::rowRemovedByAnother();
+  for (const QString& c : written) {
+    if (!current_.contains(c) || !row->has(c)) continue;
+    if (!((*row)[c] == current_.value(c)))
+      throw db::Error(db::Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+  }
+  QStringList sets;
+  for (const QString& c : written) sets << QStringLiteral("%1 = :%1").arg(c);
+  if (sets.isEmpty()) return;
+  db::Query q(db, QStringLiteral("update %1 set %2 where %3").arg(spec_.table, sets.join(", "), keyWhere(spec_.keyColumns)));
+  // A written column the screen does not show keeps what was loaded.
+  for (const QString& c : written) q.bind(c, values.contains(c) ? values.value(c) : current_.value(c));
+  for (int i = 0; i < spec_.keyColumns.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), current_.value(spec_.keyColumns[i]));
+  if (q.exec() == 0) throw db::rowRemovedByAnother();
+}
+
 bool MaintenanceScreen::gravar() {
   if (state_ == State::Browse) return false;
   const bool inserting = state_ == State::Insert;
-  const Record values = readFields();
+  if (refuseInvalidDates()) return false;
+  Record values = readFields();
+  try {
+    prepare(values, inserting);
+  } catch (const Refusal& r) {
+    showError(r.text, this);
+    if (!r.column.isEmpty()) focusField(r.column);
+    return false;
+  } catch (...) {
+    reportException(std::current_exception());
+    return false;
+  }
   for (const MaintenanceField& f : spec_.fields) {
     if (!f.requiredMessage.isEmpty() && values.value(f.column.toUpper()).isNull()) {
       showError(f.requiredMessage, this);
@@ -275,73 +621,136 @@ bool MaintenanceScreen::gravar() {
   }
   try {
     validate(values, inserting);
+  } catch (const Refusal& r) {
+    showError(r.text, this);
+    if (!r.column.isEmpty()) focusField(r.column);
+    return false;
   } catch (...) {
     reportException(std::current_exception());
     return false;
   }
-  showStatus(spec_.status.saving);
+  // A change carries the loaded row's other columns (the log and queue rules see the whole row).
+  Record after = inserting ? values : current_;
+  if (!inserting)
+    for (auto it = values.begin(); it != values.end(); ++it) after.insert(it.key(), it.value());
+  showStatus(inserting && !spec_.status.savingInsert.isEmpty() ? spec_.status.savingInsert : spec_.status.saving);
   const QChar op = inserting ? 'I' : 'A';
   try {
     db::Database& db = database();
     data::WriteBracket w(ctx_.connections.main(), ctx_.session);
     std::unique_ptr<db::Transaction> webTx;
     if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
-    QStringList cols = values.keys();
     if (inserting) {
+      const QStringList cols = values.keys();
       QStringList params;
       for (const QString& c : cols) params << ":" + c;
       db::Query q(db, QStringLiteral("insert into %1 (%2) values (%3)").arg(spec_.table, cols.join(", "), params.join(", ")));
       for (const QString& c : cols) q.bind(c, values.value(c));
       q.exec();
     } else {
-      QStringList sets;
-      for (const QString& c : cols)
-        if (!spec_.keyColumns.contains(c)) sets << QStringLiteral("%1 = :%1").arg(c);
-      db::Query q(db, QStringLiteral("update %1 set %2 where %3").arg(spec_.table, sets.join(", "), keyWhere(spec_.keyColumns)));
-      for (const QString& c : cols) q.bind(c, values.value(c));
-      for (int i = 0; i < spec_.keyColumns.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), current_.value(spec_.keyColumns[i]));
-      if (q.exec() == 0)
-        throw db::rowRemovedByAnother();
+      writeChecked(db, values);
     }
-    if (!spec_.logTable.isEmpty()) w.log(op, spec_.logTable, changeText(current_, values, op), keyText(values));
-    if (spec_.queue) {
-      if (auto centre = spec_.queue->centre(values, ctx_.session)) {
-        QStringList keyValues;
-        for (const QString& k : spec_.keyColumns) keyValues << values.value(k).trimmed();
-        w.enqueue({inserting ? "1" : "2", spec_.queue->allCent, *centre, spec_.queue->table,
-                   spec_.queue->keyColumns, spec_.queue->keyTypes, keyValues});
-      }
-    }
-    afterWrite(w, op, current_, values);
+    const Record before = inserting ? Record{} : current_;
+    const WriteEntries entries = writeEntries(op, before, after);
+    for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
+    for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
+    afterWrite(w, op, before, after);
     if (webTx) webTx->commit();
     w.commit();
   } catch (...) {
     showStatus({});
-    return reportWriteError(data::DataEvent::Save, std::current_exception());
+    const std::exception_ptr ep = std::current_exception();
+    bool changedMeanwhile = false;
+    try {
+      std::rethrow_exception(ep);
+    } catch (const db::Error& e) {
+      changedMeanwhile = !inserting && (e.condition() == db::Condition::Changed || e.condition() == db::Condition::Removed);
+    } catch (...) {
+    }
+    reportWriteError(data::DataEvent::Save, ep);
+    if (changedMeanwhile) {
+      // Nothing was written: show the row as it now stands (or none when it was removed).
+      load(keysOf(current_));
+      if (grid_) reloadGrid(keysOf(current_));
+    }
+    return false;
   }
   showStatus({});
-  QStringList keys;
-  for (const QString& k : spec_.keyColumns) keys << values.value(k).text();
+  const QStringList keys = keysOf(values.isEmpty() ? current_ : after);
   setState(State::Browse);
   load(keys);
+  if (grid_) reloadGrid(keys);
   return true;
 }
 
 void MaintenanceScreen::cancelar() {
+  if (state_ == State::Browse) return;
   showStatus(spec_.status.cancelling);
   writeFields(current_);
   setState(State::Browse);
   showStatus({});
 }
 
+void MaintenanceScreen::reject() {
+  if (state_ != State::Browse) {
+    // Unsaved changes are dropped only when the clerk says so.
+    if (Pergunta(kCancelQuestion) == "S") cancelar();
+    return;
+  }
+  QDialog::reject();
+}
+
+std::vector<QStringList> MaintenanceScreen::allKeys() const {
+  std::vector<QStringList> keys;
+  if (grid_) {
+    while (gridModel_->canFetchMore({})) gridModel_->fetchMore({});
+    for (int i = 0; i < gridModel_->loadedRows(); ++i) {
+      QStringList k;
+      for (const QString& c : spec_.keyColumns) k << gridModel_->rowAt(i)[c].text();
+      keys.push_back(k);
+    }
+    return keys;
+  }
+  db::Query q(database(), QStringLiteral("select %1 from %2 order by %1").arg(spec_.keyColumns.join(", "), spec_.table));
+  for (const db::Row& r : q) {
+    QStringList k;
+    for (int i = 0; i < r.size(); ++i) k << r[i].text();
+    keys.push_back(k);
+  }
+  return keys;
+}
+
 bool MaintenanceScreen::excluir() {
   if (!hasRecord() || state_ != State::Browse) return false;
-  if (Pergunta(spec_.deleteQuestion) == "N") return false;
   try {
-    beforeDelete(current_);
+    beforeDeleteQuestion(current_);
+  } catch (const Refusal& r) {
+    showError(r.text, this);
+    return false;
   } catch (...) {
     reportException(std::current_exception());
     return false;
+  }
+  if (Pergunta(spec_.deleteQuestion) == "N") return false;
+  try {
+    beforeDelete(current_);
+  } catch (const Refusal& r) {
+    showError(r.text, this);
+    return false;
+  } catch (...) {
+    reportException(std::current_exception());
+    return false;
+  }
+  // The row shown after the removal: the next one, or the one before when it was the last.
+  std::optional<QStringList> following;
+  if (spec_.navigator || grid_) {
+    const auto keys = allKeys();
+    const QStringList cur = keysOf(current_);
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == cur) {
+        if (i + 1 < keys.size()) following = keys[i + 1];
+        else if (i > 0) following = keys[i - 1];
+      }
   }
   showStatus(spec_.status.deleting);
   try {
@@ -349,18 +758,13 @@ bool MaintenanceScreen::excluir() {
     data::WriteBracket w(ctx_.connections.main(), ctx_.session);
     std::unique_ptr<db::Transaction> webTx;
     if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
+    beforeRowRemoved(w, current_);
     db::Query q(db, QStringLiteral("delete from %1 where %2").arg(spec_.table, keyWhere(spec_.keyColumns)));
     for (int i = 0; i < spec_.keyColumns.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), current_.value(spec_.keyColumns[i]));
     if (q.exec() == 0) throw db::rowRemovedByAnother();
-    if (!spec_.logTable.isEmpty()) w.log('E', spec_.logTable, changeText(current_, current_, 'E'), keyText(current_));
-    if (spec_.queue) {
-      if (auto centre = spec_.queue->centre(current_, ctx_.session)) {
-        QStringList keyValues;
-        for (const QString& k : spec_.keyColumns) keyValues << current_.value(k).trimmed();
-        w.enqueue({"3", spec_.queue->allCent, *centre, spec_.queue->table, spec_.queue->keyColumns,
-                   spec_.queue->keyTypes, keyValues});
-      }
-    }
+    const WriteEntries entries = writeEntries('E', current_, current_);
+    for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
+    for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
     afterWrite(w, 'E', current_, current_);
     if (webTx) webTx->commit();
     w.commit();
@@ -372,11 +776,13 @@ bool MaintenanceScreen::excluir() {
   current_.clear();
   writeFields({});
   setState(State::Browse);
+  if (grid_) reloadGrid(following.value_or(QStringList{}));
+  else if (following) load(*following);
   return true;
 }
 
 void MaintenanceScreen::consultar() {
-  if (spec_.browseScreen.isEmpty()) return;
+  if (spec_.browseScreen.isEmpty() || state_ != State::Browse) return;
   OpenContext ctx = ctx_;
   db::Row chosen;
   ctx.chosen = &chosen;
@@ -388,34 +794,107 @@ void MaintenanceScreen::consultar() {
   ctx_.session.modoConsulta = saved;
   if (!opened) return Mensagem(kNotAvailable);
   if (!ctx_.session.escolheu) return;
+  std::vector<std::pair<QString, QString>> match = spec_.browseMatch;
+  if (match.empty())
+    for (const QString& k : spec_.keyColumns) match.emplace_back(k, k);
+  if (grid_) {
+    while (gridModel_->canFetchMore({})) gridModel_->fetchMore({});
+    for (int i = 0; i < gridModel_->loadedRows(); ++i) {
+      bool all = true;
+      for (const auto& [from, to] : match)
+        all = all && chosen.has(from.toUpper()) &&
+              gridModel_->rowAt(i)[to.toUpper()].trimmed() == chosen[from.toUpper()].trimmed();
+      if (all) {
+        grid_->selectRow(i);
+        loadGridRow(i);
+        return;
+      }
+    }
+    return;
+  }
   QStringList keys;
-  for (const QString& k : spec_.keyColumns) keys << (chosen.has(k) ? chosen[k].text() : QString());
+  for (const QString& k : spec_.keyColumns) {
+    QString v;
+    for (const auto& [from, to] : match)
+      if (to.toUpper() == k && chosen.has(from.toUpper())) v = chosen[from.toUpper()].text();
+    keys << v;
+  }
   load(keys);
 }
 
-bool MaintenanceScreen::load(const QStringList& keyValues) {
+Record MaintenanceScreen::readRecord(const QStringList& keyValues) const {
   db::Query q(database(), QStringLiteral("select * from %1 where %2").arg(spec_.table, keyWhere(spec_.keyColumns)));
   for (int i = 0; i < keyValues.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), keyValues[i]);
-  auto row = q.first();
-  current_.clear();
-  if (row)
-    for (int i = 0; i < row->size(); ++i) current_.insert(row->names()[i], (*row)[i]);
+  Record r;
+  if (auto row = q.first())
+    for (int i = 0; i < row->size(); ++i) r.insert(row->names()[i], (*row)[i]);
+  return r;
+}
+
+bool MaintenanceScreen::load(const QStringList& keyValues) {
+  current_ = readRecord(keyValues);
+  hiddenValues_.clear();
   writeFields(current_);
   setState(State::Browse);
-  return row.has_value();
+  return hasRecord();
+}
+
+void MaintenanceScreen::reloadGrid(const QStringList& select) {
+  auto q = std::make_unique<db::Query>(
+      database(), spec_.detail->select + (spec_.detail->orderBy.isEmpty() ? QString() : " order by " + spec_.detail->orderBy));
+  for (int i = 0; i < parentKey_.size(); ++i) q->bind(QStringLiteral("p%1").arg(i), parentKey_[i]);
+  gridModel_->setQuery(std::move(q));
+  if (select.isEmpty()) return;
+  while (gridModel_->canFetchMore({})) gridModel_->fetchMore({});
+  for (int i = 0; i < gridModel_->loadedRows(); ++i) {
+    QStringList k;
+    for (const QString& c : spec_.keyColumns) k << gridModel_->rowAt(i)[c].text();
+    if (k == select) {
+      const QSignalBlocker block(grid_->selectionModel());
+      grid_->selectRow(i);
+      loadGridRow(i);
+      return;
+    }
+  }
+}
+
+void MaintenanceScreen::loadGridRow(int row) {
+  if (row < 0 || row >= gridModel_->loadedRows()) return;
+  QStringList k;
+  for (const QString& c : spec_.keyColumns) k << gridModel_->rowAt(row)[c].text();
+  load(k);
+}
+
+void MaintenanceScreen::openInitial() {
+  if (hasRecord() || state_ != State::Browse) return;
+  if (!spec_.keyArgs.isEmpty()) {
+    QStringList keys;
+    for (const QString& a : spec_.keyArgs) keys << ctx_.args.value(a).toString();
+    if (!keys.contains(QString())) load(keys);
+  } else if (grid_) {
+    if (gridModel_->loadedRows() > 0) {
+      grid_->selectRow(0);
+      loadGridRow(0);
+    }
+  } else if (spec_.navigator) {
+    navigate(0);
+  }
+}
+
+void MaintenanceScreen::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // The first row (or the record the chooser named) is shown as the screen opens.
+  if (!shown_) {
+    shown_ = true;
+    openInitial();
+  }
 }
 
 void MaintenanceScreen::navigate(int where) {
-  db::Query q(database(), QStringLiteral("select %1 from %2 order by %1").arg(spec_.keyColumns.join(", "), spec_.table));
-  std::vector<QStringList> keys;
-  for (const db::Row& r : q) {
-    QStringList k;
-    for (int i = 0; i < r.size(); ++i) k << r[i].text();
-    keys.push_back(k);
-  }
+  if (state_ != State::Browse) return;
+  const auto keys = allKeys();
   if (keys.empty()) return;
-  QStringList cur;
-  for (const QString& k : spec_.keyColumns) cur << current_.value(k).text();
+  const QStringList cur = keysOf(current_);
   int pos = -1;
   for (size_t i = 0; i < keys.size(); ++i)
     if (keys[i] == cur) pos = int(i);

@@ -5,28 +5,44 @@
 // checks in field order, and every save and removal in one write bracket with its change-log row
 // and campus-queue row.
 //
-// A reference-table screen is a declaration; particular rules go in a subclass's hooks.
+// Every maintenance screen is a declaration (MaintenanceSpec) plus, where it has rules of its own,
+// a subclass overriding the hooks below. The shape carries:
+//  - a record larger than its fields: hidden fields preset on insert, and the list of columns a
+//    change writes (the rest stays as loaded);
+//  - a change is written only where the row still holds what was loaded: otherwise nothing is
+//    written, the data set's "being changed by another user" text is shown and the row reloaded;
+//  - field events (fieldLeft, lookupChosen) that run the same rules typed or picked with "...",
+//    and a read-only name beside every lookup that follows the typed code at once;
+//  - field kinds (money, radio group, memo, masks), several fields on a row, group boxes, tab
+//    pages and pages of the screen's own;
+//  - the detail variant: the parent key from the chooser and a grid of the parent's rows;
+//  - Escape or the close button while inserting or editing ask before the changes are dropped.
 #include "data/ErrorTexts.h"
 #include "data/WriteBracket.h"
 #include "ui/Fields.h"
+#include "ui/QueryModel.h"
 #include "ui/ScreenRegistry.h"
 
 #include <QDialog>
 #include <QMap>
+#include <QSet>
 #include <functional>
+#include <stdexcept>
 #include <optional>
 
 class QLabel;
 class QPushButton;
 class QComboBox;
 class QPlainTextEdit;
+class QTabWidget;
+class QTableView;
 
 namespace ui {
 
 using Record = QMap<QString, db::Value>;  // upper-case column -> value
 
 struct MaintenanceField {
-  enum class Kind { Text, Integer, Date, Memo, Choice };
+  enum class Kind { Text, Integer, Date, Memo, Choice, Money, Radio };
   QString column;
   QString label;
   int maxLength = 0;
@@ -38,6 +54,44 @@ struct MaintenanceField {
   QString lookupColumn;      // the chosen row's column
   bool readOnly = false;     // filled by the screen (generated codes)
   Mask mask = Mask::None;
+  QString inputMask;         // a mask of its own, e.g. "999999/9999-99"; the value is its digits
+  QString lookupName;        // the name shown beside the code: "select x_nome from x where x_cod = :v"
+  bool hidden = false;       // in the record, never shown (preset on insert, carried on change)
+  bool sameRow = false;      // on the row of the field before it
+  QString group;             // inside the group box with this title
+  QString page;              // on the tab page with this title (empty: above the pages)
+  bool lockedOnEdit = false; // cannot be changed while editing, like a key
+  db::Value initial;         // value of a new record
+};
+
+// A refusal of a screen rule: the message, and the field that gets the cursor.
+struct Refusal : std::runtime_error {
+  Refusal(const QString& message, QString column = {})
+      : std::runtime_error(message.toStdString()), text(message), column(std::move(column)) {}
+  QString text;
+  QString column;
+};
+
+// What one save or removal writes beside the row: change-log rows and campus-queue rows.
+struct LogEntry {
+  QChar operation;  // 'I', 'A', 'E'
+  QString table;
+  QString changeText;
+  QString keyText;
+};
+struct WriteEntries {
+  std::vector<LogEntry> log;
+  std::vector<data::QueueEntry> queue;
+};
+
+// The detail variant: the screen keeps the rows of one parent (given by the chooser), shown in a
+// grid; choosing a grid row makes it the current record.
+struct DetailGrid {
+  QStringList parentColumns;  // key columns that hold the parent key
+  QStringList parentArgs;     // the chooser's arguments giving their values, in the same order
+  QString select;             // the parent's rows, bound :p0, :p1, ... (with names joined in)
+  QString orderBy;            // without "order by"
+  std::vector<GridColumn> columns;
 };
 
 // The campus-queue entry written with each save and removal.
@@ -64,7 +118,15 @@ struct MaintenanceSpec {
   bool navigator = false;          // first / prior / next / last over the table in key order
   struct {
     QString inserting, saving, editing, cancelling, deleting;
+    QString savingInsert;  // saving a new record (empty: the same text as saving a change)
   } status;
+  QStringList writtenColumns;  // what a change writes (empty: every field but the keys)
+  QString captionArg;          // the caption gets " - " and this chooser argument
+  QStringList keyArgs;         // the chooser's arguments giving the record to open with, in key order
+  std::optional<DetailGrid> detail;
+  // "C&onsultar": the chosen row's column -> the record's column, to find the record
+  // (empty: the key columns by their own names).
+  std::vector<std::pair<QString, QString>> browseMatch;
 };
 
 class MaintenanceScreen : public QDialog {
@@ -73,6 +135,7 @@ public:
   enum class State { Browse, Insert, Edit };
   MaintenanceScreen(const MaintenanceSpec& decl, const OpenContext& ctx);
 
+  ~MaintenanceScreen() override;
   State state() const { return state_; }
   bool hasRecord() const { return !current_.isEmpty(); }
   const Record& current() const { return current_; }
@@ -91,11 +154,27 @@ public:
   void setFieldText(const QString& column, const QString& text);
   QString fieldText(const QString& column) const;
   QPushButton* button(const QString& caption) const;
+  // The name label beside a lookup field.
+  QLabel* nameLabel(const QString& column) const { return names_.value(column.toUpper()); }
+  // The "..." button of a lookup or date field.
+  QPushButton* dotsButton(const QString& column) const;
+  QTableView* grid() const { return grid_; }
+  QTabWidget* pages() const { return tabs_; }
+
+  // Escape, the close button and "&Sair": while inserting or editing, ask before dropping the changes.
+  void reject() override;
 
 protected:
-  // Hooks for a screen's own rules. Refusals throw std::runtime_error with the message.
+  void showEvent(QShowEvent* e) override;
+
+public:
+
+protected:
+  // Hooks for a screen's own rules. Refusals throw Refusal (the message and the field that gets
+  // the cursor) or std::runtime_error with the message.
   virtual void onNew(Record& values) {}                 // e.g. generate a code
   virtual void validate(const Record& values, bool inserting) {}
+  // Removal refused after the question was answered.
   virtual void beforeDelete(const Record& values) {}
   // Change text of the log row; default: the non-key values ("I"/"E") or "old para: new" ("A").
   virtual QString changeText(const Record& before, const Record& after, QChar op) const;
@@ -103,19 +182,59 @@ protected:
   virtual QString keyText(const Record& values) const;
   // Extra writes in the same bracket (after the row is written).
   virtual void afterWrite(data::WriteBracket& w, QChar op, const Record& before, const Record& after) {}
+  // Writes in the removal's bracket before the row is deleted (rows that hang from it).
+  virtual void beforeRowRemoved(data::WriteBracket& w, const Record& values) {}
+  // Normalises the values before they are checked and written.
+  virtual void prepare(Record& values, bool inserting) {}
+  // "&Editar": may refuse (throw) or lock fields (setFieldLocked).
+  virtual void beforeEdit(const Record& values) {}
+  // Removal refused before the question is asked.
+  virtual void beforeDeleteQuestion(const Record& values) {}
+  // After every change of state: enabling beyond the keys.
+  virtual void onStateChanged(State s) {}
+  // A field was left (typed) or filled by its "..." pick: one path for both.
+  virtual void fieldLeft(const QString& column) {}
+  // The row picked with a field's "...", before fieldLeft runs for that field.
+  virtual void lookupChosen(const QString& column, const db::Row& row) {}
+  // The arguments handed to a field's picker (e.g. a preset and locked course).
+  virtual QVariantMap pickerArgs(const QString& column) const { return {}; }
+  // The change-log and queue rows of a save ('I', 'A') or removal ('E'). Default: one log row of
+  // the declared log table and one queue row of the declared queue rule.
+  virtual WriteEntries writeEntries(QChar op, const Record& before, const Record& after) const;
+  // Reads the record with these key values (empty when there is none). Default: the table's row.
+  virtual Record readRecord(const QStringList& keyValues) const;
 
+  // Adds a page of the screen's own to the tab pages.
+  void addPage(const QString& title, QWidget* page);
+  // Locks or frees a field for the current edit (freed again on the next state change).
+  void setFieldLocked(const QString& column, bool locked);
+  // The value of a field as it would be saved.
+  db::Value fieldValue(const QString& column) const;
+  // Shows the record's values in the fields (e.g. after a rule re-reads related data).
+  void setFieldValue(const QString& column, const db::Value& v);
   const MaintenanceSpec& decl() const { return spec_; }
   const OpenContext& context() const { return ctx_; }
   db::Database& database() const { return ctx_.web ? *ctx_.web : ctx_.connections.main(); }
   Record readFields() const;
   void showStatus(const QString& text);
 
+  void focusField(const QString& column);
+
 private:
   void setState(State s);
   void writeFields(const Record& r);
-  void focusField(const QString& column);
   bool reportWriteError(data::DataEvent event, const std::exception_ptr& e);
   void navigate(int where);  // 0 first, 1 prior, 2 next, 3 last
+  QWidget* buildField(const MaintenanceField& f, QWidget* parent);
+  void buildPanel();
+  bool refuseInvalidDates();
+  void runFieldLeft(const QString& column);
+  std::vector<QStringList> allKeys() const;
+  QStringList keysOf(const Record& r) const;
+  void reloadGrid(const QStringList& select);
+  void loadGridRow(int row);
+  void openInitial();
+  void writeChecked(db::Database& db, const Record& values);
 
   const MaintenanceSpec spec_;
   OpenContext ctx_;
@@ -123,8 +242,16 @@ private:
   Record current_;    // the record as read from the database
   QMap<QString, QWidget*> widgets_;
   QMap<QString, QPushButton*> buttons_;
+  QMap<QString, QLabel*> names_;
+  QSet<QString> locked_;     // locked for this edit by the screen's rules
+  Record hiddenValues_;      // hidden fields of the record on screen
   QWidget* panel_;
   QLabel* status_;
+  QTabWidget* tabs_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QueryModel* gridModel_ = nullptr;
+  QStringList parentKey_;    // detail variant: the parent's key values
+  bool shown_ = false;
 };
 
 // Registers a declaration-only maintenance screen under its class name.

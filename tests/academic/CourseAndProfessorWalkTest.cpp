@@ -9,7 +9,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -125,10 +128,16 @@ TEST(ProfessorWalk, RegisterAccreditCoordinate) {
   ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
 
   academic::professors::ProfessorScreen p(ctx);
-  p.novo();
-  p.setFieldText("DOC_CPF", "11144477736");
+  p.show();
+  QApplication::setActiveWindow(&p);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+  p.button("&Novo")->click();
+  auto* cpfEdit = qobject_cast<QLineEdit*>(p.fieldWidget("DOC_CPF"));
+  ASSERT_EQ(QApplication::focusWidget(), cpfEdit);
+  QTest::keyClicks(cpfEdit, "11144477736");
   modal.answer();
-  p.cpfLeft();
+  QTest::keyClick(cpfEdit, Qt::Key_Return);  // leaving the CPF tests it
+  ASSERT_FALSE(modal.texts.isEmpty());
   EXPECT_EQ(modal.texts.last(), "CPF inválido!");
   EXPECT_EQ(p.fieldText("DOC_CPF"), "");
   p.setFieldText("DOC_CPF", "11144477735");
@@ -147,14 +156,39 @@ TEST(ProfessorWalk, RegisterAccreditCoordinate) {
   // accredited twice: the second period is number 2
   ctx.args["curso"] = "06200001";
   academic::professors::AccreditationScreen a(ctx);
+  a.show();
+  QApplication::setActiveWindow(&a);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+  EXPECT_EQ(a.windowTitle(), "Cadastro de Docente po Curso - 06200001");
   for (int period = 1; period <= 2; ++period) {
-    a.novo();
-    a.setFieldText("DOCC_CPF", "11144477735");
-    a.cpfLeft();
+    a.button("&Novo")->click();
+    auto* cpf = a.fieldWidget("DOCC_CPF")->findChild<QLineEdit*>();
+    ASSERT_EQ(QApplication::focusWidget(), cpf);
+    QTest::keyClicks(cpf, "11144477735");
+    QTest::keyClick(cpf, Qt::Key_Return);  // typed: the same rule as a pick fills the period
+    EXPECT_EQ(a.fieldText("DOCC_SEQ"), QString::number(period));
+    EXPECT_EQ(a.nameLabel("DOCC_CPF")->text(), "ANA SILVA");
     a.setFieldText("DOCC_RESCOLEG", "RES 1/2024");
     a.setFieldText("DOCC_DTINI", "01/03/2024");
-    ASSERT_TRUE(a.gravar()) << period;
+    a.button("&Gravar")->click();
+    ASSERT_EQ(a.state(), ui::MaintenanceScreen::State::Browse) << period;
   }
+  // The grid lists both periods with the professor's name, on the saved one.
+  ASSERT_EQ(a.grid()->model()->rowCount(), 2);
+  EXPECT_EQ(a.grid()->model()->index(0, 1).data().toString().trimmed(), "ANA SILVA");
+  EXPECT_EQ(a.current().value("DOCC_SEQ").toInt(), 2);
+  // "C&onsultar": the professor chosen in the browse is found in the grid.
+  a.grid()->selectRow(1);
+  a.grid()->selectRow(0);
+  modal.answer(true, [](QDialog* d) {
+    auto* b = static_cast<ui::BrowseScreen*>(d);
+    b->filterEdit("cpf")->setText("11144477735");
+    b->runQuery();
+    b->grid()->selectRow(0);
+    b->chooseCurrent();
+  });
+  a.button("C&onsultar")->click();
+  EXPECT_EQ(a.current().value("DOCC_CPF").trimmed(), "11144477735");
   EXPECT_EQ(count(c.db(), "select max(docc_seq) from doccurso where docc_cpf = '11144477735'"), 2);
   EXPECT_EQ(count(c.db(), "select count(*) from log where log_tabela = 'DocCurso' and log_chave = '06200001 - 11144477735 - 2'"), 1);
 
@@ -178,9 +212,13 @@ TEST(ProfessorWalk, RegisterAccreditCoordinate) {
   run(c.db(), "insert into docente (doc_cpf, doc_nome) values ('00000000000', 'FORNECEDOR')");
   ASSERT_TRUE(p.load({"00000000000"}));
   modal.answer();
-  p.editarDocente();
+  p.button("&Editar")->click();
   EXPECT_EQ(modal.texts.last(), "Fornecedor não pode ser alterado!");
   EXPECT_EQ(p.state(), ui::MaintenanceScreen::State::Browse);
+  modal.answer();  // refused before the removal question is asked
+  p.button("E&xcluir")->click();
+  EXPECT_EQ(modal.texts.last(), "Fornecedor não pode ser excluído!");
+  EXPECT_EQ(count(c.db(), "select count(*) from docente where doc_cpf = '00000000000'"), 1);
 }
 
 TEST(CourseStore, CampusCentreQueuesCourseAreasAndLines) {

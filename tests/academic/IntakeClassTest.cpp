@@ -11,7 +11,11 @@
 #include "support/GuiHelpers.h"
 #include "ui/Browse.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace academic;
@@ -164,13 +168,12 @@ TEST(IntakeClassScreens, ClassWithAreasCommitteeAndCoordinatorFoundInTheBrowse) 
   IntakeClassScreen s(ctx);
   s.novo();
   ASSERT_EQ(s.state(), IntakeClassScreen::State::Insert);
-  RecordPanel& p = s.panel();
-  EXPECT_EQ(p.textOf("TUR_CURSO"), "54200001");  // the first course the user may see
-  EXPECT_EQ(p.textOf("TUR_ANO"), "2021");
-  EXPECT_EQ(p.textOf("TUR_ESTANOCUR"), "2020");  // its latest version
-  p.setText("TUR_DTINI", "01/03/2021");
-  p.setText("TUR_COORDENADOR", "11111111111");
-  p.setText("TUR_VAGAS", "15");
+  EXPECT_EQ(s.fieldText("TUR_CURSO"), "54200001");  // the first course the user may see
+  EXPECT_EQ(s.fieldText("TUR_ANO"), "2021");
+  EXPECT_EQ(s.fieldText("TUR_ESTANOCUR"), "2020");  // its latest version
+  s.setFieldText("TUR_DTINI", "01/03/2021");
+  s.setFieldText("TUR_COORDENADOR", "11111111111");
+  s.setFieldText("TUR_VAGAS", "15");
   ASSERT_TRUE(s.gravar());
   EXPECT_EQ(count(db, "select count(*) from turma_curso where tur_curso = '54200001' and tur_ano = 2021 "
                       "and tur_sem = 1 and tur_sit = '01' and tur_pago = 'S' and tur_bloqueio = 'S' "
@@ -178,6 +181,9 @@ TEST(IntakeClassScreens, ClassWithAreasCommitteeAndCoordinatorFoundInTheBrowse) 
   EXPECT_EQ(count(db, "select count(*) from areacest where ace_curso = '54200001'"), 3);
   EXPECT_EQ(count(db, "select count(*) from atualiza where tabela = 'turma_curso' and tipo = '1'"), 1);
   EXPECT_EQ(count(db, "select count(*) from log where log_tabela = 'Turma_Curso' and log_chave = '54200001 - 2021 - 1'"), 1);
+  // its coordinator is coordinator number 1 of the class
+  EXPECT_EQ(count(db, "select count(*) from coordenador where cord_curso = '54200001' and cord_turano = 2021 "
+                      "and cord_tursem = 1 and cord_cod = 1 and cord_cpf = '11111111111'"), 1);
 
   // the areas tab: removing all keeps one; the last one cannot go
   EXPECT_EQ(s.classGrid()->model()->rowCount(), 3);
@@ -192,40 +198,38 @@ TEST(IntakeClassScreens, ClassWithAreasCommitteeAndCoordinatorFoundInTheBrowse) 
 
   // a change: logged with its text, queued with its columns
   s.editar();
-  p.setText("TUR_VAGAS", "20");
+  s.setFieldText("TUR_VAGAS", "20");
   ASSERT_TRUE(s.gravar());
   EXPECT_EQ(db::Query(db, "select log_obs from log where log_tipo = 'A' and log_tabela = 'turma_curso'").scalar().text(),
             "Vagas: 15 para 20. ");
   EXPECT_EQ(count(db, "select count(*) from atualiza where tabela = 'turma_curso' and tipo = '2'"), 1);
 
-  // committee through its screen, coordinator row as the coordinators' screen keeps it
+  // committee through its screen
   ctx.args = {{"curso", "54200001"}, {"ano", 2021}, {"semestre", 1}};
   {
     CommitteeScreen m(ctx);
     m.novo();
-    m.panel().setText("TURM_PRESIDENTE", "ANA");
+    m.setFieldText("TURM_PRESIDENTE", "ANA");
     modal.answer();
     EXPECT_FALSE(m.gravar());
     EXPECT_EQ(modal.texts.last(), "Informe o nome do membro1");
-    for (const char* col : {"TURM_MEMBRO1", "TURM_MEMBRO2", "TURM_MEMBRO3"}) m.panel().setText(col, "X");
+    for (const char* col : {"TURM_MEMBRO1", "TURM_MEMBRO2", "TURM_MEMBRO3"}) m.setFieldText(col, "X");
     ASSERT_TRUE(m.gravar());
     EXPECT_EQ(count(db, "select count(*) from log where log_tabela = 'TurMembro' and log_obs = ' '"), 1);
   }
-  db::Query(db, "insert into coordenador (cord_curso, cord_turano, cord_tursem, cord_cod, cord_cpf) "
-                "values ('54200001', 2021, 1, 1, '11111111111')").exec();
 
   // the situation screen: a second situation closes the first one the day before
   {
     SituationScreen sit(ctx);
     EXPECT_FALSE(sit.button("E&xcluir")->isEnabled());
     sit.novo();
-    sit.panel().setText("STUR_SIT", "03");
-    sit.panel().setText("STUR_RESOLUCAO", "RES 9");
-    sit.panel().setText("STUR_DTINI", "01/03/2021");
+    sit.setFieldText("STUR_SIT", "03");
+    sit.setFieldText("STUR_RESOLUCAO", "RES 9");
+    sit.setFieldText("STUR_DTINI", "01/03/2021");
     modal.answer();
     EXPECT_FALSE(sit.gravar());  // not after the first one's start
     EXPECT_EQ(modal.texts.last(), kBadDate);
-    sit.panel().setText("STUR_DTINI", "10/03/2022");
+    sit.setFieldText("STUR_DTINI", "10/03/2022");
     ASSERT_TRUE(sit.gravar());
     EXPECT_EQ(db::Query(db, "select stur_dtfim from sitturma where stur_cod = 1").scalar().date(), QDate(2022, 3, 9));
     EXPECT_FALSE(sit.button("&Novo")->isEnabled());  // concluded
@@ -245,4 +249,77 @@ TEST(IntakeClassScreens, ClassWithAreasCommitteeAndCoordinatorFoundInTheBrowse) 
   EXPECT_EQ(count(db, "select count(*) from coordenador"), 0);
   EXPECT_EQ(count(db, "select count(*) from atualiza where tabela = 'Coordenador' and tipo = '3'"), 1);
   EXPECT_EQ(count(db, "select count(*) from turma_curso"), 0);
+}
+
+// A clerk on a new class: a course typed outside the user's centre is refused where it is typed;
+// a course the user may keep brings its own version, CAPES concept and coordinator; the
+// coordinator's name follows the code; an impossible start date is refused and nothing saved.
+TEST(IntakeClassScreens, TypedCourseIsCheckedAndBringsItsOwnData) {
+  app::registerAllScreens();
+  ClientOnScratch c(3);
+  ModalHandler modal;
+  db::Database& db = c.db();
+  insertCourse(db, "54200001", {"01"});
+  insertCourse(db, "54300001", {"01"});
+  insertCourse(db, "06200001", {"01"});  // another centre's course
+  db::Query(db, "insert into docente (doc_cpf, doc_nome) values ('11111111111', 'MARIA DA SILVA')").exec();
+  db::Query(db, "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_concapes, tur_coordenador, "
+                "tur_estanocur, tur_estsemcur) values ('54300001', 2019, 1, '5', '11111111111', 2020, 1)").exec();
+  c.session.centroUsuario = "54";
+  c.session.dataSessao = QDate(2021, 2, 1);
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  IntakeClassScreen s(ctx);
+  s.show();
+  QApplication::setActiveWindow(&s);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  EXPECT_FALSE(s.dotsButton("TUR_COORDENADOR")->isEnabled());  // browse state
+  s.button("&Novo")->click();
+  EXPECT_TRUE(s.dotsButton("TUR_COORDENADOR")->isEnabled());
+  ASSERT_EQ(s.fieldText("TUR_CURSO"), "54200001");
+  EXPECT_EQ(s.fieldText("TUR_CONCAPES"), "");
+  auto* course = s.fieldWidget("TUR_CURSO")->findChild<QLineEdit*>();
+
+  const struct {
+    const char* typed;
+    bool accepted;
+  } cases[] = {{"06200001", false}, {"54300001", true}};
+  for (const auto& k : cases) {
+    QApplication::setActiveWindow(&s);  // back from the last message box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    course->setFocus();
+    course->clear();
+    QTest::keyClicks(course, k.typed);
+    EXPECT_TRUE(s.nameLabel("TUR_CURSO")->text().startsWith(QString("CURSO ") + k.typed)) << k.typed;  // at once
+    if (!k.accepted) modal.answer();
+    QTest::keyClick(course, Qt::Key_Return);
+    if (!k.accepted) {
+      ASSERT_FALSE(modal.texts.isEmpty()) << k.typed;
+      EXPECT_EQ(modal.texts.last(), "Curso não encontrado!");
+      EXPECT_EQ(s.fieldText("TUR_CURSO"), "");
+    } else {
+      EXPECT_EQ(s.fieldText("TUR_CONCAPES"), "5");
+      EXPECT_EQ(s.fieldText("TUR_COORDENADOR"), "11111111111");
+      EXPECT_EQ(s.nameLabel("TUR_COORDENADOR")->text(), "MARIA DA SILVA");
+      EXPECT_EQ(s.fieldText("TUR_ESTANOCUR"), "2020");
+    }
+  }
+
+  auto* start = s.fieldWidget("TUR_DTINI")->findChild<QLineEdit*>();
+  QApplication::setActiveWindow(&s);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  start->setFocus();
+  start->clear();
+  start->setCursorPosition(0);
+  QTest::keyClicks(start, "31022024");
+  modal.answer();
+  s.button("&Gravar")->click();
+  EXPECT_EQ(modal.texts.last(), "Data inválida!");
+  EXPECT_EQ(start->text(), "31/02/2024");
+  EXPECT_EQ(count(db, "select count(*) from turma_curso where tur_curso = '54300001'"), 1);
+  start->clear();
+  QTest::keyClicks(start, "01032021");
+  s.button("&Gravar")->click();
+  EXPECT_EQ(s.state(), IntakeClassScreen::State::Browse);
+  EXPECT_EQ(count(db, "select count(*) from coordenador where cord_curso = '54300001' and cord_turano = 2021 "
+                      "and cord_cod = 1 and cord_cpf = '11111111111'"), 1);
 }

@@ -17,6 +17,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -32,10 +34,15 @@ void choose(QComboBox* c, const QString& code) { c->setCurrentIndex(c->findData(
 struct AutoAnswer {
   QStringList texts;
   QTimer timer;
+  std::function<void(ui::BrowseScreen*)> pick;  // what the clerk does in a browse opened with "..."
   AutoAnswer() {
     QObject::connect(&timer, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
       if (!w) return;
+      if (auto* browse = qobject_cast<ui::BrowseScreen*>(w); browse && pick) {
+        auto step = std::exchange(pick, {});
+        return step(browse);
+      }
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         texts << box->text();
         return box->accept();
@@ -94,13 +101,12 @@ TEST(NewcomerWalk, MastersCourseFromRegistrationToIntakeClassOnTheSample) {
   ctx.mode.clear();
   academic::structure::VersionScreen version(ctx);
   version.novo();
-  auto& vp = version.panel();
-  vp.setText("ECR_CURSO", code);
-  vp.setText("ECR_ANOINI", "2025");
-  vp.setText("ECR_SEMINI", "1");
-  vp.setText("ECR_CHCFE", "360");
-  vp.setText("ECR_CHRUVA", "400");
-  vp.setText("ECR_CREDITO", "24");
+  version.setFieldText("ECR_CURSO", code);
+  version.setFieldText("ECR_ANOINI", "2025");
+  version.setFieldText("ECR_SEMINI", "1");
+  version.setFieldText("ECR_CHCFE", "360");
+  version.setFieldText("ECR_CHRUVA", "400");
+  version.setFieldText("ECR_CREDITO", "24");
   ASSERT_TRUE(version.gravar()) << modal.all();
 
   // 3. Two professors, accredited to the course.
@@ -115,16 +121,27 @@ TEST(NewcomerWalk, MastersCourseFromRegistrationToIntakeClassOnTheSample) {
     prof.setFieldText("DOC_IES", "UFL");
     ASSERT_TRUE(prof.gravar()) << modal.all();
   }
+  // Each professor is picked through "..." in the professor browse, searched by CPF.
   ctx.args["curso"] = code;
   academic::professors::AccreditationScreen acc(ctx);
   for (const QString& cpf : cpfs) {
-    acc.novo();
-    acc.setFieldText("DOCC_CPF", cpf);
-    acc.cpfLeft();
-    acc.setFieldText("DOCC_RESCOLEG", "RES 7/2025");
+    acc.button("&Novo")->click();
+    modal.pick = [cpf](ui::BrowseScreen* b) {
+      b->filterEdit("cpf")->setText(cpf);
+      b->runQuery();
+      b->grid()->selectRow(0);
+      b->chooseCurrent();
+    };
+    acc.dotsButton("DOCC_CPF")->click();
+    ASSERT_EQ(acc.fieldText("DOCC_CPF"), cpf) << modal.all();
+    EXPECT_EQ(acc.fieldText("DOCC_SEQ"), "1");
+    EXPECT_EQ(acc.nameLabel("DOCC_CPF")->text(), "PROFESSORA NOVATA " + cpf.right(2));
+    QTest::keyClicks(qobject_cast<QLineEdit*>(acc.fieldWidget("DOCC_RESCOLEG")), "RES 7/2025");
     acc.setFieldText("DOCC_DTINI", "03/03/2025");
-    ASSERT_TRUE(acc.gravar()) << modal.all();
+    acc.button("&Gravar")->click();
+    ASSERT_EQ(acc.state(), ui::MaintenanceScreen::State::Browse) << modal.all();
   }
+  EXPECT_EQ(acc.grid()->model()->rowCount(), 2);
 
   // 4. The intake class, opened by the course's secretariat (its course list holds the new course).
   c.session.nivelUsuario = 3;
@@ -133,25 +150,24 @@ TEST(NewcomerWalk, MastersCourseFromRegistrationToIntakeClassOnTheSample) {
   c.session.dataSessao = QDate(2025, 2, 10);
   academic::classes::IntakeClassScreen cls(ctx);
   cls.novo();
-  auto& cp = cls.panel();
-  ASSERT_EQ(cp.textOf("TUR_CURSO"), code);
-  EXPECT_EQ(cp.textOf("TUR_ESTANOCUR"), "2025");  // its version
-  cp.setText("TUR_DTINI", "03/03/2025");
-  cp.setText("TUR_COORDENADOR", cpfs[0]);
-  cp.setText("TUR_VAGAS", "12");
+  ASSERT_EQ(cls.fieldText("TUR_CURSO"), code);
+  EXPECT_EQ(cls.fieldText("TUR_ESTANOCUR"), "2025");  // its version
+  cls.setFieldText("TUR_DTINI", "03/03/2025");
+  cls.setFieldText("TUR_COORDENADOR", cpfs[0]);
+  cls.setFieldText("TUR_VAGAS", "12");
   ASSERT_TRUE(cls.gravar()) << modal.all();
   EXPECT_EQ(count(db, "select count(*) from areacest where ace_curso = :c", code), 3);
   ctx.args = {{"curso", code}, {"ano", 2025}, {"semestre", 1}};
   {
     academic::classes::CommitteeScreen committee(ctx);
     committee.novo();
-    committee.panel().setText("TURM_PRESIDENTE", "PROFESSORA NOVATA 25");
+    committee.setFieldText("TURM_PRESIDENTE", "PROFESSORA NOVATA 25");
     for (const char* col : {"TURM_MEMBRO1", "TURM_MEMBRO2", "TURM_MEMBRO3"})
-      committee.panel().setText(col, "MEMBRO DA COMISSÃO");
+      committee.setFieldText(col, "MEMBRO DA COMISSÃO");
     ASSERT_TRUE(committee.gravar()) << modal.all();
   }
-  EXPECT_EQ(academic::professors::addCoordinator(db, c.session, code, 2025, 1, cpfs[0], QDate(2025, 3, 3),
-                                                 "RES 8/2025"), 1);
+  // The class screen wrote its coordinator as coordinator number 1.
+  EXPECT_EQ(count(db, "select count(*) from coordenador where cord_curso = :c and cord_cod = 1", code), 1);
 
   // 5. Found again in the browses.
   ui::OpenContext view{*c.connections, c.session, nullptr, {}, {}, nullptr};

@@ -89,7 +89,7 @@ TEST(ReferenceScreens, StatesEndToEnd) {
   EXPECT_TRUE(s.excluir());
   EXPECT_EQ(count(c.db(), "select count(*) from uf where uf_sigla = 'GO'"), 0);
   EXPECT_EQ(count(c.db(), "select count(*) from log where log_tipo = 'E' and log_chave = 'GO'"), 1);
-  EXPECT_FALSE(s.hasRecord());
+  EXPECT_NE(s.current().value("UF_SIGLA").trimmed(), "GO");  // the next row is shown
 }
 
 TEST(ReferenceScreens, BrowseOpenedForViewingDoesNotChoose) {

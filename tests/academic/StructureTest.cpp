@@ -134,17 +134,16 @@ TEST(StructureScreens, VersionEnteredAndFoundInTheBrowse) {
   s.novo();
   EXPECT_EQ(s.state(), State::Insert);
   EXPECT_FALSE(s.button("&Novo")->isEnabled());
-  RecordPanel& p = s.panel();
-  p.setText("ECR_CURSO", "54200001");
-  p.setText("ECR_ANOINI", "1969");
-  p.setText("ECR_SEMINI", "2");
-  p.setText("ECR_CHCFE", "360");
-  p.setText("ECR_CHRUVA", "400");
-  p.setText("ECR_CREDITO", "24");
+  s.setFieldText("ECR_CURSO", "54200001");
+  s.setFieldText("ECR_ANOINI", "1969");
+  s.setFieldText("ECR_SEMINI", "2");
+  s.setFieldText("ECR_CHCFE", "360");
+  s.setFieldText("ECR_CHRUVA", "400");
+  s.setFieldText("ECR_CREDITO", "24");
   modal.answer();
   EXPECT_FALSE(s.gravar());
   EXPECT_EQ(modal.texts.value(0), "Ano de Início do Curso Inválido!");
-  p.setText("ECR_ANOINI", "2020");
+  s.setFieldText("ECR_ANOINI", "2020");
   ASSERT_TRUE(s.gravar());
   EXPECT_EQ(s.state(), State::Browse);
   EXPECT_EQ(count(c.db(), "select count(*) from est_curso where ecr_curso = '54200001' and ecr_anoini = 2020 "
@@ -159,19 +158,19 @@ TEST(StructureScreens, VersionEnteredAndFoundInTheBrowse) {
 
   // a change logs what changed, and queues the key again
   s.editar();
-  EXPECT_FALSE(s.panel().widget("ECR_CURSO")->isEnabled());
-  p.setText("ECR_CREDITO", "30");
+  EXPECT_FALSE(s.fieldWidget("ECR_CURSO")->isEnabled());
+  s.setFieldText("ECR_CREDITO", "30");
   ASSERT_TRUE(s.gravar());
   EXPECT_EQ(db::Query(c.db(), "select log_obs from log where log_tipo = 'A'").scalar().text(), "Credito: 24 para 30. ");
   EXPECT_EQ(count(c.db(), "select count(*) from atualiza where tipo = '1'"), 2);
 
   // the same version again is refused in the data set's words
   s.novo();
-  p.setText("ECR_CURSO", "54200001");
-  p.setText("ECR_ANOINI", "2020");
-  p.setText("ECR_CHCFE", "1");
-  p.setText("ECR_CHRUVA", "1");
-  p.setText("ECR_CREDITO", "1");
+  s.setFieldText("ECR_CURSO", "54200001");
+  s.setFieldText("ECR_ANOINI", "2020");
+  s.setFieldText("ECR_CHCFE", "1");
+  s.setFieldText("ECR_CHRUVA", "1");
+  s.setFieldText("ECR_CREDITO", "1");
   modal.answer();
   EXPECT_FALSE(s.gravar());
   EXPECT_EQ(modal.texts.last(), "Essa versão da estrutura já está cadastrada para o curso!");
@@ -229,7 +228,7 @@ TEST(StructureScreens, DiplomaFreezesTheVersion) {
                     "values ('2018106200001001', '06', '2', '06200001', 2018, 1, 'EDI')").exec();
   ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
   VersionScreen s(ctx);
-  ASSERT_TRUE(s.load("0620", "06200001", 2018, 1));
+  ASSERT_TRUE(s.load({"06200001", "2018", "1"}));
   modal.answer();
   s.editar();
   EXPECT_EQ(modal.texts.value(0), kEditFrozen);
@@ -237,6 +236,6 @@ TEST(StructureScreens, DiplomaFreezesTheVersion) {
   c.session.nivelUsuario = 1;  // the office administrator may edit, but not the RUVA hours
   s.editar();
   EXPECT_EQ(s.state(), VersionScreen::State::Edit);
-  EXPECT_FALSE(s.panel().widget("ECR_CHRUVA")->isEnabled());
-  EXPECT_TRUE(s.panel().widget("ECR_CREDITO")->isEnabled());
+  EXPECT_FALSE(s.fieldWidget("ECR_CHRUVA")->isEnabled());
+  EXPECT_TRUE(s.fieldWidget("ECR_CREDITO")->isEnabled());
 }

@@ -2,7 +2,7 @@
 // The rules of an intake class (TURMA_CURSO) and of what hangs from it (areas, situations,
 // committee), without widgets: defaults, save checks, change text and column lists, keys and
 // queue entries, situation dates, and the removal guards.
-#include "academic/structure/RecordPanel.h"
+#include "academic/structure/StoreHelpers.h"
 #include "data/WriteBracket.h"
 
 #include <QDate>

@@ -116,10 +116,8 @@ void updateClass(db::Database& db, const data::Session& session, const Values& b
   w.commit();
 }
 
-void removeClass(db::Database& db, const data::Session& session, const ClassKey& k) {
-  if (data::ops::AlunosNaTurma(db, k.curso, k.ano, k.sem))
-    refuse("Não é possível remover, pois existem alunos na estrutura dessa turma!");
-  data::WriteBracket w(db, session);
+void removeClassRows(data::WriteBracket& w, const ClassKey& k) {
+  db::Database& db = w.database();
   for (const QString& a : classAreas(db, k)) {
     if (auto e = areaQueue("3", k.curso, k.ano, k.sem, a)) w.enqueue(*e);
     w.log('E', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
@@ -143,6 +141,13 @@ void removeClass(db::Database& db, const data::Session& session, const ClassKey&
     }
   }
   deleteRows(db, "SITTURMA", {{"STUR_CURSO", k.curso}, {"STUR_TURANO", k.ano}, {"STUR_TURSEM", k.sem}});
+}
+
+void removeClass(db::Database& db, const data::Session& session, const ClassKey& k) {
+  if (data::ops::AlunosNaTurma(db, k.curso, k.ano, k.sem))
+    refuse("Não é possível remover, pois existem alunos na estrutura dessa turma!");
+  data::WriteBracket w(db, session);
+  removeClassRows(w, k);
   if (auto e = classQueue("3", k.curso, k.ano, k.sem)) w.enqueue(*e);
   w.log('E', "turma_curso", {}, classLogKey(k.curso, k.ano, k.sem));
   if (deleteRows(db, "TURMA_CURSO", classWhere(k)) == 0) throw db::rowRemovedByAnother();

@@ -2,8 +2,9 @@
 // Reading and writing intake classes and what hangs from them. Each write runs in one bracket
 // with its change-log and campus-queue rows. Refusals throw std::runtime_error with the message;
 // the database's own errors come out as db::Error.
-#include "academic/structure/RecordPanel.h"
+#include "academic/structure/StoreHelpers.h"
 #include "data/Session.h"
+#include "data/WriteBracket.h"
 #include "db/Database.h"
 
 #include <QDate>
@@ -35,6 +36,8 @@ void insertClass(db::Database& db, const data::Session& session, const Values& v
 void updateClass(db::Database& db, const data::Session& session, const Values& before, const Values& after);
 // Refused while the class has students; removes areas, coordinators and situations with it.
 void removeClass(db::Database& db, const data::Session& session, const ClassKey& k);
+// The rows that hang from a class (areas, coordinators, situations), removed in the caller's bracket.
+void removeClassRows(data::WriteBracket& w, const ClassKey& k);
 
 // The areas tab: adds the areas to the class; removes one area (refused for the last one).
 void addAreas(db::Database& db, const data::Session& session, const ClassKey& k, const QStringList& areas);

@@ -1,38 +1,23 @@
 #pragma once
 // "Membros da Comissão": the selection committee of one intake class (args "curso", "ano",
-// "semestre" from the chooser).
+// "semestre" from the chooser), one row per class, on the maintenance shape.
 #include "academic/classes/ClassStore.h"
-#include "academic/structure/EditCycle.h"
-#include "ui/ScreenRegistry.h"
-
-#include <QDialog>
+#include "ui/Maintenance.h"
 
 namespace academic::classes {
 
-class CommitteeScreen : public QDialog {
+class CommitteeScreen : public ui::MaintenanceScreen {
   Q_OBJECT
 public:
-  using State = EditCycleBar::State;
   explicit CommitteeScreen(const ui::OpenContext& ctx);
-  void novo();
-  void editar();
-  bool gravar();
-  void cancelar();
-  bool excluir();
-  void reload();
-  RecordPanel& panel() { return panel_; }
-  QPushButton* button(const QString& caption) const { return bar_->button(caption); }
-  bool hasRecord() const { return !current_.isEmpty(); }
+  static ui::MaintenanceSpec declaration();
 
-private:
-  void setState(State s);
-  ui::OpenContext ctx_;
-  ClassKey key_;
-  RecordPanel panel_;
-  EditCycleBar* bar_;
-  QWidget* fields_;
-  State state_ = State::Browse;
-  Values current_;
+protected:
+  void onNew(ui::Record& values) override;
+  void validate(const ui::Record& values, bool inserting) override;
+  // One row per class: no second one.
+  void onStateChanged(State s) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
 };
 
 }  // namespace academic::classes

@@ -8,8 +8,10 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
+#include "ui/WriteErrors.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QFormLayout>
 #include <functional>
 #include <stdexcept>
@@ -27,6 +29,7 @@
 namespace academic::classes {
 
 namespace {
+const QString kCourseRefused = QStringLiteral("Curso não encontrado!");
 const QStringList kTuition = {"TUR_VRPARCELA", "TUR_QTDEPARCELA", "TUR_DTINIPAG", "TUR_JURO"};
 
 QStringList situations(db::Database& db) {
@@ -60,118 +63,72 @@ void fillGrid(QTableView* g, const std::vector<db::Row>& rows, const QSet<QStrin
 }
 }  // namespace
 
-IntakeClassScreen::IntakeClassScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), ctx_(ctx), panel_(this) {
-  setObjectName("TFrmCadTurCur");
-  db::Database& db = ctx_.connections.main();
+ui::MaintenanceSpec IntakeClassScreen::declaration(db::Database& db) {
+  using F = ui::MaintenanceField;
+  using Kind = F::Kind;
+  const QStringList yesNo = {"S - Sim", "N - Não"};
+  const QString curso = "Curso", memos = "Avaliação/Resultado";
+  ui::MaintenanceSpec m;
+  m.screenClass = "TFrmCadTurCur";
+  m.caption = "Cadastro de Turmas do Curso";
+  m.table = "TURMA_CURSO";
+  m.keyColumns = {"TUR_CURSO", "TUR_ANO", "TUR_SEM"};
+  m.fields = {
+      F{.column = "TUR_CURSO", .label = "Curso", .maxLength = 8, .upper = true, .lookupScreen = "TFrmConCur",
+        .lookupColumn = "CUR_COD",
+        .lookupName = "select cur_nome || coalesce(' - ' || nivc_nome, '') from curso "
+                      "left join nivel_curso on cur_nivel = nivc_cod where cur_cod = :v",
+        .page = curso},
+      F{.column = "TUR_ANO", .label = "Turma(ano)", .maxLength = 4, .kind = Kind::Integer, .page = curso},
+      F{.column = "TUR_SEM", .maxLength = 1, .kind = Kind::Integer, .sameRow = true, .page = curso},
+      // The version is picked with "..." among the course's versions.
+      F{.column = "TUR_ESTANOCUR", .label = "Estrutura do Curso", .maxLength = 4, .kind = Kind::Integer,
+        .lookupScreen = "TFrmConEstCur", .lookupColumn = "ECR_ANOINI", .readOnly = true, .page = curso},
+      F{.column = "TUR_ESTSEMCUR", .maxLength = 1, .kind = Kind::Integer, .readOnly = true, .sameRow = true,
+        .page = curso},
+      F{.column = "TUR_DTINI", .label = "Data Início", .kind = Kind::Date, .page = curso},
+      F{.column = "TUR_DTFIN", .label = "Data Término", .kind = Kind::Date, .page = curso},
+      F{.column = "TUR_PROCESSO", .label = "Nº do Processo", .maxLength = 14, .inputMask = "000000/0000-00;_",
+        .page = curso},
+      F{.column = "TUR_VAGAS", .label = "Vagas", .maxLength = 3, .kind = Kind::Integer, .page = curso},
+      F{.column = "TUR_SIT", .label = "Situação", .kind = Kind::Choice, .options = situations(db), .page = curso},
+      F{.column = "TUR_COORDENADOR", .label = "Coordenador", .maxLength = 11, .lookupScreen = "TFrmConDoc",
+        .lookupColumn = "DOC_CPF", .lookupName = "select doc_nome from docente where doc_cpf = :v", .page = curso},
+      F{.column = "TUR_OBS", .label = "Observações", .maxLength = 150, .page = curso},
+      F{.column = "TUR_DTINSCINI", .label = "Período de Inscrição", .kind = Kind::Date, .page = curso},
+      F{.column = "TUR_DTINSCFIM", .kind = Kind::Date, .sameRow = true, .page = curso},
+      F{.column = "TUR_VRINSC", .label = "Vr.Inscrição", .maxLength = 15, .kind = Kind::Money, .page = curso},
+      F{.column = "TUR_CONCAPES", .label = "Conceito Capes", .maxLength = 30, .page = curso},
+      F{.column = "TUR_CONVENIO", .label = "Nº do Convênio", .maxLength = 10, .page = curso},
+      F{.column = "TUR_DISTANCIA", .label = "Curso à Distância", .kind = Kind::Radio, .options = yesNo, .page = curso},
+      F{.column = "TUR_PAGO", .label = "Curso Pago", .kind = Kind::Radio, .options = yesNo, .page = curso},
+      F{.column = "TUR_TEMP", .label = "Temporário", .kind = Kind::Radio, .options = yesNo, .page = curso},
+      F{.column = "TUR_VRPARCELA", .label = "Vr Parcela", .maxLength = 15, .kind = Kind::Money, .page = curso},
+      F{.column = "TUR_QTDEPARCELA", .label = "Qtde Parcelas", .maxLength = 4, .kind = Kind::Integer, .page = curso},
+      F{.column = "TUR_VRPREV", .label = "Vr.Previsto", .maxLength = 15, .kind = Kind::Money, .page = curso},
+      F{.column = "TUR_DTINIPAG", .label = "Dt. Início Pagto.", .kind = Kind::Date, .page = curso},
+      F{.column = "TUR_JURO", .label = "Tx.Juro Mês %", .maxLength = 6, .kind = Kind::Money, .page = curso},
+      F{.column = "TUR_FORMULA", .label = "Cálculo do juro", .kind = Kind::Radio,
+        .options = {"1 - Simples", "2 - Composto"}, .page = curso},
+      F{.column = "TUR_RUZIVA", .label = "Presidente da RUZIVA", .maxLength = 60, .page = curso},
+      F{.column = "TUR_AVALIACAO", .label = "Avaliação", .kind = Kind::Memo, .readOnly = true, .page = memos},
+      F{.column = "TUR_RESULTADO", .label = "Resultado", .kind = Kind::Memo, .readOnly = true, .page = memos},
+      F{.column = "TUR_BLOQUEIO", .hidden = true}};
+  m.browseScreen = "TFrmConTurCur";
+  m.keyArgs = {"curso", "ano", "semestre"};
+  m.writtenColumns = classEditableColumns();
+  m.status.savingInsert = "Gravando Ingresso de Turma...";
+  m.status.saving = "Gravando alterações no Ingresso de Turma...";
+  m.status.cancelling = "Cancelando alterações no Curso... ";
+  m.status.deleting = "Excluindo o Curso...";
+  return m;
+}
+
+IntakeClassScreen::IntakeClassScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(ctx.connections.main()), ctx) {
   setWindowTitle("Cadastro de Turmas do Curso    ->    " +
-                 data::ops::NomeUnidade(db, ctx_.session, ctx_.session.deptoUsuario));
-  auto* lay = new QVBoxLayout(this);
-  auto* barLayout = new QHBoxLayout;
-  bar_ = new EditCycleBar(this, barLayout);
-  lay->addLayout(barLayout);
-  tabs_ = new QTabWidget(this);
-  lay->addWidget(tabs_, 1);
-
-  // "Curso"
-  fields_ = new QWidget(tabs_);
-  auto* form = new QFormLayout(fields_);
-  auto* course = new ui::LookupField("TFrmConCur", "CUR_COD", [this] { return ctx_; }, fields_);
-  course->setObjectName("TUR_CURSO");
-  course->edit()->setMaxLength(8);
-  panel_.bindLine("TUR_CURSO", course->edit());
-  courseName_ = new QLabel(fields_);
-  course->onChosen = [this](const db::Row& r) { showCourse(r["CUR_COD"].text()); };
-  auto* courseRow = new QHBoxLayout;
-  courseRow->addWidget(course);
-  courseRow->addWidget(courseName_, 1);
-  form->addRow("Curso", courseRow);
-  auto* year = new QHBoxLayout;
-  year->addWidget(panel_.integer("TUR_ANO", 4));
-  year->addWidget(panel_.integer("TUR_SEM", 1));
-  form->addRow("Turma(ano)", year);
-  auto* version = new QHBoxLayout;
-  QLineEdit* estAno = panel_.integer("TUR_ESTANOCUR", 4);
-  QLineEdit* estSem = panel_.integer("TUR_ESTSEMCUR", 1);
-  estAno->setReadOnly(true);
-  estSem->setReadOnly(true);
-  auto* pickVersion = new QPushButton("...", fields_);
-  pickVersion->setObjectName("EstruturaButton");
-  connect(pickVersion, &QPushButton::clicked, this, [this] {
-    ui::OpenContext c = ctx_;
-    db::Row chosen;
-    c.chosen = &chosen;
-    c.parent = this;
-    c.args["curso"] = panel_.textOf("TUR_CURSO").trimmed();
-    ctx_.session.escolheu = false;
-    if (ui::ScreenRegistry::instance().open("TFrmConEstCur", c) && ctx_.session.escolheu) {
-      panel_.setText("TUR_ESTANOCUR", chosen["ECR_ANOINI"].trimmed());
-      panel_.setText("TUR_ESTSEMCUR", chosen["ECR_SEMINI"].trimmed());
-    }
-  });
-  version->addWidget(estAno);
-  version->addWidget(estSem);
-  version->addWidget(pickVersion);
-  form->addRow("Estrutura do Curso", version);
-  form->addRow("Data Início", panel_.date("TUR_DTINI"));
-  form->addRow("Data Término", panel_.date("TUR_DTFIN"));
-  QLineEdit* process = panel_.text("TUR_PROCESSO", 12);
-  connect(process, &QLineEdit::editingFinished, this, [this, process] { process->setText(padProcess(process->text())); });
-  form->addRow("Nº do Processo", process);
-  form->addRow("Vagas", panel_.integer("TUR_VAGAS", 3));
-  form->addRow("Situação", panel_.choice("TUR_SIT", situations(db)));
-  auto* coord = new ui::LookupField("TFrmConDoc", "DOC_CPF", [this] { return ctx_; }, fields_);
-  coord->setObjectName("TUR_COORDENADOR");
-  coord->edit()->setMaxLength(11);
-  panel_.bindLine("TUR_COORDENADOR", coord->edit());
-  coordName_ = new QLabel(fields_);
-  coord->onChosen = [this](const db::Row&) { showCoordinator(); };
-  connect(coord->edit(), &QLineEdit::editingFinished, this, [this, coord] {
-    if (state_ != State::Insert || coord->edit()->text().trimmed().isEmpty()) return showCoordinator();
-    showCoordinator();
-    if (coordName_->text().isEmpty()) {
-      coord->edit()->clear();
-      coord->edit()->setFocus();
-      ui::Mensagem("Coordenador não cadastrado!");
-    }
-  });
-  auto* coordRow = new QHBoxLayout;
-  coordRow->addWidget(coord);
-  coordRow->addWidget(coordName_, 1);
-  form->addRow("Coordenador", coordRow);
-  form->addRow("Observações", panel_.text("TUR_OBS", 150));
-  auto* inscr = new QHBoxLayout;
-  inscr->addWidget(panel_.date("TUR_DTINSCINI"));
-  inscr->addWidget(panel_.date("TUR_DTINSCFIM"));
-  form->addRow("Período de Inscrição", inscr);
-  form->addRow("Vr.Inscrição", panel_.money("TUR_VRINSC"));
-  form->addRow("Conceito Capes", panel_.text("TUR_CONCAPES", 30));
-  form->addRow("Nº do Convênio", panel_.text("TUR_CONVENIO", 10));
-  form->addRow("Curso à Distância", panel_.radio("TUR_DISTANCIA", {"S - Sim", "N - Não"}));
-  form->addRow("Curso Pago", panel_.radio("TUR_PAGO", {"S - Sim", "N - Não"}));
-  form->addRow("Temporário", panel_.radio("TUR_TEMP", {"S - Sim", "N - Não"}));
-  form->addRow("Vr Parcela", panel_.money("TUR_VRPARCELA"));
-  form->addRow("Qtde Parcelas", panel_.integer("TUR_QTDEPARCELA", 4));
-  form->addRow("Vr.Previsto", panel_.money("TUR_VRPREV"));
-  form->addRow("Dt. Início Pagto.", panel_.date("TUR_DTINIPAG"));
-  form->addRow("Tx.Juro Mês %", panel_.money("TUR_JURO"));
-  form->addRow("Cálculo do juro", panel_.radio("TUR_FORMULA", {"1 - Simples", "2 - Composto"}));
-  form->addRow("Presidente da RUZIVA", panel_.text("TUR_RUZIVA", 60));
-  tabs_->addTab(fields_, "Curso");
-
-  // "Avaliação/Resultado": shown read-only.
-  auto* memoTab = new QWidget(tabs_);
-  auto* memoLay = new QVBoxLayout(memoTab);
-  memoLay->addWidget(new QLabel("Para mudar de linha tecle Ctrl+Enter", memoTab));
-  for (const char* c : {"TUR_AVALIACAO", "TUR_RESULTADO"}) {
-    QPlainTextEdit* m = panel_.memo(c);
-    m->setParent(memoTab);
-    m->setReadOnly(true);
-    memoLay->addWidget(m);
-  }
-  tabs_->addTab(memoTab, "Avaliação/Resultado");
-
-  // "Área Concentração"
-  areaTab_ = new QWidget(tabs_);
+                 data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario));
+  areaTab_ = new QWidget(this);
   auto* areaLay = new QVBoxLayout(areaTab_);
   auto* group = new QGroupBox("Estrutura Área de Concentração", areaTab_);
   auto* groupLay = new QHBoxLayout(group);
@@ -201,213 +158,204 @@ IntakeClassScreen::IntakeClassScreen(const ui::OpenContext& ctx) : QDialog(ctx.p
   areaLay->addWidget(group);
   connect(available_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { toggleMark(available_, i.row()); });
   connect(offered_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { toggleMark(offered_, i.row()); });
-  tabs_->addTab(areaTab_, "Área Concentração");
-
-  status_ = new QLabel(this);
-  status_->setFrameShape(QFrame::StyledPanel);
-  lay->addWidget(status_);
-
-  connect(button("&Novo"), &QPushButton::clicked, this, &IntakeClassScreen::novo);
-  connect(button("&Editar"), &QPushButton::clicked, this, &IntakeClassScreen::editar);
-  connect(button("&Gravar"), &QPushButton::clicked, this, &IntakeClassScreen::gravar);
-  connect(button("&Cancelar"), &QPushButton::clicked, this, &IntakeClassScreen::cancelar);
-  connect(button("E&xcluir"), &QPushButton::clicked, this, &IntakeClassScreen::excluir);
-  connect(button("C&onsultar"), &QPushButton::clicked, this, &IntakeClassScreen::consultar);
-  connect(button("&Sair"), &QPushButton::clicked, this, &QDialog::reject);
-  ui::EnterMovesFocus::install(this);
-  setState(State::Browse);
-  const QString curso = ctx_.args.value("curso").toString();
-  if (!curso.isEmpty()) load({curso, ctx_.args.value("ano").toInt(), ctx_.args.value("semestre").toInt()});
+  addPage("Área Concentração", areaTab_);
+  // The class the chooser named is shown as the screen opens.
+  if (!ctx.args.value("curso").toString().isEmpty())
+    load({ctx.args.value("curso").toString(), QString::number(ctx.args.value("ano").toInt()),
+          QString::number(ctx.args.value("semestre").toInt())});
 }
 
 ClassKey IntakeClassScreen::key() const {
-  return {current_.value("TUR_CURSO").trimmed(), current_.value("TUR_ANO").toInt(), current_.value("TUR_SEM").toInt()};
+  return {current().value("TUR_CURSO").trimmed(), current().value("TUR_ANO").toInt(), current().value("TUR_SEM").toInt()};
 }
 
-void IntakeClassScreen::showStatus(const QString& text) {
-  status_->setText(text);
-  status_->repaint();
+void IntakeClassScreen::onStateChanged(State s) {
+  pages()->setTabVisible(pages()->indexOf(areaTab_), s == State::Browse);
+  if (s == State::Browse) reloadAreas();
 }
 
-void IntakeClassScreen::setState(State s) {
-  state_ = s;
-  bar_->setState(s, !current_.isEmpty());
-  for (const QString& c : panel_.columns())
-    if (QWidget* w = panel_.widget(c)) w->setEnabled(s != State::Browse);
-  // keys are typed on insert only
-  panel_.widget("TUR_CURSO")->setEnabled(s == State::Insert);
-  panel_.widget("TUR_ANO")->setEnabled(s == State::Insert);
-  panel_.widget("TUR_SEM")->setEnabled(s == State::Insert);
-  tabs_->setTabVisible(tabs_->indexOf(areaTab_), s == State::Browse);
+bool IntakeClassScreen::courseAllowed(const QString& curso) const {
+  const data::Scope scope = data::Scope::courses(context().session);
+  db::Query q(database(), "select cur_cod from curso where cur_cod = :curso" + scope.sql());
+  q.bind("curso", curso);
+  scope.bindTo(q);
+  return q.first().has_value();
 }
 
-void IntakeClassScreen::showCourse(const QString& curso) {
-  db::Query q(ctx_.connections.main(), "select cur_nome, nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-  q.bind("c", curso);
-  auto r = q.first();
-  courseName_->setText(r ? (*r)[0].trimmed() + " - " + (*r)[1].trimmed() : QString());
+// A new class follows its course: the latest version, and the concept and coordinator of the
+// course's latest class (empty when it has none), never another course's.
+void IntakeClassScreen::takeCourse(const QString& curso) {
+  db::Database& db = database();
+  const auto version = latestStructure(db, curso);
+  setFieldValue("TUR_ESTANOCUR", version ? db::Value(version->first) : db::Value());
+  setFieldValue("TUR_ESTSEMCUR", version ? db::Value(version->second) : db::Value());
+  const auto last = latestClass(db, curso);
+  setFieldValue("TUR_CONCAPES", last ? last->value("TUR_CONCAPES") : db::Value());
+  setFieldValue("TUR_COORDENADOR", last ? last->value("TUR_COORDENADOR") : db::Value());
 }
 
-void IntakeClassScreen::showCoordinator() {
-  db::Query q(ctx_.connections.main(), "select doc_nome from docente where doc_cpf = :c");
-  q.bind("c", panel_.textOf("TUR_COORDENADOR").trimmed());
-  auto r = q.first();
-  coordName_->setText(r ? (*r)[0].trimmed() : QString());
-}
-
-void IntakeClassScreen::novo() {
-  db::Database& db = ctx_.connections.main();
-  pending_ = newClassDefaults(ctx_.session.dataSessao.isValid() ? ctx_.session.dataSessao.year() : QDate::currentDate().year());
-  QString curso = current_.value("TUR_CURSO").trimmed();
-  try {
-    if (curso.isEmpty()) {
-      QString sql = "select first 1 cur_cod from curso where 1 = 1" + data::Scope::courses(ctx_.session).sql() +
-                    " order by cur_nivel, cur_nome";
-      db::Query q(db, sql);
-      data::Scope::courses(ctx_.session).bindTo(q);
-      curso = q.scalar().trimmed();
-    }
-    if (!curso.isEmpty()) {
-      pending_["TUR_CURSO"] = curso;
-      if (auto v = latestStructure(db, curso)) {
-        pending_["TUR_ESTANOCUR"] = v->first;
-        pending_["TUR_ESTSEMCUR"] = v->second;
-      }
-      if (auto last = latestClass(db, curso)) {
-        pending_["TUR_CONCAPES"] = last->value("TUR_CONCAPES");
-        pending_["TUR_COORDENADOR"] = last->value("TUR_COORDENADOR");
-      }
-    }
-  } catch (...) {
-    return ui::reportException(std::current_exception());
+void IntakeClassScreen::onNew(ui::Record& values) {
+  const data::Session& s = context().session;
+  for (auto [k, v] : newClassDefaults(s.dataSessao.isValid() ? s.dataSessao.year() : QDate::currentDate().year())
+                         .asKeyValueRange())
+    values.insert(k, v);
+  QString curso = current().value("TUR_CURSO").trimmed();
+  if (curso.isEmpty()) {
+    const data::Scope scope = data::Scope::courses(s);
+    db::Query q(database(), "select first 1 cur_cod from curso where 1 = 1" + scope.sql() + " order by cur_nivel, cur_nome");
+    scope.bindTo(q);
+    curso = q.scalar().trimmed();
   }
-  panel_.write(pending_);
-  showCourse(curso);
-  showCoordinator();
-  setState(State::Insert);
-  panel_.widget(curso.isEmpty() ? "TUR_CURSO" : "TUR_ANO")->setFocus();
+  if (curso.isEmpty()) return;
+  values.insert("TUR_CURSO", curso);
+  db::Database& db = database();
+  if (auto v = latestStructure(db, curso)) {
+    values.insert("TUR_ESTANOCUR", v->first);
+    values.insert("TUR_ESTSEMCUR", v->second);
+  }
+  if (auto last = latestClass(db, curso)) {
+    values.insert("TUR_CONCAPES", last->value("TUR_CONCAPES"));
+    values.insert("TUR_COORDENADOR", last->value("TUR_COORDENADOR"));
+  }
 }
 
-void IntakeClassScreen::editar() {
-  if (current_.isEmpty()) return;
-  db::Database& db = ctx_.connections.main();
+void IntakeClassScreen::fieldLeft(const QString& column) {
+  if (state() != State::Insert) {
+    if (column == "TUR_PROCESSO") setFieldText(column, padProcess(fieldValue(column).text()));
+    return;
+  }
+  if (column == "TUR_CURSO") {
+    const QString curso = fieldText("TUR_CURSO").trimmed();
+    if (curso.isEmpty()) return;
+    if (!courseAllowed(curso)) {
+      setFieldText("TUR_CURSO", {});
+      throw ui::Refusal(kCourseRefused, "TUR_CURSO");
+    }
+    takeCourse(curso);
+  } else if (column == "TUR_COORDENADOR") {
+    const QString cpf = fieldText("TUR_COORDENADOR").trimmed();
+    if (cpf.isEmpty()) return;
+    db::Query q(database(), "select doc_cpf from docente where doc_cpf = :c");
+    q.bind("c", cpf);
+    if (!q.first()) {
+      setFieldText("TUR_COORDENADOR", {});
+      throw ui::Refusal("Coordenador não cadastrado!", "TUR_COORDENADOR");
+    }
+  } else if (column == "TUR_PROCESSO") {
+    setFieldText(column, padProcess(fieldValue(column).text()));
+  }
+}
+
+void IntakeClassScreen::lookupChosen(const QString& column, const db::Row& row) {
+  if (column == "TUR_ESTANOCUR") setFieldValue("TUR_ESTSEMCUR", row["ECR_SEMINI"]);
+}
+
+QVariantMap IntakeClassScreen::pickerArgs(const QString& column) const {
+  if (column == "TUR_ESTANOCUR") return {{"curso", fieldText("TUR_CURSO").trimmed()}};
+  return {};
+}
+
+void IntakeClassScreen::prepare(ui::Record& values, bool inserting) {
+  const QString process = padProcess(values.value("TUR_PROCESSO").text());
+  values.insert("TUR_PROCESSO", process.isEmpty() ? db::Value() : db::Value(process));
+  // The course is checked against the user's courses again on save, whatever was typed.
+  const QString curso = values.value("TUR_CURSO").trimmed();
+  if (inserting && !curso.isEmpty() && !courseAllowed(curso)) throw ui::Refusal(kCourseRefused, "TUR_CURSO");
+}
+
+void IntakeClassScreen::validate(const ui::Record& v, bool inserting) {
+  if (auto r = checkClass(v)) throw ui::Refusal(r->message, r->column);
+  const ui::Record& before = current();
+  const bool versionChanged = inserting || v.value("TUR_ESTANOCUR").toInt() != before.value("TUR_ESTANOCUR").toInt() ||
+                              v.value("TUR_ESTSEMCUR").toInt() != before.value("TUR_ESTSEMCUR").toInt();
+  if (versionChanged && !structureExists(database(), v.value("TUR_CURSO").trimmed(), v.value("TUR_ESTANOCUR").toInt(),
+                                         v.value("TUR_ESTSEMCUR").toInt()))
+    throw ui::Refusal("Não foi definido a estrutura do curso", "TUR_ESTANOCUR");
+}
+
+void IntakeClassScreen::beforeEdit(const ui::Record&) {
+  db::Database& db = database();
   const ClassKey k = key();
-  bool frozen = false, instalments = false;
-  try {
-    frozen = data::ops::AlunosNaEstrutura(db, k.curso, k.ano, k.sem, "EDI");
-    instalments = hasInstalments(db, k);
-  } catch (...) {
-    return ui::reportException(std::current_exception());
-  }
-  setState(State::Edit);
+  const bool frozen = data::ops::AlunosNaEstrutura(db, k.curso, k.ano, k.sem, "EDI");
+  const bool instalments = hasInstalments(db, k);
   if (frozen) {
-    // the structure is chosen with its "..." button
-    findChild<QPushButton*>("EstruturaButton")->setEnabled(false);
+    // The version's "..." stays off for this edit only.
+    setFieldLocked("TUR_ESTANOCUR", true);
     ui::Mensagem("Não é possível alterar a estrutura do curso dessa turma, pois já foi gerado diploma/certificado para alunos dessa turma!");
   }
   if (instalments) {
-    for (const QString& c : kTuition) panel_.widget(c)->setEnabled(false);
-    ui::plainMessage("Existem mensalidades pagas para este curso.\rOs campo referentes a mensalidades serem desabilitados!", this);
+    for (const QString& c : kTuition) setFieldLocked(c, true);
+    QMessageBox box(QMessageBox::NoIcon, "Aviso",
+                    "Existem mensalidades pagas para este curso.\nOs campo referentes a mensalidades serem desabilitados!",
+                    QMessageBox::Ok, this);
+    box.exec();
   }
 }
 
-bool IntakeClassScreen::gravar() {
-  if (state_ == State::Browse) return false;
-  const bool inserting = state_ == State::Insert;
-  db::Database& db = ctx_.connections.main();
-  Values v = inserting ? pending_ : current_;
-  for (auto [c, val] : panel_.read().asKeyValueRange()) v[c] = val;
-  v["TUR_PROCESSO"] = padProcess(v.value("TUR_PROCESSO").text());
-  if (v.value("TUR_PROCESSO").trimmed().isEmpty()) v["TUR_PROCESSO"] = db::Value();
-  if (auto r = checkClass(v)) {
-    ui::showError(r->message, this);
-    if (QWidget* w = panel_.widget(r->column)) w->setFocus();
-    return false;
-  }
-  const ClassKey k{v.value("TUR_CURSO").trimmed(), v.value("TUR_ANO").toInt(), v.value("TUR_SEM").toInt()};
-  const Values& before = inserting ? pending_ : current_;
-  try {
-    if ((v.value("TUR_ESTANOCUR").toInt() != before.value("TUR_ESTANOCUR").toInt() ||
-         v.value("TUR_ESTSEMCUR").toInt() != before.value("TUR_ESTSEMCUR").toInt()) &&
-        !structureExists(db, k.curso, v.value("TUR_ESTANOCUR").toInt(), v.value("TUR_ESTSEMCUR").toInt())) {
-      ui::showError("Não foi definido a estrutura do curso", this);
-      return false;
+void IntakeClassScreen::beforeDelete(const ui::Record&) {
+  const ClassKey k = key();
+  if (data::ops::AlunosNaTurma(database(), k.curso, k.ano, k.sem))
+    throw ui::Refusal("Não é possível remover, pois existem alunos na estrutura dessa turma!");
+}
+
+ui::WriteEntries IntakeClassScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+  const ui::Record& v = op == 'E' ? before : after;
+  const QString curso = v.value("TUR_CURSO").trimmed();
+  const int ano = v.value("TUR_ANO").toInt(), sem = v.value("TUR_SEM").toInt();
+  ui::WriteEntries out;
+  if (op == 'A') {
+    const ClassChange change = classChange(before, after);
+    if (change.empty()) return out;
+    if (auto e = classQueue("2", curso, ano, sem)) {
+      e->columns = change.columns;
+      e->columnTypes = change.types;
+      e->values = change.values;
+      out.queue.push_back(*e);
     }
-    showStatus(inserting ? "Gravando Ingresso de Turma..." : "Gravando alterações no Ingresso de Turma...");
-    if (inserting) insertClass(db, ctx_.session, v);
-    else updateClass(db, ctx_.session, current_, v);
-  } catch (...) {
-    showStatus({});
-    reportWriteError(this, "TURMA_CURSO", false, std::current_exception());
-    return false;
+    out.log.push_back({'A', "turma_curso", change.text, classLogKey(curso, ano, sem)});
+    return out;
   }
-  showStatus({});
-  load(k);
-  return true;
+  if (auto e = classQueue(op == 'I' ? "1" : "3", curso, ano, sem)) out.queue.push_back(*e);
+  out.log.push_back({op, op == 'I' ? "Turma_Curso" : "turma_curso", {}, classLogKey(curso, ano, sem)});
+  return out;
 }
 
-void IntakeClassScreen::cancelar() {
-  showStatus("Cancelando alterações no Curso... ");
-  panel_.write(current_);
-  showCourse(current_.value("TUR_CURSO").trimmed());
-  showCoordinator();
-  setState(State::Browse);
-  showStatus({});
-}
-
-bool IntakeClassScreen::excluir() {
-  if (current_.isEmpty() || state_ != State::Browse) return false;
-  if (ui::Pergunta("Deseja realmente Excluir o registro ?") == "N") return false;
-  showStatus("Excluindo o Curso...");
-  try {
-    removeClass(ctx_.connections.main(), ctx_.session, key());
-  } catch (...) {
-    showStatus({});
-    reportWriteError(this, "TURMA_CURSO", true, std::current_exception());
-    return false;
+void IntakeClassScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& v) {
+  if (op != 'I') return;
+  db::Database& db = database();
+  const ClassKey k{v.value("TUR_CURSO").trimmed(), v.value("TUR_ANO").toInt(), v.value("TUR_SEM").toInt()};
+  for (const QString& a : areasForNewClass(courseAreas(db, k.curso))) {
+    w.exec("insert into areacest (ace_curso, ace_ano, ace_sem, ace_areac) values (:c, :a, :s, :area)",
+           {{"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"area", a}});
+    if (auto e = areaQueue("1", k.curso, k.ano, k.sem, a)) w.enqueue(*e);
+    w.log('I', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
   }
-  showStatus({});
-  current_.clear();
-  panel_.clear();
-  courseName_->clear();
-  coordName_->clear();
-  reloadAreas();
-  setState(State::Browse);
-  return true;
+  w.exec("insert into sitturma (stur_curso, stur_turano, stur_tursem, stur_cod, stur_sit, stur_dtini, stur_dtfim) "
+         "values (:c, :a, :s, 1, '01', :ini, :fim)",
+         {{"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"ini", v.value("TUR_DTINI")}, {"fim", v.value("TUR_DTFIN")}});
+  const QString cpf = v.value("TUR_COORDENADOR").trimmed();
+  if (!cpf.isEmpty()) {
+    // The class's coordinator is its coordinator number 1, from the class's start.
+    const QDate start = v.value("TUR_DTINI").date().isValid() ? v.value("TUR_DTINI").date() : context().session.dataSessao;
+    w.exec("insert into coordenador (cord_curso, cord_cod, cord_cpf, cord_data, cord_turano, cord_tursem) "
+           "values (:c, 1, :cpf, :d, :a, :s)",
+           {{"c", k.curso}, {"cpf", cpf}, {"d", start}, {"a", k.ano}, {"s", k.sem}});
+    if (auto e = coordinatorQueue("1", k.curso, k.ano, k.sem, 1)) w.enqueue(*e);
+    w.log('I', "Coordenador", cpf, classLogKey(k.curso, k.ano, k.sem) + " - 1");
+  }
 }
 
-void IntakeClassScreen::consultar() {
-  ui::OpenContext c = ctx_;
-  db::Row chosen;
-  c.chosen = &chosen;
-  c.parent = this;
-  const bool saved = ctx_.session.modoConsulta;
-  ctx_.session.modoConsulta = false;
-  ctx_.session.escolheu = false;
-  const bool opened = ui::ScreenRegistry::instance().open("TFrmConTurCur", c);
-  ctx_.session.modoConsulta = saved;
-  if (!opened || !ctx_.session.escolheu) return;
-  load({chosen["TUR_CURSO"].trimmed(), chosen["TUR_ANO"].toInt(), chosen["TUR_SEM"].toInt()});
-}
-
-bool IntakeClassScreen::load(const ClassKey& k) {
-  auto v = loadClass(ctx_.connections.main(), k);
-  current_ = v ? *v : Values{};
-  panel_.write(current_);
-  showCourse(current_.value("TUR_CURSO").trimmed());
-  showCoordinator();
-  reloadAreas();
-  setState(State::Browse);
-  return v.has_value();
+void IntakeClassScreen::beforeRowRemoved(data::WriteBracket& w, const ui::Record&) {
+  removeClassRows(w, key());
 }
 
 void IntakeClassScreen::reloadAreas() {
   std::vector<db::Row> left, right;
   availableMarks_.clear();
   offeredMarks_.clear();
-  if (!current_.isEmpty()) {
+  if (!current().isEmpty()) {
     const ClassKey k = key();
-    db::Database& db = ctx_.connections.main();
+    db::Database& db = database();
     db::Query l(db,
                 "select curso_areac.*, cast('X' as varchar(1)) as seleciona from curso_areac where cra_curso = :curso "
                 "and cra_sit = 'S' and cra_areac not in (select ace_areac from AreaCEst where ace_curso = :curso2 "
@@ -439,24 +387,24 @@ void IntakeClassScreen::toggleMark(QTableView* grid, int row) {
 }
 
 void IntakeClassScreen::runAreas(const std::function<void()>& write) {
-  if (current_.isEmpty()) return;
+  if (current().isEmpty()) return;
   try {
     write();
   } catch (...) {
-    reportWriteError(this, "TURMA_CURSO", false, std::current_exception());
+    ui::reportWriteError("TURMA_CURSO", data::DataEvent::Save, std::current_exception(), this);
   }
   reloadAreas();
 }
 
 void IntakeClassScreen::addAllAreas() {
-  runAreas([this] { addAreas(ctx_.connections.main(), ctx_.session, key(), availableAreas_); });
+  runAreas([this] { addAreas(database(), context().session, key(), availableAreas_); });
 }
 
 void IntakeClassScreen::addMarkedAreas() {
   QStringList marked;
   for (const QString& a : availableAreas_)
     if (availableMarks_.contains(a)) marked << a;
-  runAreas([this, marked] { addAreas(ctx_.connections.main(), ctx_.session, key(), marked); });
+  runAreas([this, marked] { addAreas(database(), context().session, key(), marked); });
 }
 
 void IntakeClassScreen::removeMarkedArea() {
@@ -465,7 +413,7 @@ void IntakeClassScreen::removeMarkedArea() {
     if (const QString r = removeAreaRefusal(int(offeredAreas_.size())); !r.isEmpty())
       throw std::runtime_error(r.toStdString());
     if (row < 0 || row >= offeredAreas_.size() || !offeredMarks_.contains(offeredAreas_[row])) return;
-    removeAreas(ctx_.connections.main(), ctx_.session, key(), {offeredAreas_[row]});
+    removeAreas(database(), context().session, key(), {offeredAreas_[row]});
   });
 }
 
@@ -473,7 +421,7 @@ void IntakeClassScreen::removeAllAreas() {
   runAreas([this] {
     if (const QString r = removeAreaRefusal(int(offeredAreas_.size())); !r.isEmpty())
       throw std::runtime_error(r.toStdString());
-    removeAreas(ctx_.connections.main(), ctx_.session, key(), areasRemovedByRemoveAll(offeredAreas_));
+    removeAreas(database(), context().session, key(), areasRemovedByRemoveAll(offeredAreas_));
   });
 }
 

@@ -1,34 +1,22 @@
 #pragma once
-// "Cadastro de Turmas do Curso": an intake class with the edit cycle, on the tabs "Curso",
-// "Avaliação/Resultado" and "Área Concentração" (the areas the class offers).
+// "Cadastro de Turmas do Curso": an intake class on the maintenance shape, on the pages "Curso",
+// "Avaliação/Resultado" and "Área Concentração" (the areas the class offers, in browse state).
 #include "academic/classes/ClassStore.h"
-#include "academic/structure/EditCycle.h"
-#include "ui/QueryModel.h"
-#include "ui/ScreenRegistry.h"
+#include "ui/Maintenance.h"
 
-#include <QDialog>
+#include <QSet>
 
-class QLabel;
-class QTabWidget;
 class QTableView;
 
 namespace academic::classes {
 
-class IntakeClassScreen : public QDialog {
+class IntakeClassScreen : public ui::MaintenanceScreen {
   Q_OBJECT
 public:
-  using State = EditCycleBar::State;
   explicit IntakeClassScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration(db::Database& db);
 
-  void novo();
-  void editar();
-  bool gravar();
-  void cancelar();
-  bool excluir();
-  void consultar();
-  bool load(const ClassKey& k);
-
-  // The areas tab: both grids with their marks, and the four buttons.
+  // The areas page: both grids with their marks, and the four buttons.
   void addAllAreas();
   void addMarkedAreas();
   void removeMarkedArea();
@@ -37,37 +25,37 @@ public:
   QTableView* availableGrid() const { return available_; }
   QTableView* classGrid() const { return offered_; }
 
-  State state() const { return state_; }
-  const Values& current() const { return current_; }
-  RecordPanel& panel() { return panel_; }
-  QPushButton* button(const QString& caption) const { return bar_->button(caption); }
-  QTabWidget* tabs() const { return tabs_; }
+protected:
+  // The loaded class's course (or the first the user may see), with that course's latest version,
+  // CAPES concept and coordinator.
+  void onNew(ui::Record& values) override;
+  // A typed or picked course must be one the user may keep; a new class then takes that course's
+  // version, concept and coordinator. A typed coordinator must be a professor.
+  void fieldLeft(const QString& column) override;
+  void lookupChosen(const QString& column, const db::Row& row) override;
+  QVariantMap pickerArgs(const QString& column) const override;
+  void prepare(ui::Record& values, bool inserting) override;
+  void validate(const ui::Record& values, bool inserting) override;
+  void beforeEdit(const ui::Record& values) override;
+  void beforeDelete(const ui::Record& values) override;
+  void onStateChanged(State s) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
+  // A new class: its areas, its first situation and its coordinator as number 1.
+  void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
+  void beforeRowRemoved(data::WriteBracket& w, const ui::Record& values) override;
 
 private:
-  void setState(State s);
-  void showStatus(const QString& text);
-  void showCourse(const QString& curso);
-  void showCoordinator();
-  void reloadAreas();
   ClassKey key() const;
+  bool courseAllowed(const QString& curso) const;
+  void takeCourse(const QString& curso);
+  void reloadAreas();
   void runAreas(const std::function<void()>& write);
 
-  ui::OpenContext ctx_;
-  RecordPanel panel_;
-  EditCycleBar* bar_;
-  QTabWidget* tabs_;
   QWidget* areaTab_;
-  QWidget* fields_;
-  QLabel* courseName_;
-  QLabel* coordName_;
-  QLabel* status_;
   QTableView* available_;
   QTableView* offered_;
   QStringList availableAreas_, offeredAreas_;
   QSet<QString> availableMarks_, offeredMarks_;
-  State state_ = State::Browse;
-  Values current_;
-  Values pending_;
 };
 
 }  // namespace academic::classes

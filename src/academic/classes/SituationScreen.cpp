@@ -2,169 +2,139 @@
 
 #include "academic/classes/ClassRules.h"
 #include "db/Query.h"
-#include "ui/Application.h"
-#include "ui/Dialogs.h"
-#include "ui/Fields.h"
 
-#include <QComboBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace academic::classes {
 
-SituationScreen::SituationScreen(const ui::OpenContext& ctx)
-    : QDialog(ctx.parent), ctx_(ctx), panel_(this) {
-  setObjectName("TFrmCadSitTur");
-  setWindowTitle("Cadastro de Situação de turma");
-  key_ = {ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()};
-  auto* lay = new QVBoxLayout(this);
-  auto* barLayout = new QHBoxLayout;
-  bar_ = new EditCycleBar(this, barLayout);
-  bar_->button("C&onsultar")->hide();
-  lay->addLayout(barLayout);
-  lay->addWidget(new QLabel(QStringLiteral("Curso: %1   Turma: %2/%3").arg(key_.curso).arg(key_.ano).arg(key_.sem), this));
-  model_ = new ui::QueryModel({{"STUR_COD", "Seq."}, {"STUR_SIT", "Sit."}, {"SCUR_DESCRICAO", "Descrição"},
-                               {"STUR_DTINI", "Data Início"}, {"STUR_DTFIM", "Data Fim"},
-                               {"STUR_RESOLUCAO", "Resolução"}}, this);
-  grid_ = new QTableView(this);
-  grid_->setModel(model_);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lay->addWidget(grid_, 1);
-  fields_ = new QWidget(this);
-  auto* form = new QFormLayout(fields_);
+ui::MaintenanceSpec SituationScreen::declaration(db::Database& db) {
+  using F = ui::MaintenanceField;
+  using Kind = F::Kind;
   QStringList sits{""};
-  db::Query q(ctx_.connections.main(), "select scur_cod, scur_descricao from sitcur order by scur_cod");
+  db::Query q(db, "select scur_cod, scur_descricao from sitcur order by scur_cod");
   for (const db::Row& r : q) sits << r[0].trimmed() + " - " + r[1].trimmed();
-  form->addRow("Situação do Curso", panel_.choice("STUR_SIT", sits));
-  form->addRow("Resolução", panel_.text("STUR_RESOLUCAO", 30));
-  form->addRow("Data  do início", panel_.date("STUR_DTINI"));
-  form->addRow("Data  do Término", panel_.date("STUR_DTFIM"));
-  lay->addWidget(fields_);
-  connect(button("&Novo"), &QPushButton::clicked, this, &SituationScreen::novo);
-  connect(button("&Editar"), &QPushButton::clicked, this, &SituationScreen::editar);
-  connect(button("&Gravar"), &QPushButton::clicked, this, &SituationScreen::gravar);
-  connect(button("&Cancelar"), &QPushButton::clicked, this, &SituationScreen::cancelar);
-  connect(button("E&xcluir"), &QPushButton::clicked, this, &SituationScreen::excluir);
-  connect(button("&Sair"), &QPushButton::clicked, this, &QDialog::reject);
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-    if (state_ != State::Browse) return;
-    const int r = currentRow();
-    panel_.write(r >= 0 ? Values{{"STUR_SIT", model_->rowAt(r)["STUR_SIT"]},
-                                 {"STUR_RESOLUCAO", model_->rowAt(r)["STUR_RESOLUCAO"]},
-                                 {"STUR_DTINI", model_->rowAt(r)["STUR_DTINI"].date()},
-                                 {"STUR_DTFIM", model_->rowAt(r)["STUR_DTFIM"].date()}}
-                        : Values{});
-  });
-  ui::EnterMovesFocus::install(this);
-  reload();
+  ui::MaintenanceSpec m;
+  m.screenClass = "TFrmCadSitTur";
+  m.caption = "Cadastro de Situação de turma";
+  m.table = "SITTURMA";
+  m.keyColumns = {"STUR_CURSO", "STUR_TURANO", "STUR_TURSEM", "STUR_COD"};
+  m.fields = {F{.column = "STUR_CURSO", .hidden = true},
+              F{.column = "STUR_TURANO", .hidden = true},
+              F{.column = "STUR_TURSEM", .hidden = true},
+              F{.column = "STUR_COD", .hidden = true},
+              F{.column = "STUR_SIT", .label = "Situação do Curso", .kind = Kind::Choice, .options = sits},
+              F{.column = "STUR_RESOLUCAO", .label = "Resolução", .maxLength = 30},
+              F{.column = "STUR_DTINI", .label = "Data  do início", .kind = Kind::Date},
+              F{.column = "STUR_DTFIM", .label = "Data  do Término", .kind = Kind::Date}};
+  m.detail = ui::DetailGrid{
+      .parentColumns = {"STUR_CURSO", "STUR_TURANO", "STUR_TURSEM"},
+      .parentArgs = {"curso", "ano", "semestre"},
+      .select = "select * from sitturma, sitcur where scur_cod = stur_sit and stur_curso = :p0 "
+                "and stur_turano = :p1 and stur_tursem = :p2",
+      .orderBy = "stur_cod",
+      .columns = {{"STUR_COD", "Seq."}, {"STUR_SIT", "Sit."}, {"SCUR_DESCRICAO", "Descrição"},
+                  {"STUR_DTINI", "Data Início"}, {"STUR_DTFIM", "Data Fim"}, {"STUR_RESOLUCAO", "Resolução"}}};
+  // "C&onsultar" finds the chosen situation of the class in the grid.
+  m.browseScreen = "TFrmConSitTur";
+  return m;
 }
 
-int SituationScreen::currentRow() const {
-  const QModelIndex i = grid_->currentIndex();
-  return i.isValid() ? i.row() : -1;
+SituationScreen::SituationScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(ctx.connections.main()), ctx),
+      key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
+  db::Query q(database(), "select cur_nome from curso where cur_cod = :c");
+  q.bind("c", key_.curso);
+  auto* title = new QLabel(QStringLiteral("Curso: %1 - %2   Turma: %3/%4")
+                               .arg(key_.curso, q.scalar().trimmed())
+                               .arg(key_.ano)
+                               .arg(key_.sem),
+                           this);
+  title->setObjectName("curso");
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, title);
+  onStateChanged(state());
 }
 
-void SituationScreen::reload() {
-  auto q = std::make_unique<db::Query>(ctx_.connections.main(),
-                                       "select * from sitturma, sitcur where scur_cod = stur_sit and STUR_CURSO = :codigo "
-                                       "and STUR_TURANO = :ano and STUR_TURSEM = :semestre "
-                                       "order by stur_curso, stur_turano, stur_tursem, stur_cod");
-  q->bind("codigo", key_.curso).bind("ano", key_.ano).bind("semestre", key_.sem);
-  model_->setQuery(std::move(q));
-  while (model_->canFetchMore({})) model_->fetchMore({});
-  if (model_->loadedRows() > 0) grid_->selectRow(model_->loadedRows() - 1);
-  setState(State::Browse);
+std::vector<db::Row> SituationScreen::rows() const {
+  auto* model = static_cast<ui::QueryModel*>(grid()->model());
+  while (model->canFetchMore({})) model->fetchMore({});
+  std::vector<db::Row> out;
+  for (int i = 0; i < model->loadedRows(); ++i) out.push_back(model->rowAt(i));
+  return out;
 }
 
-void SituationScreen::select(int cod) {
-  for (int i = 0; i < model_->loadedRows(); ++i)
-    if (model_->rowAt(i)["STUR_COD"].toInt() == cod) grid_->selectRow(i);
+void SituationScreen::onStateChanged(State s) {
+  if (s != State::Browse || !grid()) return;
+  const auto all = rows();
+  bool concluded = false;
+  for (const db::Row& r : all) concluded = concluded || r["STUR_SIT"].trimmed() == kConcluded;
+  button("&Novo")->setEnabled(!concluded);
+  button("E&xcluir")->setEnabled(hasRecord() && all.size() > 1);
 }
 
-void SituationScreen::setState(State s) {
-  state_ = s;
-  bar_->setState(s, model_->loadedRows() > 0);
-  fields_->setEnabled(s != State::Browse);
-  grid_->setEnabled(s == State::Browse);
-  if (s == State::Browse) {
-    bool concluded = false;
-    for (int i = 0; i < model_->loadedRows(); ++i)
-      if (model_->rowAt(i)["STUR_SIT"].trimmed() == kConcluded) concluded = true;
-    button("&Novo")->setEnabled(!concluded);
-    button("E&xcluir")->setEnabled(model_->loadedRows() > 1);
-  }
-}
+void SituationScreen::onNew(ui::Record& values) { values.insert("STUR_COD", nextSituationCode(database(), key_)); }
 
-void SituationScreen::novo() {
-  try {
-    editing_ = nextSituationCode(ctx_.connections.main(), key_);
-  } catch (...) {
-    return ui::reportException(std::current_exception());
-  }
-  panel_.clear();
-  setState(State::Insert);
-  panel_.widget("STUR_SIT")->setFocus();
-}
-
-void SituationScreen::editar() {
-  const int r = currentRow();
-  if (r < 0) return;
-  editing_ = model_->rowAt(r)["STUR_COD"].toInt();
-  setState(State::Edit);
-}
-
-bool SituationScreen::gravar() {
-  if (state_ == State::Browse) return false;
-  const bool inserting = state_ == State::Insert;
-  const Values v = panel_.read();
+void SituationScreen::validate(const ui::Record& v, bool inserting) {
   SituationInput in;
   in.sit = v.value("STUR_SIT").trimmed();
   in.resolucao = v.value("STUR_RESOLUCAO").text();
   in.dtIni = v.value("STUR_DTINI").date();
   in.dtFim = v.value("STUR_DTFIM").date();
   in.inserting = inserting;
-  for (int i = 0; i < model_->loadedRows(); ++i) {
-    const db::Row& r = model_->rowAt(i);
+  const int cod = v.value("STUR_COD").toInt();
+  for (const db::Row& r : rows()) {
     if (r["STUR_SIT"].trimmed() == kConcluded) in.classConcluded = true;
-    if (r["STUR_COD"].toInt() < editing_) in.previousDtIni = r["STUR_DTINI"].date();
+    if (r["STUR_COD"].toInt() < cod) in.previousDtIni = r["STUR_DTINI"].date();
   }
-  if (const QString refusal = checkSituation(in); !refusal.isEmpty()) {
-    ui::showError(refusal, this);
-    return false;
-  }
-  try {
-    saveSituation(ctx_.connections.main(), ctx_.session, key_, {editing_, in.sit, in.resolucao, in.dtIni, in.dtFim},
-                  inserting);
-  } catch (...) {
-    reportWriteError(this, "SITTURMA", false, std::current_exception());
-    return false;
-  }
-  reload();
-  return true;
+  if (const QString refusal = checkSituation(in); !refusal.isEmpty()) throw ui::Refusal(refusal);
 }
 
-void SituationScreen::cancelar() {
-  setState(State::Browse);
-  reload();
+void SituationScreen::beforeDelete(const ui::Record& v) {
+  const auto all = rows();
+  const int last = all.empty() ? 0 : all.back()["STUR_COD"].toInt();
+  if (const QString r = removeSituationRefusal(v.value("STUR_COD").toInt(), int(all.size()), last); !r.isEmpty())
+    throw ui::Refusal(r);
 }
 
-bool SituationScreen::excluir() {
-  const int r = currentRow();
-  if (r < 0 || state_ != State::Browse) return false;
-  if (ui::Pergunta("Deseja realmente Excluir o registro ?") == "N") return false;
-  try {
-    removeSituation(ctx_.connections.main(), ctx_.session, key_, model_->rowAt(r)["STUR_COD"].toInt());
-  } catch (...) {
-    reportWriteError(this, "SITTURMA", true, std::current_exception());
-    return false;
+ui::WriteEntries SituationScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+  const int cod = (op == 'E' ? before : after).value("STUR_COD").toInt();
+  ui::WriteEntries out;
+  if (op == 'E') {
+    out.log.push_back({'E', "SitTurma", {}, classLogKey(key_.curso, key_.ano, key_.sem) + " - " + QString::number(cod)});
+  } else {
+    out.log.push_back({op, "SitTurma", {}, QString::number(cod)});
+    out.queue.push_back(situationSaveQueue(cod));
   }
-  reload();
-  return true;
+  return out;
+}
+
+void SituationScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) {
+  if (op == 'I') {
+    const int cod = after.value("STUR_COD").toInt();
+    w.exec("update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a and stur_tursem = :s "
+           "and stur_cod = (select max(stur_cod) from sitturma where stur_curso = :c and stur_turano = :a "
+           "and stur_tursem = :s and stur_cod < :cod)",
+           {{"fim", previousSituationEnd(after.value("STUR_DTINI").date())}, {"c", key_.curso}, {"a", key_.ano},
+            {"s", key_.sem}, {"cod", cod}});
+    w.exec("update turma_curso set tur_sit = :sit, tur_bloqueio = 'N' where tur_curso = :c and tur_ano = :a and tur_sem = :s",
+           {{"sit", after.value("STUR_SIT").trimmed()}, {"c", key_.curso}, {"a", key_.ano}, {"s", key_.sem}});
+  } else if (op == 'E') {
+    // The situation before the removed one is the last again, open to the year 9999.
+    const int cod = before.value("STUR_COD").toInt();
+    db::Query q(w.database(), "select first 1 stur_cod, stur_sit, stur_dtini from sitturma where stur_curso = :c "
+                              "and stur_turano = :a and stur_tursem = :s and stur_cod < :cod order by stur_cod desc");
+    q.bind("c", key_.curso).bind("a", key_.ano).bind("s", key_.sem).bind("cod", cod);
+    if (auto now = q.first()) {
+      w.exec("update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a and stur_tursem = :s "
+             "and stur_cod = :cod",
+             {{"fim", reopenedEnd((*now)[2].date())}, {"c", key_.curso}, {"a", key_.ano}, {"s", key_.sem},
+              {"cod", (*now)[0].toInt()}});
+      w.exec("update turma_curso set tur_sit = :sit, tur_bloqueio = 'N' where tur_curso = :c and tur_ano = :a and tur_sem = :s",
+             {{"sit", (*now)[1].trimmed()}, {"c", key_.curso}, {"a", key_.ano}, {"s", key_.sem}});
+    }
+  }
 }
 
 }  // namespace academic::classes

@@ -1,49 +1,31 @@
 #pragma once
-// "Cadastro de Situação de turma": the situation history of one intake class.
+// "Cadastro de Situação de turma": the situation history of one intake class (args "curso",
+// "ano", "semestre" from the chooser), a detail screen on the maintenance shape.
 #include "academic/classes/ClassStore.h"
-#include "academic/structure/EditCycle.h"
-#include "ui/QueryModel.h"
-#include "ui/ScreenRegistry.h"
-
-#include <QDialog>
-
-class QTableView;
-class QLabel;
+#include "ui/Maintenance.h"
 
 namespace academic::classes {
 
-class SituationScreen : public QDialog {
+class SituationScreen : public ui::MaintenanceScreen {
   Q_OBJECT
 public:
-  using State = EditCycleBar::State;
-  // The class comes from the chooser: args "curso", "ano", "semestre".
   explicit SituationScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration(db::Database& db);
 
-  void novo();
-  void editar();
-  bool gravar();
-  void cancelar();
-  bool excluir();
-  void reload();
-  // Makes situation `cod` the current row.
-  void select(int cod);
-  RecordPanel& panel() { return panel_; }
-  QPushButton* button(const QString& caption) const { return bar_->button(caption); }
-  ui::QueryModel* model() const { return model_; }
+protected:
+  void onNew(ui::Record& values) override;
+  void validate(const ui::Record& values, bool inserting) override;
+  // Only the last situation goes, after the question.
+  void beforeDelete(const ui::Record& values) override;
+  // No new situation once the class is concluded; the only situation cannot go.
+  void onStateChanged(State s) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
+  // A new situation closes the previous one and becomes the class's; a removal reopens the one before.
+  void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
 
 private:
-  void setState(State s);
-  int currentRow() const;
-
-  ui::OpenContext ctx_;
+  std::vector<db::Row> rows() const;
   ClassKey key_;
-  RecordPanel panel_;
-  EditCycleBar* bar_;
-  ui::QueryModel* model_;
-  QTableView* grid_;
-  QWidget* fields_;
-  State state_ = State::Browse;
-  int editing_ = 0;
 };
 
 }  // namespace academic::classes

@@ -25,102 +25,89 @@ ui::MaintenanceSpec ProfessorScreen::declaration() {
   m.caption = "Cadastro de Docentes";
   m.table = "DOCENTE";
   m.keyColumns = {"DOC_CPF"};
-  m.fields = {{"DOC_CPF", "CPF/PASSAPORTE", 11, Kind::Text, true},
-              {"DOC_ESTRANGEIRO", "Estrangeiro", 1, Kind::Choice, false, {}, {"N - Não", "S - Sim"}},
-              {"DOC_SIAPE", "SIAPE", 7},
-              {"DOC_NOME", "Nome do Docente", 80, Kind::Text, true},
-              {"DOC_SEXO", "Sexo", 1, Kind::Choice, false, {}, {"F - Feminino", "M - Masculino"}},
-              {"DOC_TITULO", "Título", 2, Kind::Text, true, {}, {}, "TFrmConTit", "TIT_COD"},
-              {"DOC_IES", "Instituição de Ensino Superior ou  Empresa", 60, Kind::Text, true},
-              {"DOC_OBS", "Observação", 80},
-              {"DOC_FONE", "Telefone", 30},
-              {"DOC_CELULAR", "Celular", 30},
-              {"DOC_EMAIL", "E-mail", 50},
-              {"DOC_SITE", "Site", 30},
-              {"DOC_LOTFUNC", "Código de Lotação ", 12, Kind::Text, false, {}, {}, "TFrmConLot", "LOT_COD"},
-              {"DOC_CATFUNC", "Categoria Funcional", 5},
-              {"DOC_REGTRAB", "Regime de Trabalho", 5},
-              {"DOC_LOTORIG", "", 12, Kind::Text, false, {}, {}, {}, {}, true},
-              {"DOC_VINCULO", "", 2, Kind::Text, false, {}, {}, {}, {}, true}};
+  using F = ui::MaintenanceField;
+  m.fields = {
+      F{.column = "DOC_CPF", .label = "CPF/PASSAPORTE", .maxLength = 11, .upper = true},
+      F{.column = "DOC_ESTRANGEIRO", .label = "Estrangeiro", .maxLength = 1, .kind = Kind::Choice,
+        .options = {"N - Não", "S - Sim"}, .sameRow = true, .initial = "N"},
+      F{.column = "DOC_SIAPE", .label = "SIAPE", .maxLength = 7},
+      F{.column = "DOC_NOME", .label = "Nome do Docente", .maxLength = 80, .upper = true},
+      F{.column = "DOC_SEXO", .label = "Sexo", .maxLength = 1, .kind = Kind::Choice,
+        .options = {"F - Feminino", "M - Masculino"}, .initial = "F"},
+      F{.column = "DOC_TITULO", .label = "Título", .maxLength = 2, .upper = true, .lookupScreen = "TFrmConTit",
+        .lookupColumn = "TIT_COD", .lookupName = "select tit_nome from titulacao where tit_cod = :v"},
+      F{.column = "DOC_IES", .label = "Instituição de Ensino Superior ou  Empresa", .maxLength = 60, .upper = true},
+      F{.column = "DOC_OBS", .label = "Observação", .maxLength = 80},
+      F{.column = "DOC_FONE", .label = "Telefone", .maxLength = 30},
+      F{.column = "DOC_CELULAR", .label = "Celular", .maxLength = 30, .sameRow = true},
+      F{.column = "DOC_EMAIL", .label = "E-mail", .maxLength = 50},
+      F{.column = "DOC_SITE", .label = "Site", .maxLength = 30, .sameRow = true},
+      // A new professor starts "Não Informado" (the code of zeros).
+      F{.column = "DOC_LOTFUNC", .label = "Código de Lotação ", .maxLength = 12, .lookupScreen = "TFrmConLot",
+        .lookupColumn = "LOT_COD",
+        .lookupName = "select coalesce(max(lot_desc), case when :v = '000000000000' then 'Não Informado' end) "
+                      "from lotacao where lot_cod = :v",
+        .lockedOnEdit = true, .initial = "000000000000"},
+      F{.column = "DOC_CATFUNC", .label = "Categoria Funcional", .maxLength = 5},
+      F{.column = "DOC_REGTRAB", .label = "Regime de Trabalho", .maxLength = 5, .sameRow = true},
+      // The original unit is the one given on insert; the bond starts as "00".
+      F{.column = "DOC_LOTORIG", .maxLength = 12, .hidden = true},
+      F{.column = "DOC_VINCULO", .maxLength = 2, .hidden = true, .initial = "00"}};
   m.browseScreen = "TFrmConDoc";
   return m;
 }
 
-ProfessorScreen::ProfessorScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
-  for (const char* c : {"DOC_LOTORIG", "DOC_VINCULO"}) fieldWidget(c)->setVisible(false);
-  QPushButton* edit = button("&Editar");
-  edit->disconnect();
-  connect(edit, &QPushButton::clicked, this, &ProfessorScreen::editarDocente);
-  auto* cpf = qobject_cast<QLineEdit*>(fieldWidget("DOC_CPF"));
-  connect(cpf, &QLineEdit::editingFinished, this, &ProfessorScreen::cpfLeft);
-  // The unit's name follows the code however it is filled: loaded, new, typed or picked.
-  QWidget* lot = fieldWidget("DOC_LOTFUNC");
-  assignment_ = new QLabel(lot);
-  assignment_->setObjectName("lotacaoNome");
-  if (auto* row = qobject_cast<QHBoxLayout*>(lot->layout())) row->addWidget(assignment_, 1);
-  auto* code = qobject_cast<QLineEdit*>(lot);
-  if (!code) code = lot->findChild<QLineEdit*>();
-  connect(code, &QLineEdit::textChanged, this,
-          [this](const QString& text) { assignment_->setText(assignmentName(database(), text)); });
-  assignment_->setText(assignmentName(database(), code->text()));
+ProfessorScreen::ProfessorScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {}
+
+void ProfessorScreen::beforeEdit(const ui::Record& values) {
+  if (auto refusal = editRefusal(values.value("DOC_CPF").trimmed())) throw ui::Refusal(*refusal);
 }
 
-void ProfessorScreen::editarDocente() {
-  if (auto refusal = editRefusal(current().value("DOC_CPF").trimmed())) return ui::showError(*refusal, this);
-  editar();
-  fieldWidget("DOC_LOTFUNC")->setEnabled(false);
-}
-
-void ProfessorScreen::cpfLeft() {
-  if (state() != State::Insert) return;
+void ProfessorScreen::fieldLeft(const QString& column) {
+  if (column != "DOC_CPF" || state() != State::Insert) return;
   if (!cpfAccepted(fieldText("DOC_CPF"), fieldText("DOC_ESTRANGEIRO").startsWith('S'))) {
     setFieldText("DOC_CPF", QString());
-    ui::showError("CPF inválido!", this);
+    throw ui::Refusal("CPF inválido!", "DOC_CPF");
   }
-}
-
-void ProfessorScreen::onNew(ui::Record& values) {
-  values.insert("DOC_SEXO", "F");
-  values.insert("DOC_ESTRANGEIRO", "N");
-  values.insert("DOC_LOTFUNC", "000000000000");
-  values.insert("DOC_VINCULO", "00");
-  fieldWidget("DOC_LOTFUNC")->setEnabled(true);
 }
 
 void ProfessorScreen::validate(const ui::Record& values, bool inserting) {
-  if (auto missing = missingProfessorField(values)) throw std::runtime_error(missing->toStdString());
+  if (auto missing = missingProfessorField(values)) throw ui::Refusal(*missing);
   if (inserting && !cpfAccepted(values.value("DOC_CPF").trimmed(), values.value("DOC_ESTRANGEIRO").trimmed() == "S"))
-    throw std::runtime_error("CPF inválido!");
+    throw ui::Refusal("CPF inválido!", "DOC_CPF");
   db::Query t(database(), "select tit_cod from titulacao where tit_cod = :t");
   t.bind("t", values.value("DOC_TITULO").trimmed());
-  if (!t.first()) throw std::runtime_error("Titulação informada não Existe!");
+  if (!t.first()) throw ui::Refusal("Titulação informada não Existe!", "DOC_TITULO");
   db::Query l(database(), "select * from lotacao where lot_cod = :lot");
   l.bind("lot", values.value("DOC_LOTFUNC").trimmed());
-  if (!values.value("DOC_LOTFUNC").isNull() && !l.first()) throw std::runtime_error(" Código de Lotação inválido !!! ");
+  if (!values.value("DOC_LOTFUNC").isNull() && !l.first())
+    throw ui::Refusal(" Código de Lotação inválido !!! ", "DOC_LOTFUNC");
 }
 
-void ProfessorScreen::beforeDelete(const ui::Record& values) {
-  if (auto refusal = removeRefusal(values.value("DOC_CPF").trimmed())) throw std::runtime_error(refusal->toStdString());
+void ProfessorScreen::beforeDeleteQuestion(const ui::Record& values) {
+  if (auto refusal = removeRefusal(values.value("DOC_CPF").trimmed())) throw ui::Refusal(*refusal);
 }
 
-void ProfessorScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) {
+ui::WriteEntries ProfessorScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const QString cpf = (op == 'E' ? before : after).value("DOC_CPF").trimmed();
   data::QueueEntry e{op == 'I' ? "1" : op == 'A' ? "2" : "3", 1, "", "Docente", {"doc_cpf"}, "S", {cpf}};
-  if (op == 'I') {
-    // The original assignment unit is the one given on insert; the bond starts as "00".
-    w.exec("update docente set doc_lotorig = doc_lotfunc, doc_vinculo = '00' where doc_cpf = :c", {{"c", cpf}});
-    w.log('I', "Docente", after.value("DOC_NOME").trimmed(), cpf);
-  } else if (op == 'A') {
+  ui::WriteEntries out;
+  if (op == 'A') {
     const courses::ChangeSet c = professorChanges(before, after);
-    if (c.empty()) return;
+    if (c.empty()) return out;  // nothing changed: neither logged nor queued
     e.columns = c.columns;
     e.columnTypes = c.types;
     e.values = c.values;
-    w.log('A', "Docente", c.text, cpf);
+    out.log.push_back({'A', "Docente", c.text, cpf});
   } else {
-    w.log('E', "Docente", before.value("DOC_NOME").trimmed(), cpf);
+    out.log.push_back({op, "Docente", (op == 'E' ? before : after).value("DOC_NOME").trimmed(), cpf});
   }
-  w.enqueue(e);
+  out.queue.push_back(e);
+  return out;
+}
+
+void ProfessorScreen::prepare(ui::Record& values, bool inserting) {
+  if (inserting) values.insert("DOC_LOTORIG", values.value("DOC_LOTFUNC"));
 }
 
 ui::MaintenanceSpec AccreditationScreen::declaration() {
@@ -130,39 +117,61 @@ ui::MaintenanceSpec AccreditationScreen::declaration() {
   m.table = "DOCCURSO";
   m.logTable = "DocCurso";
   m.keyColumns = {"DOCC_CURSO", "DOCC_CPF", "DOCC_SEQ"};
-  m.fields = {{"DOCC_CURSO", "Curso", 8, Kind::Text, false, {}, {}, {}, {}, true},
-              {"DOCC_CPF", "CPF - Docente", 11, Kind::Text, true, {}, {}, "TFrmConDoc", "DOC_CPF"},
-              {"DOCC_SEQ", "Sequência", 4, Kind::Integer, false, {}, {}, {}, {}, true},
-              {"DOCC_ATIVO", "Situação do Docente", 1, Kind::Choice, false, {}, {"S - Ativo", "N - Inativo"}},
-              {"DOCC_RESCOLEG", "Resolução do Colegiado", 50},
-              {"DOCC_DTINI", "Data  do início", 0, Kind::Date},
-              {"DOCC_DTFIM", "Data  do Término", 0, Kind::Date}};
+  using F = ui::MaintenanceField;
+  m.fields = {
+      F{.column = "DOCC_CURSO", .label = "Curso", .maxLength = 8, .readOnly = true,
+        .lookupName = "select cur_nome from curso where cur_cod = :v"},
+      F{.column = "DOCC_CPF", .label = "CPF - Docente", .maxLength = 11, .upper = true, .lookupScreen = "TFrmConDoc",
+        .lookupColumn = "DOC_CPF", .lookupName = "select doc_nome from docente where doc_cpf = :v"},
+      F{.column = "DOCC_SEQ", .label = "Sequência", .maxLength = 4, .kind = Kind::Integer, .readOnly = true,
+        .sameRow = true},
+      F{.column = "DOCC_ATIVO", .label = "Situação do Docente", .maxLength = 1, .kind = Kind::Radio,
+        .options = {"S - Ativo", "N - Inativo"}, .initial = "S"},
+      F{.column = "DOCC_RESCOLEG", .label = "Resolução do Colegiado", .maxLength = 50},
+      F{.column = "DOCC_DTINI", .label = "Data  do início", .kind = Kind::Date},
+      F{.column = "DOCC_DTFIM", .label = "Data  do Término", .kind = Kind::Date, .sameRow = true}};
+  m.captionArg = "curso";
+  m.detail = ui::DetailGrid{
+      .parentColumns = {"DOCC_CURSO"},
+      .parentArgs = {"curso"},
+      .select = "select doccurso.*, doc_cpf, doc_nome from docente, doccurso where doc_cpf = docc_cpf and docc_curso = :p0",
+      .orderBy = "doc_nome, docc_seq",
+      .columns = {{"DOCC_CPF", "CPF", 12}, {"DOC_NOME", "Nome do Docente", 40}, {"DOCC_SEQ", "Seq.", 4},
+                  {"DOCC_ATIVO", "Ativo", 5}, {"DOCC_RESCOLEG", "Resolução do Colegiado", 20},
+                  {"DOCC_DTINI", "Início", 10}, {"DOCC_DTFIM", "Término", 10}}};
+  // "C&onsultar" finds the chosen professor's period in the grid.
+  m.browseScreen = "TFrmConDoc";
+  m.browseMatch = {{"DOC_CPF", "DOCC_CPF"}};
   return m;
 }
 
-AccreditationScreen::AccreditationScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
-  setWindowTitle(decl().caption + " - " + ctx.args.value("curso").toString());
-  auto* cpf = fieldWidget("DOCC_CPF")->findChild<QLineEdit*>();
-  connect(cpf, &QLineEdit::editingFinished, this, &AccreditationScreen::cpfLeft);
-}
+AccreditationScreen::AccreditationScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {}
 
-void AccreditationScreen::cpfLeft() {
-  if (state() != State::Insert || fieldText("DOCC_CPF").trimmed().isEmpty()) return;
-  const QString curso = context().args.value("curso").toString();
-  setFieldText("DOCC_SEQ", QString::number(nextAccreditationSeq(database(), curso, fieldText("DOCC_CPF").trimmed())));
-}
-
-void AccreditationScreen::onNew(ui::Record& values) {
-  values.insert("DOCC_CURSO", context().args.value("curso").toString());
-  values.insert("DOCC_ATIVO", "S");
+void AccreditationScreen::fieldLeft(const QString& column) {
+  if (column != "DOCC_CPF" || state() != State::Insert) return;
+  const QString cpf = fieldText("DOCC_CPF").trimmed();
+  if (cpf.isEmpty()) return setFieldText("DOCC_SEQ", QString());
+  db::Query q(database(), "select doc_cpf from docente where doc_cpf = :cpf");
+  q.bind("cpf", cpf);
+  if (!q.first()) {
+    setFieldText("DOCC_SEQ", QString());
+    throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
+  }
+  const QString curso = fieldText("DOCC_CURSO").trimmed();
+  setFieldText("DOCC_SEQ", QString::number(nextAccreditationSeq(database(), curso, cpf)));
 }
 
 void AccreditationScreen::validate(const ui::Record& values, bool inserting) {
   db::Query q(database(), "select doc_nome from docente where doc_cpf = :cpf");
   q.bind("cpf", values.value("DOCC_CPF").trimmed());
-  if (!q.first()) throw std::runtime_error("Docente não cadastrado!");
-  if (auto missing = missingAccreditationField(values)) throw std::runtime_error(missing->toStdString());
-  if (inserting && values.value("DOCC_SEQ").isNull()) throw std::runtime_error("Docente não cadastrado!");
+  if (!q.first()) throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
+  if (auto missing = missingAccreditationField(values)) {
+    const QString col = values.value("DOCC_ATIVO").trimmed().isEmpty() ? "DOCC_ATIVO"
+                        : values.value("DOCC_DTINI").isNull()           ? "DOCC_DTINI"
+                                                                        : "DOCC_RESCOLEG";
+    throw ui::Refusal(*missing, col);
+  }
+  if (inserting && values.value("DOCC_SEQ").isNull()) throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
 }
 
 ProfessorBrowse::ProfessorBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx) : BrowseScreen(decl, ctx) {
@@ -223,6 +232,18 @@ void registerBrowses() {
   l.emptyMessage = "Nenhuma Lotação foi encontrada ";
   l.keyColumn = "LOT_COD";
   ui::registerBrowse(l);
+
+  // The titles a professor's "Título" is picked from.
+  ui::BrowseSpec t;
+  t.screenClass = "TFrmConTit";
+  t.caption = "Consulta de Titulação";
+  t.select = "select * from titulacao where 1 = 1";
+  t.orderBy = "tit_cod";
+  t.filters = {{"nome", "Nome", 50, " and tit_nome containing :nome", true}};
+  t.columns = {{"TIT_COD", "Código", 6}, {"TIT_NOME", "Titulação", 40}};
+  t.runOnOpen = true;
+  t.keyColumn = "TIT_COD";
+  ui::registerBrowse(t);
 }
 }  // namespace professors
 

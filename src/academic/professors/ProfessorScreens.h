@@ -12,33 +12,32 @@ class ProfessorScreen : public ui::MaintenanceScreen {
 public:
   explicit ProfessorScreen(const ui::OpenContext& ctx);
   static ui::MaintenanceSpec declaration();
-  // Edit, refused for the supplier row.
-  void editarDocente();
-  // What leaving the CPF does while inserting: a CPF that fails the test is cleared.
-  void cpfLeft();
   // The assignment unit's name beside its code.
-  QLabel* assignmentLabel() const { return assignment_; }
+  QLabel* assignmentLabel() const { return nameLabel("DOC_LOTFUNC"); }
 
 protected:
-  void onNew(ui::Record& values) override;
+  // The supplier row is not changed; the assignment code is read-only while editing.
+  void beforeEdit(const ui::Record& values) override;
+  // Leaving the CPF while inserting: a CPF that fails the test is cleared.
+  void fieldLeft(const QString& column) override;
   void validate(const ui::Record& values, bool inserting) override;
-  void beforeDelete(const ui::Record& values) override;
-  void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
-
-private:
-  QLabel* assignment_;
+  void beforeDeleteQuestion(const ui::Record& values) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
+  // A new professor's original assignment unit is the one given on insert.
+  void prepare(ui::Record& values, bool inserting) override;
 };
 
+// The professors accredited to the course given by the chooser, in a grid; the current row's
+// period in the fields below it.
 class AccreditationScreen : public ui::MaintenanceScreen {
   Q_OBJECT
 public:
   explicit AccreditationScreen(const ui::OpenContext& ctx);
   static ui::MaintenanceSpec declaration();
-  // Fills the period number once the professor is known (insert only).
-  void cpfLeft();
 
 protected:
-  void onNew(ui::Record& values) override;
+  // The professor's next period number, however the CPF was filled (typed or picked).
+  void fieldLeft(const QString& column) override;
   void validate(const ui::Record& values, bool inserting) override;
 };
 

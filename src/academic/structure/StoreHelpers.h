@@ -1,13 +1,17 @@
 #pragma once
 // Small pieces the structure and intake-class stores share: writing a record as a row, reading a
 // row as a record, and whether a course's changes go to the campus queue.
-#include "academic/structure/RecordPanel.h"
 #include "db/Database.h"
 #include "db/Row.h"
+#include "db/Value.h"
+
+#include <QMap>
 
 #include <optional>
 
 namespace academic {
+
+using Values = QMap<QString, db::Value>;  // upper-case column -> value (the same as ui::Record)
 
 // Inserts the record's columns into the table (joining the open transaction, if any).
 void insertRow(db::Database& db, const QString& table, const Values& values);

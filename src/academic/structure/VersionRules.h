@@ -2,7 +2,7 @@
 // The rules of a curriculum version (EST_CURSO), without widgets: what a new version starts
 // with, what a save requires, how an insert is stored, the change text, the log and queue keys,
 // who may edit, and version ordering.
-#include "academic/structure/RecordPanel.h"
+#include "academic/structure/StoreHelpers.h"
 #include "data/Session.h"
 #include "data/WriteBracket.h"
 

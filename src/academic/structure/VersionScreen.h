@@ -1,58 +1,33 @@
 #pragma once
-// "Cadastro de Estrutura do Curso": one curriculum version of a course with the edit cycle.
-#include "academic/structure/EditCycle.h"
-#include "academic/structure/RecordPanel.h"
-#include "ui/ScreenRegistry.h"
-
-#include <QDialog>
-
-class QLabel;
-
-namespace ui {
-class LookupField;
-}
+// "Cadastro de Estrutura do Curso": one curriculum version of a course, on the maintenance shape.
+#include "ui/Maintenance.h"
 
 namespace academic::structure {
 
-class VersionScreen : public QDialog {
+class VersionScreen : public ui::MaintenanceScreen {
   Q_OBJECT
 public:
-  using State = EditCycleBar::State;
   explicit VersionScreen(const ui::OpenContext& ctx);
-
-  void novo();
-  void editar();
-  bool gravar();
-  void cancelar();
-  bool excluir();
-  void consultar();
-  bool load(const QString& depto, const QString& curso, int ano, int sem);
-
-  State state() const { return state_; }
-  bool hasRecord() const { return !current_.isEmpty(); }
-  const Values& current() const { return current_; }
-  RecordPanel& panel() { return panel_; }
-  QPushButton* button(const QString& caption) const { return bar_->button(caption); }
+  static ui::MaintenanceSpec declaration(db::Database& db);
+  // The name shown beside the course code.
   QString courseName() const;
-  // Leaving the course field: checks the course while a version is being inserted.
-  void courseLeft();
+
+protected:
+  void onNew(ui::Record& values) override;
+  // A course typed or picked must be one the user may keep (department, and centre for a
+  // centre secretariat); checked where it is typed and again on save.
+  void fieldLeft(const QString& column) override;
+  void lookupChosen(const QString& column, const db::Row& row) override;
+  void prepare(ui::Record& values, bool inserting) override;
+  void validate(const ui::Record& values, bool inserting) override;
+  // Refused once students of the version have a diploma (below level 2); RUVA hours then frozen.
+  void beforeEdit(const ui::Record& values) override;
+  void beforeDelete(const ui::Record& values) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
 
 private:
-  void setState(State s);
-  void showStatus(const QString& text);
-  void showCourse(const Values& course);
-
-  ui::OpenContext ctx_;
-  RecordPanel panel_;
-  EditCycleBar* bar_;
-  ui::LookupField* course_;
-  QLabel* courseName_;
-  QLabel* levelName_;
-  QLabel* status_;
-  QWidget* fields_;
-  State state_ = State::Browse;
-  Values current_;  // the version as loaded
-  Values pending_;  // hidden values of the version being inserted
+  // The department the course belongs to, when the user may keep it.
+  std::optional<QString> courseInScope(const QString& curso) const;
 };
 
 }  // namespace academic::structure

@@ -2,7 +2,7 @@
 // Reading and writing curriculum versions. Writes run in one bracket with their change-log and
 // campus-queue rows; refusals throw std::runtime_error with the message; the database's own
 // errors come out as db::Error.
-#include "academic/structure/RecordPanel.h"
+#include "academic/structure/StoreHelpers.h"
 #include "data/Session.h"
 #include "db/Database.h"
 
