@@ -12,6 +12,7 @@
 #include "ui/Browse.h"
 
 #include <QTableView>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 using namespace academic;
@@ -245,7 +246,10 @@ TEST(IntakeClassScreens, ClassWithAreasCommitteeAndCoordinatorFoundInTheBrowse) 
   // found in the browse
   ui::OpenContext view = ctx;
   view.args.clear();
+  modal.answer();  // the browse opens on the classes in progress: none, the class is concluded
   ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConTurCur"), view);
+  b.filterCombo("SIT")->setCurrentIndex(b.filterCombo("SIT")->findText("03", Qt::MatchStartsWith));
+  b.runQuery();
   ASSERT_EQ(b.model()->loadedRows(), 1);
   EXPECT_EQ(b.model()->rowAt(0)["TUR_VAGAS"].toInt(), 20);
   EXPECT_EQ(b.model()->rowAt(0)["TUR_SIT"].text(), "03");
