@@ -14,6 +14,35 @@
 
 namespace ui {
 
+QWidget* BrowseScreen::buildFilter(const BrowseFilter& f) {
+  if (!f.options.isEmpty() || !f.optionsSql.isEmpty()) {
+    auto* c = new QComboBox(this);
+    c->addItems(f.options);
+    if (!f.optionsSql.isEmpty()) {
+      db::Query q(ctx_.web ? *ctx_.web : ctx_.connections.main(), f.optionsSql);
+      for (const db::Row& r : q) c->addItem(r[0].trimmed());
+    }
+    return c;
+  }
+  QLineEdit* e = nullptr;
+  QWidget* w = nullptr;
+  if (!f.lookupScreen.isEmpty()) {
+    auto* lf = new LookupField(f.lookupScreen, f.lookupColumn, [this] { return ctx_; }, this);
+    e = lf->edit();
+    w = lf;
+  } else {
+    e = new QLineEdit(this);
+    w = e;
+  }
+  if (f.maxLength > 0) e->setMaxLength(f.maxLength);
+  if (f.upper) makeUpperCase(e);
+  if (f.padZeros > 0)
+    connect(e, &QLineEdit::editingFinished, e, [e, n = f.padZeros] {
+      if (!e->text().trimmed().isEmpty() && e->text().size() < n) e->setText(e->text().rightJustified(n, '0'));
+    });
+  return w;
+}
+
 BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
     : QDialog(ctx.parent), spec_(decl), ctx_(ctx) {
   setWindowTitle(decl.caption);
@@ -21,37 +50,21 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   auto* lay = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   for (const BrowseFilter& f : decl.filters) {
-    QWidget* w = nullptr;
-    if (!f.options.isEmpty()) {
-      auto* c = new QComboBox(this);
-      c->addItems(f.options);
-      w = c;
-    } else {
-      QLineEdit* e = nullptr;
-      if (!f.lookupScreen.isEmpty()) {
-        auto* lf = new LookupField(f.lookupScreen, f.lookupColumn, [this] { return ctx_; }, this);
-        e = lf->edit();
-        w = lf;
-      } else {
-        e = new QLineEdit(this);
-        w = e;
-      }
-      if (f.maxLength > 0) e->setMaxLength(f.maxLength);
-      if (f.upper) makeUpperCase(e);
-      if (f.padZeros > 0)
-        connect(e, &QLineEdit::editingFinished, e, [e, n = f.padZeros] {
-          if (!e->text().trimmed().isEmpty() && e->text().size() < n)
-            e->setText(e->text().rightJustified(n, '0'));
-        });
-    }
+    QWidget* w = buildFilter(f);
     w->setObjectName("filtro_" + f.key);
-    if (f.locked) {
-      if (auto v = f.locked(ctx.session)) {
-        if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(*v);
-        else if (auto* e = w->findChild<QLineEdit*>(); e || qobject_cast<QLineEdit*>(w))
-          (e ? e : qobject_cast<QLineEdit*>(w))->setText(*v);
-        w->setEnabled(false);
+    std::optional<QString> preset;
+    if (f.locked) preset = f.locked(ctx.session);
+    if (!preset && !f.argument.isEmpty() && ctx.args.contains(f.argument))
+      preset = ctx.args.value(f.argument).toString();
+    if (preset) {
+      if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const int i = c->findText(*preset, Qt::MatchStartsWith);
+        if (i >= 0) c->setCurrentIndex(i);
+        else c->setCurrentText(*preset);
+      } else if (auto* e = w->findChild<QLineEdit*>(); e || qobject_cast<QLineEdit*>(w)) {
+        (e ? e : qobject_cast<QLineEdit*>(w))->setText(*preset);
       }
+      w->setEnabled(false);
     }
     filters_.insert(f.key, w);
     form->addRow(f.label, w);
@@ -61,7 +74,8 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   auto* buttons = new QHBoxLayout;
   auto* run = new QPushButton("&Consultar", this);
   auto* leave = new QPushButton("&Sair", this);
-  run->setDefault(true);
+  // Enter is handled by the filters and the grid themselves, never by a default button.
+  run->setAutoDefault(false);
   leave->setAutoDefault(false);
   buttons->addStretch();
   buttons->addWidget(run);
@@ -79,6 +93,7 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   for (size_t i = 0; i < decl.columns.size(); ++i)
     if (decl.columns[i].width > 0) grid_->setColumnWidth(int(i), decl.columns[i].width * charWidth);
   grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->horizontalHeader()->setSectionsClickable(true);
   grid_->installEventFilter(this);
   lay->addWidget(grid_, 1);
   status_ = new QLabel(this);
@@ -88,7 +103,14 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   connect(run, &QPushButton::clicked, this, [this] { runQuery(); });
   connect(leave, &QPushButton::clicked, this, &QDialog::reject);
   connect(grid_, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
-  EnterMovesFocus::install(this);
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    // A second click on the same header turns the order round.
+    const Qt::SortOrder order = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                           : Qt::AscendingOrder;
+    sortBy(column, order);
+  });
+  for (auto* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+  for (auto* c : findChildren<QComboBox*>()) c->installEventFilter(this);
   if (decl.runOnOpen) runQuery();
 }
 
@@ -96,6 +118,7 @@ QString BrowseScreen::filterValue(const BrowseFilter& f) const {
   QWidget* w = filters_.value(f.key);
   if (auto* c = qobject_cast<QComboBox*>(w)) {
     const QString t = c->currentText();
+    if (f.codeLength > 0) return t.left(f.codeLength).trimmed();
     const int dash = int(t.indexOf(" - "));
     return (dash >= 0 ? t.left(dash) : t).trimmed();
   }
@@ -104,17 +127,37 @@ QString BrowseScreen::filterValue(const BrowseFilter& f) const {
   return e ? e->text().trimmed() : QString();
 }
 
+QString BrowseScreen::filterValue(const QString& key) const {
+  for (const BrowseFilter& f : spec_.filters)
+    if (f.key == key) return filterValue(f);
+  return {};
+}
+
 QString BrowseScreen::builtSql() const {
   QString sql = spec_.select;
   for (const BrowseFilter& f : spec_.filters)
     if (!filterValue(f).isEmpty()) sql += f.condition;
   if (spec_.scope) sql += data::Scope(ctx_.session, *spec_.scope).sql();
-  if (!spec_.orderBy.isEmpty()) sql += " order by " + spec_.orderBy;
+  // The clicked column comes from the declaration, never from what was typed.
+  QString order = spec_.orderBy;
+  if (sortColumn_ >= 0 && sortColumn_ < int(spec_.columns.size())) {
+    const QString col = spec_.columns[size_t(sortColumn_)].name + (sortOrder_ == Qt::DescendingOrder ? " desc" : "");
+    order = order.isEmpty() ? col : col + ", " + order;
+  }
+  if (!order.isEmpty()) sql += " order by " + order;
   return sql;
 }
 
+void BrowseScreen::sortBy(int column, Qt::SortOrder order) {
+  sortColumn_ = column;
+  sortOrder_ = order;
+  grid_->horizontalHeader()->setSortIndicatorShown(true);
+  grid_->horizontalHeader()->setSortIndicator(column, order);
+  runQuery();
+}
+
 void BrowseScreen::runQuery() {
-  status_->setText("Gerando a Consulta...");
+  status_->setText(spec_.statusText);
   status_->repaint();
   auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(), builtSql());
   for (const BrowseFilter& f : spec_.filters) {
@@ -130,6 +173,10 @@ void BrowseScreen::runQuery() {
   if (model_->loadedRows() == 0) {
     status_->clear();
     Mensagem(spec_.emptyMessage);
+    if (QWidget* w = filters_.value(spec_.focusOnEmpty)) {
+      if (auto* e = w->findChild<QLineEdit*>()) e->setFocus();
+      else w->setFocus();
+    }
     return;
   }
   grid_->selectRow(0);
@@ -149,10 +196,22 @@ void BrowseScreen::chooseCurrent() {
 }
 
 bool BrowseScreen::eventFilter(QObject* o, QEvent* e) {
-  if (o == grid_ && e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Space) {
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (o == grid_ && (k->key() == Qt::Key_Space || enter)) {
       chooseCurrent();
+      return true;
+    }
+    if (enter && (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) {
+      // A padded or checked filter takes its final value before the query reads it; a check that
+      // refuses the value clears it, and then nothing runs.
+      if (auto* edit = qobject_cast<QLineEdit*>(o)) {
+        const bool typed = !edit->text().trimmed().isEmpty();
+        emit edit->editingFinished();
+        if (typed && edit->text().trimmed().isEmpty()) return true;
+      }
+      runQuery();
       return true;
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The browse screen shape (TFrmConX): filters, "&Consultar" runs the query, a lazily fetched
-// grid, the no-result message, and — unless opened for viewing only — a double click or the
-// space bar on a row chooses it and closes (the row-chosen flag Escolheu).
+// The browse screen shape (TFrmConX): filters, "&Consultar" (or Enter in a filter) runs the
+// query, a lazily fetched grid sorted by the clicked column header (as SQL order), the no-result
+// message, and — unless opened for viewing only — a double click, the space bar or Enter on a row
+// chooses it and closes (the row-chosen flag Escolheu).
 //
 // A new browse is a declaration:
 //   BrowseSpec s;
@@ -38,6 +39,14 @@ struct BrowseFilter {
   QString lookupColumn; // the chosen row's column that fills the filter
   // The filter is locked to a session value (e.g. the user's centre) when this returns one.
   std::function<std::optional<QString>(const data::Session&)> locked;
+  // A drop-down's further options, read from a table when the browse opens: a select whose
+  // first column is the option text (e.g. "select scur_cod || ' - ' || scur_descricao ...").
+  QString optionsSql;
+  // A drop-down binds the first codeLength characters of the chosen option, trimmed (0: the
+  // text before " - ").
+  int codeLength = 0;
+  // The caller's argument (OpenContext::args) that presets this filter; a preset filter is locked.
+  QString argument;
 };
 
 struct BrowseSpec {
@@ -51,6 +60,8 @@ struct BrowseSpec {
   std::optional<data::ScopeColumns> scope;  // restrict to the session's scope
   bool runOnOpen = false;                   // show rows without waiting for "&Consultar"
   QString keyColumn;                        // a row can be chosen only when this is not empty
+  QString statusText = QStringLiteral("Gerando a Consulta...");  // shown while the query runs
+  QString focusOnEmpty;                     // the filter that gets the cursor when nothing is found
 };
 
 class BrowseScreen : public QDialog {
@@ -68,18 +79,25 @@ public:
   QueryModel* model() const { return model_; }
   // The SQL the filters build (for tests and the status line).
   QString builtSql() const;
+  // The value a filter binds (empty: the filter is not applied).
+  QString filterValue(const QString& key) const;
+  // Orders the rows by that grid column (as a click on its header does) and runs the query again.
+  void sortBy(int column, Qt::SortOrder order);
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
   QString filterValue(const BrowseFilter& f) const;
+  QWidget* buildFilter(const BrowseFilter& f);
   const BrowseSpec spec_;
   OpenContext ctx_;
   QHash<QString, QWidget*> filters_;
   QTableView* grid_;
   QueryModel* model_;
   QLabel* status_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 // Registers the browse under its screen class: opening it shows the screen modally.

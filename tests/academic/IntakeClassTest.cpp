@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,7 +26,18 @@ using namespace testing_support;
 namespace {
 int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
+// The course's centre and department, unless the test made them already (their keys need them).
+void ensurePlace(db::Database& db, const QString& centre, const QString& depto) {
+  db::Query(db, "merge into centro using rdb$database on cent_cod = :c "
+                "when not matched then insert (cent_cod, cent_nome) values (:c, 'CENTRO ' || :c)")
+      .bind("c", centre).exec();
+  db::Query(db, "merge into depto using rdb$database on dep_cod = :d "
+                "when not matched then insert (dep_cent, dep_cod, dep_nome) values (:c, :d, 'DEPTO ' || :d)")
+      .bind("c", depto.left(2)).bind("d", depto).exec();
+}
+
 void insertCourse(db::Database& db, const QString& cod, const QStringList& areas) {
+  ensurePlace(db, cod.left(2), "5401");
   db::Query q(db,
               "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
               "values (:c, :n, :cent, '5401', :niv, '1', '100000001')");
@@ -238,7 +250,10 @@ TEST(IntakeClassScreens, ClassWithAreasCommitteeAndCoordinatorFoundInTheBrowse) 
   // found in the browse
   ui::OpenContext view = ctx;
   view.args.clear();
+  modal.answer();  // the browse opens on the classes in progress: none, the class is concluded
   ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConTurCur"), view);
+  b.filterCombo("SIT")->setCurrentIndex(b.filterCombo("SIT")->findText("03", Qt::MatchStartsWith));
+  b.runQuery();
   ASSERT_EQ(b.model()->loadedRows(), 1);
   EXPECT_EQ(b.model()->rowAt(0)["TUR_VAGAS"].toInt(), 20);
   EXPECT_EQ(b.model()->rowAt(0)["TUR_SIT"].text(), "03");

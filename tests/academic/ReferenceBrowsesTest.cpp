@@ -25,6 +25,10 @@ TEST(ReferenceBrowses, EachFindsItsRow) {
            "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area)"
            " values ('MATEMATICA', '06200001', '06', '0601', '3', '10', '100100007')",
            "insert into rubrica (rub_curso, rub_seq, rub_nome) values ('06200001', 1, 'MARIA')",
+           "insert into centro (cent_cod, cent_sigla, cent_nome) values ('07', 'CCBS', 'BIOLOGICAS')",
+           "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('07', '0701', 'DBIO', 'BIOLOGIA')",
+           "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area)"
+           " values ('BIOLOGIA', '07200001', '07', '0701', '3', '10', '100100007')",
            "insert into rubrica (rub_curso, rub_seq, rub_nome) values ('07200001', 2, 'JOAO')"})
     db::Query(c.db(), sql).exec();
 
@@ -39,7 +43,8 @@ TEST(ReferenceBrowses, EachFindsItsRow) {
     ASSERT_NE(decl, nullptr) << name;
     ui::BrowseScreen b(*decl, ctx);
     b.runQuery();
-    EXPECT_EQ(b.model()->loadedRows(), 1) << name;  // one level each; the other course's signatory hidden
+    // one level each; the other course's signatory hidden; the centre browse lists every centre
+    EXPECT_EQ(b.model()->loadedRows(), QString(name) == "TFrmConCent" ? 2 : 1) << name;
   }
 
   // a department user without a course list sees the signatories of the department's courses

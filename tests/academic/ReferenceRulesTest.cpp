@@ -21,19 +21,23 @@ TEST(ReferenceRules, DepartmentChecks) {
     QString centre, code, abbreviation;
     bool inserting;
     QString refusal;  // empty: accepted
+    QString field;    // where the cursor goes
   } cases[] = {
-      {"", "0602", "DFIS", true, "Centro deve ser informado!"},
-      {"99", "9902", "DFIS", true, "Centro Inválido!"},
-      {"06", "0602", " ", true, "Sigla do Departamento deve ser informada !"},
-      {"06", "0601", "DMAT", true, "O código desse departamento já foi inserido!"},
-      {"06", "0703", "DBIO", true, "O código do departamento não pode ser inserido nesse centro!"},
-      {"07", "0703", "DBIO", true, ""},
-      {"06", "0602", "DFIS", true, ""},
-      {"06", "0601", "DMAT", false, ""},  // a change keeps its own code
+      {"", "0602", "DFIS", true, "Centro deve ser informado!", "DEP_CENT"},
+      {"99", "9902", "DFIS", true, "Centro Inválido!", "DEP_CENT"},
+      {"06", "0602", " ", true, "Sigla do Departamento deve ser informada !", "DEP_SIGLA"},
+      {"06", "0601", "DMAT", true, "O código desse departamento já foi inserido!", "DEP_COD"},
+      {"06", "0703", "DBIO", true, "O código do departamento não pode ser inserido nesse centro!", "DEP_COD"},
+      {"07", "0703", "DBIO", true, "", ""},
+      {"06", "0602", "DFIS", true, "", ""},
+      {"06", "0601", "DMAT", false, "", ""},  // a change keeps its own code
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(academic::departmentRefusal(s.db, c.centre, c.code, c.abbreviation, c.inserting).value_or(""), c.refusal)
-        << c.centre.toStdString() << "/" << c.code.toStdString();
+  for (const Case& c : cases) {
+    const auto r = academic::departmentRefusal(s.db, c.centre, c.code, c.abbreviation, c.inserting)
+                       .value_or(academic::Refusal{});
+    EXPECT_EQ(r.message, c.refusal) << c.centre.toStdString() << "/" << c.code.toStdString();
+    EXPECT_EQ(r.column, c.field) << c.centre.toStdString() << "/" << c.code.toStdString();
+  }
 }
 
 TEST(ReferenceRules, CentreAreaMustBelongToTheGreatArea) {
@@ -43,10 +47,10 @@ TEST(ReferenceRules, CentreAreaMustBelongToTheGreatArea) {
   exec(s.db, "insert into area (area_cod, area_garea, area_area, area_sarea, area_lpesq)"
              " values ('010200002', '01', '02', '00', '00')");
   const QString refused = "Área não pertence à grande área!";
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "03", "010200002").value_or(""), refused);
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "03", "010200002").value_or(academic::Refusal{}).message, refused);
   EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010200002"), std::nullopt);
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010000003").value_or(""), refused);  // not an area
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "", "010200002").value_or(""), refused);
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010000003").value_or(academic::Refusal{}).message, refused);  // not an area
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "", "010200002").value_or(academic::Refusal{}).message, refused);
 }
 
 TEST(ReferenceRules, CityCodesKeepCountingPastTwoDigits) {
@@ -62,6 +66,9 @@ TEST(ReferenceRules, CityCodesKeepCountingPastTwoDigits) {
 
 TEST(ReferenceRules, SignatoryCourse) {
   ScratchDb s;
+  exec(s.db, "insert into centro (cent_cod, cent_sigla, cent_nome) values ('06', 'CCET', 'CIENCIAS EXATAS')");
+  exec(s.db, "insert into depto (dep_cent, dep_cod, dep_sigla) values ('06', '0601', 'DMAT')");
+  exec(s.db, "insert into depto (dep_cent, dep_cod, dep_sigla) values ('06', '0602', 'DFIS')");
   exec(s.db, "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area)"
              " values ('MATEMATICA', '06200001', '06', '0601', '3', '10', '100100007')");
   exec(s.db, "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area)"
@@ -70,10 +77,10 @@ TEST(ReferenceRules, SignatoryCourse) {
   restricted.nivelUsuario = 3;
   restricted.cursosUsuario = {"06200002"};
   using academic::signatoryCourseRefusal;
-  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "").value_or(""), "Curso deve ser informado!");
-  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06209999").value_or(""), "Curso não cadastrado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "").value_or(academic::Refusal{}).message, "Curso deve ser informado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06209999").value_or(academic::Refusal{}).message, "Curso não cadastrado!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06200001"), std::nullopt);
-  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(""), "Curso não cadastrado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(academic::Refusal{}).message, "Curso não cadastrado!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200002"), std::nullopt);
   EXPECT_EQ(academic::nextSignatorySeq(s.db), 1);
 }

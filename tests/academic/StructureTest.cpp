@@ -23,7 +23,18 @@ Values valid() {
 }
 int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
+// The course's centre and department, unless the test made them already (their keys need them).
+void ensurePlace(db::Database& db, const QString& centre, const QString& depto) {
+  db::Query(db, "merge into centro using rdb$database on cent_cod = :c "
+                "when not matched then insert (cent_cod, cent_nome) values (:c, 'CENTRO ' || :c)")
+      .bind("c", centre).exec();
+  db::Query(db, "merge into depto using rdb$database on dep_cod = :d "
+                "when not matched then insert (dep_cent, dep_cod, dep_nome) values (:c, :d, 'DEPTO ' || :d)")
+      .bind("c", depto.left(2)).bind("d", depto).exec();
+}
+
 void insertCourse(db::Database& db, const QString& cod, const QString& depto) {
+  ensurePlace(db, cod.left(2), depto);
   db::Query q(db,
               "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
               "values (:c, :n, :cent, :d, :niv, '1', '100000001')");

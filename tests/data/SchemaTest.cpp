@@ -77,6 +77,8 @@ TEST(Schema, AFailingStepIsRolledBackWhole) {
 
 TEST(Schema, KeysAndReferencesSurfaceAsConditions) {
   ScratchDb s;
+  db::Query(s.db, "insert into centro (cent_cod, cent_nome) values ('06', 'Centro')").exec();
+  db::Query(s.db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento')").exec();
   db::Query(s.db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
                   "values ('06200001', 'Mestrado em Física', '06', '0601', '2', '01', '010000000')").exec();
   struct Case {

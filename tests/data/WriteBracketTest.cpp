@@ -134,6 +134,11 @@ TEST(WriteBracket, TwoConnectionsQueueingAtOnceGetDifferentNumbers) {
 
 TEST(Scope, ConditionsByLevelAndCourseList) {
   testing_support::ScratchDb s;
+  for (auto [cent, depto] : {std::pair{"06", "0601"}, {"06", "0602"}, {"07", "0701"}}) {
+    db::Query(s.db, "update or insert into centro (cent_cod, cent_nome) values (:c, 'Centro')").bind("c", cent).exec();
+    db::Query(s.db, "insert into depto (dep_cent, dep_cod, dep_nome) values (:c, :d, 'Departamento')")
+        .bind("c", cent).bind("d", depto).exec();
+  }
   for (auto [cod, cent, depto, nivel] : {std::tuple{"06200001", "06", "0601", "2"}, {"06100002", "06", "0602", "1"},
                                         {"07200003", "07", "0701", "2"}})
     db::Query(s.db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "

@@ -23,6 +23,9 @@ protected:
     connections = std::make_unique<data::Connections>(data::SiteConfig::load());
     connections->openMain();
     db::Database& db = connections->main();
+    // the courses' centre and department (their keys need them)
+    db::Query(db, "update or insert into centro (cent_cod, cent_nome) values ('06', 'Centro 06')").exec();
+    db::Query(db, "update or insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')").exec();
     for (const char* code : {"06200001", "06200002", "06300003", "06200004"})
       db::Query(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
                     "values (:c, 'Curso ' || :c, '06', '0601', '2', '01', '010000000')")

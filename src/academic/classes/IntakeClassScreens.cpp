@@ -17,11 +17,6 @@ void add(const QString& screenClass) {
   });
 }
 
-QStringList situationOptions() {
-  // the browse lists the situations the database ships with; "01 - Andamento" first
-  return {"", "01 - Andamento", "03 - Concluído"};
-}
-
 void classBrowse() {
   ui::BrowseSpec b;
   b.screenClass = "TFrmConTurCur";
@@ -30,15 +25,21 @@ void classBrowse() {
       "SELECT turma_CURSO.*, CUR_NOME, CUR_NIVEL, CUR_CENT, NIVC_NOME FROM turma_CURSO, CURSO, NIVEL_CURSO "
       "WHERE tur_CURSO = CUR_COD AND CUR_NIVEL = NIVC_COD";
   b.scope = data::ScopeColumns{};
-  ui::BrowseFilter sit{"SIT", "Situação", 0, " AND tur_SIT = :SIT"};
-  sit.options = situationOptions();
-  ui::BrowseFilter niv{"NIV", "Nível", 0, " AND CUR_NIVEL = :NIV"};
-  niv.options = {"", "1 - Especialização", "2 - Mestrado", "3 - Doutorado", "4 - Pós-Doutorado"};
-  b.filters = {{"CURSO", "Curso", 8, " AND tur_CURSO = :CURSO", true},
-               {"ANO", "Ano", 4, " AND tur_ANO = :ANO"},
+  // The situations of SITCUR, the first ("01 - Andamento") chosen when the browse opens.
+  ui::BrowseFilter sit{.key = "SIT", .label = "Situação", .condition = " AND tur_SIT = :SIT",
+                       .optionsSql = "select scur_cod || ' - ' || scur_descricao from sitcur order by scur_cod",
+                       .codeLength = 2};
+  ui::BrowseFilter niv{.key = "NIV", .label = "Nível", .condition = " AND CUR_NIVEL = :NIV",
+                       .options = {"", "1 - Especialização", "2 - Mestrado", "3 - Doutorado", "4 - Pós-Doutorado"}};
+  // A caller that passes a course (the chooser's class picker) sees that course's classes only.
+  ui::BrowseFilter curso{.key = "CURSO", .label = "Curso", .maxLength = 8, .condition = " AND tur_CURSO = :CURSO",
+                         .upper = true, .argument = "curso"};
+  b.filters = {curso,
+               {.key = "ANO", .label = "Ano", .maxLength = 4, .condition = " AND tur_ANO = :ANO"},
                sit,
                niv,
-               {"NOMECURSO", "Nome do Curso", 40, " AND CUR_NOME CONTAINING :NOMECURSO", true}};
+               {.key = "NOMECURSO", .label = "Nome do Curso", .maxLength = 40,
+                .condition = " AND CUR_NOME CONTAINING :NOMECURSO", .upper = true}};
   b.orderBy = "tur_CURSO, tur_dtini";
   b.columns = {{"TUR_CURSO", "Curso", 9},       {"TUR_ANO", "Ano", 5},           {"TUR_SEM", "Sem.", 4},
                {"CUR_NOME", "Nome do Curso", 30}, {"NIVC_NOME", "Nível", 12},    {"TUR_SIT", "Situação", 4},
@@ -59,21 +60,26 @@ void situationBrowse() {
       "select sitturma.*, scur_descricao, cur_nome from sitturma, sitcur, curso "
       "where scur_cod = stur_sit and cur_cod = stur_curso";
   b.scope = data::ScopeColumns{};
-  ui::BrowseFilter curso{"curso", "Curso", 8, " and stur_curso = :curso", true};
-  curso.lookupScreen = "TFrmConCur";
-  curso.lookupColumn = "CUR_COD";
-  ui::BrowseFilter sit{"situacao", "Situação do Curso", 0, " and stur_sit = :situacao"};
-  sit.options = {"", "01-Andamento", "03-Concluído"};
+  // Locked when the caller preset a course.
+  ui::BrowseFilter curso{.key = "curso", .label = "Curso", .maxLength = 8, .condition = " and stur_curso = :curso",
+                         .upper = true, .lookupScreen = "TFrmConCur", .lookupColumn = "CUR_COD", .argument = "curso"};
+  // An empty entry, then the situations of SITCUR as code + "-" + description; binds the code.
+  ui::BrowseFilter sit{.key = "situacao", .label = "Situação do Curso", .condition = " and stur_sit = :situacao",
+                       .options = {""},
+                       .optionsSql = "select scur_cod || '-' || scur_descricao from sitcur order by scur_cod",
+                       .codeLength = 2};
   b.filters = {curso,
-               {"ano", "Turma de Ingresso", 4, " and stur_turano = :ano"},
-               {"semestre", "Sem.", 1, " and stur_tursem = :semestre"},
-               {"resolucao", "Resolução", 30, " and stur_resolucao = :resolucao"},
+               {.key = "ano", .label = "Turma de Ingresso", .maxLength = 4, .condition = " and stur_turano = :ano"},
+               {.key = "semestre", .label = "Sem.", .maxLength = 1, .condition = " and stur_tursem = :semestre"},
+               {.key = "resolucao", .label = "Resolução", .maxLength = 30,
+                .condition = " and stur_resolucao = :resolucao"},
                sit};
   b.orderBy = "stur_curso, stur_turano, stur_tursem, stur_cod";
   b.columns = {{"STUR_TURANO", "Turma", 5},   {"STUR_TURSEM", "T", 2},        {"STUR_COD", "Seq.", 4},
                {"STUR_SIT", "Situação", 4},   {"STUR_DTINI", "Data inicial", 10}, {"STUR_DTFIM", "Data final", 10},
                {"SCUR_DESCRICAO", "Situação", 20}, {"CUR_NOME", "Curso", 30}, {"STUR_RESOLUCAO", "Resolução", 20}};
   b.emptyMessage = "Nenhuma situação da turma foi selecionada!";
+  b.statusText = "Gerando a consulta...";
   b.runOnOpen = true;
   b.keyColumn = "STUR_CURSO";
   ui::registerBrowse(b);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -55,17 +56,14 @@ ui::MaintenanceSpec buildSpec(AreaLevel level) {
   m.logTable = "Area";
   m.keyColumns = {"AREA_COD"};
   for (int part = 0; part < 4; ++part) {
-    MaintenanceField f{kPartColumns[part], kPartLabels[part], 2};
-    f.readOnly = true;
-    if (part <= depth) f.requiredMessage = partRequiredMessage(part, level);
-    m.fields.push_back(f);
+    m.fields.push_back({.column = kPartColumns[part], .label = kPartLabels[part], .maxLength = 2,
+                        .requiredMessage = part <= depth ? partRequiredMessage(part, level) : QString(),
+                        .readOnly = true});
   }
-  MaintenanceField code{"AREA_COD", "Código:", 0};
-  code.readOnly = true;
-  code.mask = ui::Mask::AreaCode;
-  m.fields.push_back(code);
-  m.fields.push_back({"AREA_DESC", "Descrição:", 80, MaintenanceField::Kind::Text, false, t.descriptionMessage});
-  m.fields.push_back({"AREA_CNPQ", "Código CNPq:", 9});
+  m.fields.push_back({.column = "AREA_COD", .label = "Código:", .readOnly = true, .mask = ui::Mask::AreaCode});
+  m.fields.push_back({.column = "AREA_DESC", .label = "Descrição:", .maxLength = 80,
+                      .requiredMessage = t.descriptionMessage});
+  m.fields.push_back({.column = "AREA_CNPQ", .label = "Código CNPq:", .maxLength = 9});
   m.browseScreen = t.browse;
   // Saves are queued as "1" whether new or changed, so the entry is written in afterWrite.
   return m;
@@ -82,11 +80,12 @@ void registerLevelBrowse(AreaLevel level) {
   b.select = "select * from area where 1 = 1" + areaLevelCondition(level);
   b.orderBy = "area_cod";
   for (int part = 0; part < std::max(depth, 1); ++part) {
-    ui::BrowseFilter f{keys[part], kPartLabels[part], 2, QStringLiteral(" and %1 = :%2").arg(columns[part], keys[part])};
-    f.padZeros = 2;
-    b.filters.push_back(f);
+    // A caller may pass the parent parts (e.g. the great area chosen beside an area lookup).
+    b.filters.push_back({.key = keys[part], .label = kPartLabels[part], .maxLength = 2,
+                         .condition = QStringLiteral(" and %1 = :%2").arg(columns[part], keys[part]), .padZeros = 2,
+                         .argument = keys[part]});
   }
-  b.filters.push_back({"desc", "Descrição:", 80, " and area_desc containing :desc"});
+  b.filters.push_back({.key = "desc", .label = "Descrição:", .maxLength = 80, .condition = " and area_desc containing :desc"});
   b.columns = {{"AREA_COD", "Código", 11}, {"AREA_DESC", "Descrição", 50}, {"AREA_CNPQ", "Código CNPq", 11}};
   b.keyColumn = "AREA_COD";
   b.runOnOpen = true;
@@ -125,6 +124,12 @@ KnowledgeAreaScreen::KnowledgeAreaScreen(AreaLevel level, const ui::OpenContext&
   }
   static_cast<QVBoxLayout*>(layout())->insertLayout(1, parents);
   fillCombo(0);
+  // A row loaded (browse, navigator, "C&onsultar") shows its own parents in the drop-downs.
+  for (int d = 0; d < depth; ++d)
+    if (auto* part = qobject_cast<QLineEdit*>(fieldWidget(kPartColumns[d])))
+      connect(part, &QLineEdit::textChanged, this, [this, d](const QString& code) {
+        if (state() != State::Insert) chooseParent(d, code.trimmed());
+      });
 }
 
 QString KnowledgeAreaScreen::parentCode(int depth) const {

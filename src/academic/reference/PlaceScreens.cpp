@@ -5,6 +5,8 @@
 #include "ui/Browse.h"
 #include "ui/Maintenance.h"
 
+#include <QPushButton>
+
 namespace academic {
 
 namespace {
@@ -21,9 +23,8 @@ MaintenanceSpec citySpec() {
   m.caption = "Cadastro de Cidades";
   m.table = "CIDADE";
   m.keyColumns = {"CID_COD"};
-  MaintenanceField code{"CID_COD", "Código:", 3};
-  code.readOnly = true;
-  m.fields = {code, {"CID_DESC", "Nome:", 80}};
+  m.fields = {{.column = "CID_COD", .label = "Código:", .maxLength = 3, .readOnly = true},
+              {.column = "CID_DESC", .label = "Nome:", .maxLength = 80}};
   m.browseScreen = "TFrmConCid";
   return m;
 }
@@ -50,7 +51,7 @@ void cities() {
   b.caption = "Consulta de Cidades";
   b.select = "select * from cidade where 1 = 1";
   b.orderBy = "cid_desc";
-  b.filters = {{"nome", "Nome:", 80, " and cid_desc containing :nome"}};
+  b.filters = {{.key = "nome", .label = "Nome:", .maxLength = 80, .condition = " and cid_desc containing :nome"}};
   b.columns = {{"CID_COD", "Código", 6}, {"CID_DESC", "Nome", 40}};
   b.keyColumn = "CID_COD";
   b.runOnOpen = true;
@@ -66,15 +67,14 @@ MaintenanceSpec departmentSpec() {
   m.table = "DEPTO";
   m.logTable = "Depto";
   m.keyColumns = {"DEP_COD"};
-  MaintenanceField centre{"DEP_CENT", "Centro:", 2, MaintenanceField::Kind::Text, true, "Centro deve ser informado!"};
-  centre.lookupScreen = "TFrmConCent";
-  centre.lookupColumn = "CENT_COD";
-  m.fields = {centre,
-              {"DEP_COD", "Código:", 4, MaintenanceField::Kind::Text, true},
-              {"DEP_SIGLA", "Sigla:", 10, MaintenanceField::Kind::Text, true},
-              {"DEP_NOME", "Nome:", 60},
-              {"DEP_DIRETOR", "Diretor:", 80},
-              {"DEP_FUNCAO", "Função:", 30}};
+  m.fields = {{.column = "DEP_CENT", .label = "Centro:", .maxLength = 2, .upper = true,
+               .requiredMessage = "Centro deve ser informado!", .lookupScreen = "TFrmConCent",
+               .lookupColumn = "CENT_COD"},
+              {.column = "DEP_COD", .label = "Código:", .maxLength = 4, .upper = true},
+              {.column = "DEP_SIGLA", .label = "Sigla:", .maxLength = 10, .upper = true},
+              {.column = "DEP_NOME", .label = "Nome:", .maxLength = 60},
+              {.column = "DEP_DIRETOR", .label = "Diretor:", .maxLength = 80},
+              {.column = "DEP_FUNCAO", .label = "Função:", .maxLength = 30}};
   m.browseScreen = "TFrmConDep";
   // Every save and removal goes to the campus queue under the user's own centre.
   m.queue = ui::QueueRule{"DEPTO", {"DEP_COD"}, "S", 2, [](const Record&, const data::Session& s) {
@@ -93,7 +93,7 @@ public:
 
 protected:
   void validate(const Record& v, bool inserting) override {
-    refuseIf(departmentRefusal(database(), v.value("DEP_CENT").text(), v.value("DEP_COD").text(),
+    refuseAt(*this, departmentRefusal(database(), v.value("DEP_CENT").text(), v.value("DEP_COD").text(),
                                v.value("DEP_SIGLA").text(), inserting));
   }
   QString changeText(const Record& before, const Record& after, QChar op) const override {
@@ -126,24 +126,26 @@ void centresAndDepartments() {
   d.select = "select distinct cent_sigla, dep_cod, dep_sigla, dep_nome, dep_cent from depto, centro"
              " where dep_cent = cent_cod";
   d.orderBy = "dep_cod";
-  ui::BrowseFilter centre{"centro", "Centro:", 2, " and dep_cent = :centro"};
-  centre.padZeros = 2;
-  centre.lookupScreen = "TFrmConCent";
-  centre.lookupColumn = "CENT_COD";
+  ui::BrowseFilter centre{.key = "centro", .label = "Centro:", .maxLength = 2, .condition = " and dep_cent = :centro",
+                          .padZeros = 2, .lookupScreen = "TFrmConCent", .lookupColumn = "CENT_COD"};
   // Users above level 2 see their own centre's departments only.
   centre.locked = [](const data::Session& s) {
     return s.nivelUsuario > 2 ? std::optional<QString>(s.centroUsuario) : std::nullopt;
   };
-  ui::BrowseFilter dept{"depto", "Departamento:", 4, " and dep_cod = :depto"};
-  dept.padZeros = 4;
-  d.filters = {centre, dept, {"sigla", "Sigla:", 10, " and dep_sigla containing :sigla", true},
-               {"nome", "Nome:", 60, " and dep_nome containing :nome", true}};
+  ui::BrowseFilter dept{.key = "depto", .label = "Departamento:", .maxLength = 4, .condition = " and dep_cod = :depto",
+                        .padZeros = 4};
+  d.filters = {centre, dept,
+               {.key = "sigla", .label = "Sigla:", .maxLength = 10, .condition = " and dep_sigla containing :sigla",
+                .upper = true},
+               {.key = "nome", .label = "Nome:", .maxLength = 60, .condition = " and dep_nome containing :nome",
+                .upper = true}};
   d.columns = {{"DEP_COD", "Cód. Depto", 8}, {"DEP_SIGLA", "Sigla Depto", 10}, {"DEP_NOME", "Nome Depto", 40},
                {"CENT_SIGLA", "Sigla Centro", 10}};
   d.emptyMessage = "Nenhum Departamento foi Selecionado!";
   d.keyColumn = "DEP_COD";
   // A typed centre must exist.
-  registerCheckedBrowse(d, {{"centro", "select cent_cod from centro where cent_cod = :v", "Centro Inexistente!"}});
+  registerCheckedBrowse(d, {{.key = "centro", .exists = "select cent_cod from centro where cent_cod = :v",
+                             .message = "Centro Inexistente!"}});
 }
 
 // --- centre / knowledge-area links -----------------------------------------------------------
@@ -154,17 +156,12 @@ MaintenanceSpec centreAreaSpec() {
   m.caption = "Cadastro de Grande Área e Centro";
   m.table = "CENTRO_AREA";
   m.keyColumns = {"CGA_CENTRO", "CGA_AREA"};
-  MaintenanceField centre{"CGA_CENTRO", "Centro:", 2};
-  centre.lookupScreen = "TFrmConCent";
-  centre.lookupColumn = "CENT_COD";
-  MaintenanceField great{"CGA_GAREA", "Grande Área:", 2};
-  great.lookupScreen = "TFrmConGArea";
-  great.lookupColumn = "AREA_GAREA";
-  MaintenanceField area{"CGA_AREA", "Área:", 0};
-  area.lookupScreen = "TFrmConArea";
-  area.lookupColumn = "AREA_COD";
-  area.mask = ui::Mask::AreaCode;
-  m.fields = {centre, great, area};
+  m.fields = {{.column = "CGA_CENTRO", .label = "Centro:", .maxLength = 2, .lookupScreen = "TFrmConCent",
+               .lookupColumn = "CENT_COD"},
+              {.column = "CGA_GAREA", .label = "Grande Área:", .maxLength = 2, .lookupScreen = "TFrmConGArea",
+               .lookupColumn = "AREA_GAREA"},
+              {.column = "CGA_AREA", .label = "Área:", .lookupScreen = "TFrmConArea", .lookupColumn = "AREA_COD",
+               .mask = ui::Mask::AreaCode}};
   m.browseScreen = "TFrmConCentArea";
   // Logged and queued in afterWrite: a save is always an "I", queued as an insert.
   return m;
@@ -172,15 +169,34 @@ MaintenanceSpec centreAreaSpec() {
 
 class CentreAreaScreen : public ui::MaintenanceScreen {
 public:
-  explicit CentreAreaScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
+  explicit CentreAreaScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {
+    // The area's "..." lists the areas of the great area chosen beside it, not every area.
+    if (auto* area = qobject_cast<ui::LookupField*>(fieldWidget("CGA_AREA"))) {
+      area->button()->disconnect(area);
+      connect(area->button(), &QPushButton::clicked, this, [this, area] { pickArea(area); });
+    }
+  }
   static const MaintenanceSpec& decl() {
     static const MaintenanceSpec s = centreAreaSpec();
     return s;
   }
 
 protected:
+  void pickArea(ui::LookupField* area) {
+    ui::OpenContext ctx = context();
+    db::Row chosen;
+    ctx.chosen = &chosen;
+    ctx.parent = this;
+    if (const QString great = fieldText("CGA_GAREA").trimmed(); !great.isEmpty()) ctx.args.insert("garea", great);
+    const bool viewing = ctx.session.modoConsulta;
+    ctx.session.modoConsulta = false;
+    ctx.session.escolheu = false;
+    ui::ScreenRegistry::instance().open("TFrmConArea", ctx);
+    ctx.session.modoConsulta = viewing;
+    if (ctx.session.escolheu && chosen.has("AREA_COD")) area->edit()->setText(chosen["AREA_COD"].text());
+  }
   void validate(const Record& v, bool) override {
-    refuseIf(centreAreaRefusal(database(), v.value("CGA_GAREA").text(), v.value("CGA_AREA").text()));
+    refuseAt(*this, centreAreaRefusal(database(), v.value("CGA_GAREA").text(), v.value("CGA_AREA").text()));
   }
   void afterWrite(data::WriteBracket& w, QChar op, const Record& before, const Record& after) override {
     const bool removal = op == 'E';
@@ -200,10 +216,13 @@ void centreAreas() {
   b.select = "SELECT CENTRO_AREA.*, CENT_NOME, CENT_SIGLA, AREA_DESC FROM CENTRO_AREA, CENTRO, AREA"
              " WHERE CGA_CENTRO = CENT_COD AND CGA_AREA = AREA_COD";
   b.orderBy = "CGA_CENTRO, AREA_DESC";
-  b.filters = {{"SIGLA", "Sigla do Centro:", 10, " AND CENT_SIGLA CONTAINING :SIGLA", true},
-               {"CODAREA", "Código da Área:", 9, " AND AREA_COD = :CODAREA"},
-               {"AREA1", "Área:", 20, " AND AREA_DESC CONTAINING :AREA1", true},
-               {"AREA2", "e:", 20, " AND AREA_DESC CONTAINING :AREA2", true}};
+  b.filters = {{.key = "SIGLA", .label = "Sigla do Centro:", .maxLength = 10,
+                .condition = " AND CENT_SIGLA CONTAINING :SIGLA", .upper = true},
+               {.key = "CODAREA", .label = "Código da Área:", .maxLength = 9, .condition = " AND AREA_COD = :CODAREA"},
+               {.key = "AREA1", .label = "Área:", .maxLength = 20, .condition = " AND AREA_DESC CONTAINING :AREA1",
+                .upper = true},
+               {.key = "AREA2", .label = "e:", .maxLength = 20, .condition = " AND AREA_DESC CONTAINING :AREA2",
+                .upper = true}};
   b.columns = {{"CGA_CENTRO", "Centro", 6}, {"CENT_SIGLA", "Sigla", 10}, {"CGA_AREA", "Área", 11},
                {"AREA_DESC", "Descrição", 40}};
   b.keyColumn = "CGA_AREA";

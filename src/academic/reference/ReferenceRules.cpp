@@ -16,28 +16,28 @@ QString nextCityCode(db::Database& db) {
   return QStringLiteral("%1").arg(highest + 1, 2, 10, QChar('0'));
 }
 
-std::optional<QString> departmentRefusal(db::Database& db, const QString& centre, const QString& code,
+std::optional<Refusal> departmentRefusal(db::Database& db, const QString& centre, const QString& code,
                                          const QString& abbreviation, bool inserting) {
   const QString cent = centre.trimmed(), cod = code.trimmed();
-  if (cent.isEmpty()) return QStringLiteral("Centro deve ser informado!");
+  if (cent.isEmpty()) return Refusal{"Centro deve ser informado!", "DEP_CENT"};
   db::Query known(db, "select count(*) from centro where cent_cod = :centro");
   known.bind("centro", cent);
-  if (known.scalar().toInt() == 0) return QStringLiteral("Centro Inválido!");
-  if (abbreviation.trimmed().isEmpty()) return QStringLiteral("Sigla do Departamento deve ser informada !");
+  if (known.scalar().toInt() == 0) return Refusal{"Centro Inválido!", "DEP_CENT"};
+  if (abbreviation.trimmed().isEmpty()) return Refusal{"Sigla do Departamento deve ser informada !", "DEP_SIGLA"};
   if (!inserting) return std::nullopt;
   db::Query taken(db, "select count(*) from depto where dep_cent = :centro and dep_cod = :cod");
   taken.bind("centro", cent).bind("cod", cod);
-  if (taken.scalar().toInt() > 0) return QStringLiteral("O código desse departamento já foi inserido!");
-  if (!cod.startsWith(cent)) return QStringLiteral("O código do departamento não pode ser inserido nesse centro!");
+  if (taken.scalar().toInt() > 0) return Refusal{"O código desse departamento já foi inserido!", "DEP_COD"};
+  if (!cod.startsWith(cent)) return Refusal{"O código do departamento não pode ser inserido nesse centro!", "DEP_COD"};
   return std::nullopt;
 }
 
-std::optional<QString> centreAreaRefusal(db::Database& db, const QString& greatArea, const QString& area) {
+std::optional<Refusal> centreAreaRefusal(db::Database& db, const QString& greatArea, const QString& area) {
+  if (greatArea.trimmed().isEmpty()) return Refusal{"Área não pertence à grande área!", "CGA_GAREA"};
   db::Query q(db, "select count(*) from area where area_cod = :area and area_garea = :garea"
                   " and area_area <> '00'");
   q.bind("area", area.trimmed()).bind("garea", greatArea.trimmed());
-  if (greatArea.trimmed().isEmpty() || q.scalar().toInt() == 0)
-    return QStringLiteral("Área não pertence à grande área!");
+  if (q.scalar().toInt() == 0) return Refusal{"Área não pertence à grande área!", "CGA_AREA"};
   return std::nullopt;
 }
 
@@ -45,15 +45,15 @@ int nextSignatorySeq(db::Database& db) {
   return db::Query(db, "select coalesce(max(rub_seq), 0) + 1 from rubrica").scalar().toInt();
 }
 
-std::optional<QString> signatoryCourseRefusal(db::Database& db, const data::Session& session, const QString& course) {
+std::optional<Refusal> signatoryCourseRefusal(db::Database& db, const data::Session& session, const QString& course) {
   const QString cur = course.trimmed();
-  if (cur.isEmpty()) return QStringLiteral("Curso deve ser informado!");
+  if (cur.isEmpty()) return Refusal{"Curso deve ser informado!", "RUB_CURSO"};
   db::Query q(db, "select count(*) from curso where cur_cod = :curso");
   q.bind("curso", cur);
-  if (q.scalar().toInt() == 0) return QStringLiteral("Curso não cadastrado!");
+  if (q.scalar().toInt() == 0) return Refusal{"Curso não cadastrado!", "RUB_CURSO"};
   // A user kept to a course list sees no other course, so another one is as good as unknown.
   if (!session.cursosUsuario.isEmpty() && !session.cursosUsuario.contains(cur))
-    return QStringLiteral("Curso não cadastrado!");
+    return Refusal{"Curso não cadastrado!", "RUB_CURSO"};
   return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The checks and generated codes of the smaller reference tables (cities, departments, the
 // centre / great-area links, signatories), headless. A refusal comes back as the message to
-// show; nothing here writes.
+// show and the field it is about (where the cursor goes); nothing here writes.
 #include "data/Session.h"
 
 #include <QString>
@@ -13,17 +13,22 @@ class Database;
 
 namespace academic {
 
+struct Refusal {
+  QString message;
+  QString column;  // the field that gets the cursor
+};
+
 // The next city code: the highest numeric code plus one, at least two digits ("01" when there
 // is none). Codes that are not all digits are passed over, and "99" is followed by "100".
 QString nextCityCode(db::Database& db);
 
 // A department about to be saved: the centre must exist, the abbreviation must be filled and,
 // on insert, the code must be new in the centre and begin with the centre's code.
-std::optional<QString> departmentRefusal(db::Database& db, const QString& centre, const QString& code,
+std::optional<Refusal> departmentRefusal(db::Database& db, const QString& centre, const QString& code,
                                          const QString& abbreviation, bool inserting);
 
 // The area of a centre link must be an area of the chosen great area.
-std::optional<QString> centreAreaRefusal(db::Database& db, const QString& greatArea, const QString& area);
+std::optional<Refusal> centreAreaRefusal(db::Database& db, const QString& greatArea, const QString& area);
 
 // The next signatory number: one above the highest in use (numbers are unique in the table, so
 // they are unique in every course too).
@@ -31,6 +36,6 @@ int nextSignatorySeq(db::Database& db);
 
 // A signatory's course must be filled, exist and, for a user restricted to a course list, be
 // one of that list.
-std::optional<QString> signatoryCourseRefusal(db::Database& db, const data::Session& session, const QString& course);
+std::optional<Refusal> signatoryCourseRefusal(db::Database& db, const data::Session& session, const QString& course);
 
 }  // namespace academic

@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces the reference screens share.
+#include "academic/reference/ReferenceRules.h"
 #include "data/WriteBracket.h"
+#include "ui/Maintenance.h"
 
 #include <QString>
 #include <optional>
@@ -11,6 +13,13 @@ namespace academic {
 // Stops a save or removal with the message (shown by the screen), when there is one.
 inline void refuseIf(const std::optional<QString>& message) {
   if (message) throw std::runtime_error(message->toStdString());
+}
+
+// Stops a save with the refusal's message, the cursor in the field it is about.
+inline void refuseAt(const ui::MaintenanceScreen& screen, const std::optional<Refusal>& refusal) {
+  if (!refusal) return;
+  if (QWidget* w = screen.fieldWidget(refusal->column)) w->setFocus();
+  throw std::runtime_error(refusal->message.toStdString());
 }
 
 // A reference row's campus-queue entry: every installation receives it, with no centre.

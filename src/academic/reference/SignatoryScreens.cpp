@@ -19,8 +19,8 @@ void productionKinds() {
   m.table = "TIPOPROD";
   m.logTable = "TipoProd";
   m.keyColumns = {"TPROD_COD"};
-  m.fields = {{"TPROD_COD", "Código:", 2, MaintenanceField::Kind::Text, true},
-              {"TPROD_DESC", "Descrição:", 30}};
+  m.fields = {{.column = "TPROD_COD", .label = "Código:", .maxLength = 2, .upper = true},
+              {.column = "TPROD_DESC", .label = "Descrição:", .maxLength = 30}};
   m.browseScreen = "TFrmConTProd";
   m.navigator = true;
   m.status = {"Incluindo o Tipo de Produção...", "Gravando alterações do Tipo de Produção...",
@@ -33,7 +33,7 @@ void productionKinds() {
   b.caption = "Consulta de Tipos de Produção";
   b.select = "select * from tipoprod where 1 = 1";
   b.orderBy = "tprod_desc";
-  b.filters = {{"desc", "Descrição:", 30, " and tprod_desc containing :desc"}};
+  b.filters = {{.key = "desc", .label = "Descrição:", .maxLength = 30, .condition = " and tprod_desc containing :desc"}};
   b.columns = {{"TPROD_COD", "Código", 6}, {"TPROD_DESC", "Descrição", 30}};
   b.keyColumn = "TPROD_COD";
   b.runOnOpen = true;
@@ -48,14 +48,14 @@ MaintenanceSpec signatorySpec() {
   m.table = "RUBRICA";
   m.logTable = "Rubrica";
   m.keyColumns = {"RUB_CURSO", "RUB_SEQ"};
-  MaintenanceField course{"RUB_CURSO", "Curso", 8, MaintenanceField::Kind::Text, true, "Curso deve ser informado!"};
-  course.lookupScreen = "TFrmConCurDisc";
-  course.lookupColumn = "CUR_COD";
-  MaintenanceField seq{"RUB_SEQ", "Sequência", 5, MaintenanceField::Kind::Integer};
-  seq.readOnly = true;
-  m.fields = {course, seq,
-              {"RUB_TITULO", "Títulação de quem vai Assinar ( ex: Coordenador, Secretária....)", 150},
-              {"RUB_NOME", "Nome de quem vai Assinar", 100}};
+  m.fields = {{.column = "RUB_CURSO", .label = "Curso", .maxLength = 8, .upper = true,
+               .requiredMessage = "Curso deve ser informado!", .lookupScreen = "TFrmConCurDisc",
+               .lookupColumn = "CUR_COD"},
+              {.column = "RUB_SEQ", .label = "Sequência", .maxLength = 5, .kind = MaintenanceField::Kind::Integer,
+               .readOnly = true},
+              {.column = "RUB_TITULO", .label = "Títulação de quem vai Assinar ( ex: Coordenador, Secretária....)",
+               .maxLength = 150},
+              {.column = "RUB_NOME", .label = "Nome de quem vai Assinar", .maxLength = 100}};
   m.browseScreen = "TFrmConRubrica";
   m.deleteQuestion = "Deseja realmente excluir o registro ?";
   m.queue = ui::QueueRule{"Rubrica", {"Rub_curso", "Rub_seq"}, "SI", 2, [](const Record& r, const data::Session&) {
@@ -76,7 +76,7 @@ public:
 protected:
   void onNew(Record& values) override { values.insert("RUB_SEQ", nextSignatorySeq(database())); }
   void validate(const Record& v, bool) override {
-    refuseIf(signatoryCourseRefusal(database(), context().session, v.value("RUB_CURSO").text()));
+    refuseAt(*this, signatoryCourseRefusal(database(), context().session, v.value("RUB_CURSO").text()));
   }
 };
 
@@ -91,8 +91,8 @@ void signatories() {
   // centre or department user sees the signatories of the courses of that centre or department.
   b.scope = data::ScopeColumns{"rub_curso", "", "(select cur_cent from curso where cur_cod = rub_curso)",
                                "(select cur_depto from curso where cur_cod = rub_curso)"};
-  b.filters = {{"curso", "Curso:", 8, " and rub_curso = :curso"},
-               {"nome", "Nome:", 100, " and rub_nome containing :nome"}};
+  b.filters = {{.key = "curso", .label = "Curso:", .maxLength = 8, .condition = " and rub_curso = :curso"},
+               {.key = "nome", .label = "Nome:", .maxLength = 100, .condition = " and rub_nome containing :nome"}};
   b.columns = {{"RUB_CURSO", "Curso", 9}, {"RUB_SEQ", "Seq.", 5}, {"RUB_NOME", "Nome", 40},
                {"RUB_TITULO", "Titulação", 40}};
   b.keyColumn = "RUB_SEQ";

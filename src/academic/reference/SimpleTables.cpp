@@ -21,9 +21,11 @@ void states() {
   m.table = "UF";
   m.logTable = "Uf";
   m.keyColumns = {"UF_SIGLA"};
-  m.fields = {{"UF_SIGLA", "Sigla:", 2, {}, true, "Sigla da Unidade Federativa deve ser informada!"},
-              {"UF_NOME", "Nome:", 40, {}, true, "Nome da Unidade Federativa deve ser informado!"},
-              {"UF_PREP", "Preposição:", 2}};
+  m.fields = {{.column = "UF_SIGLA", .label = "Sigla:", .maxLength = 2, .upper = true,
+               .requiredMessage = "Sigla da Unidade Federativa deve ser informada!"},
+              {.column = "UF_NOME", .label = "Nome:", .maxLength = 40, .upper = true,
+               .requiredMessage = "Nome da Unidade Federativa deve ser informado!"},
+              {.column = "UF_PREP", .label = "Preposição:", .maxLength = 2}};
   m.browseScreen = "TFrmConUf";
   m.navigator = true;
   m.queue = everyCampus("Uf", {"uf_sigla"}, "S");
@@ -36,8 +38,9 @@ void states() {
   b.caption = "Consulta de Unidade Federativa";
   b.select = "select * from uf where 1 = 1";
   b.orderBy = "uf_sigla";
-  b.filters = {{"sigla", "Sigla:", 2, " and uf_sigla = :sigla", true},
-               {"nome", "Nome:", 40, " and uf_nome containing :nome", true}};
+  b.filters = {{.key = "sigla", .label = "Sigla:", .maxLength = 2, .condition = " and uf_sigla = :sigla", .upper = true},
+               {.key = "nome", .label = "Nome:", .maxLength = 40, .condition = " and uf_nome containing :nome",
+                .upper = true}};
   b.columns = {{"UF_SIGLA", "Sigla", 6}, {"UF_NOME", "Nome", 30}, {"UF_PREP", "Preposição", 6}};
   b.keyColumn = "UF_SIGLA";
   b.runOnOpen = true;
@@ -51,9 +54,11 @@ void countries() {
   m.table = "PAIS";
   m.logTable = "Pais";
   m.keyColumns = {"PAIS_SIGLA"};
-  m.fields = {{"PAIS_SIGLA", "Sigla:", 3, {}, true, "Sigla do País deve ser informada!"},
-              {"PAIS_NOME", "Nome:", 60, {}, true, "Nome do País deve ser informado!"},
-              {"PAIS_NAC", "Nacionalidade:", 60, {}, true}};
+  m.fields = {{.column = "PAIS_SIGLA", .label = "Sigla:", .maxLength = 3, .upper = true,
+               .requiredMessage = "Sigla do País deve ser informada!"},
+              {.column = "PAIS_NOME", .label = "Nome:", .maxLength = 60, .upper = true,
+               .requiredMessage = "Nome do País deve ser informado!"},
+              {.column = "PAIS_NAC", .label = "Nacionalidade:", .maxLength = 60, .upper = true}};
   m.browseScreen = "TFrmConPais";
   m.navigator = true;
   m.queue = everyCampus("Pais", {"pais_sigla"}, "S");
@@ -64,9 +69,11 @@ void countries() {
   b.caption = "Consulta de Países - Nacionalidades Cadastrados";
   b.select = "select * from pais where 1 = 1";
   b.orderBy = "pais_nome";
-  b.filters = {{"sigla", "Sigla:", 3, " and pais_sigla = :sigla", true},
-               {"nome", "Nome:", 60, " and pais_nome containing :nome", true},
-               {"nac", "Nacionalidade:", 60, " and pais_nac containing :nac", true}};
+  b.filters = {{.key = "sigla", .label = "Sigla:", .maxLength = 3, .condition = " and pais_sigla = :sigla", .upper = true},
+               {.key = "nome", .label = "Nome:", .maxLength = 60, .condition = " and pais_nome containing :nome",
+                .upper = true},
+               {.key = "nac", .label = "Nacionalidade:", .maxLength = 60, .condition = " and pais_nac containing :nac",
+                .upper = true}};
   b.columns = {{"PAIS_SIGLA", "Sigla", 6}, {"PAIS_NOME", "Nome", 30}, {"PAIS_NAC", "Nacionalidade", 30}};
   b.keyColumn = "PAIS_SIGLA";
   b.runOnOpen = true;
@@ -80,11 +87,12 @@ void documentKinds() {
   m.table = "ESPDOC";
   m.logTable = "EspDoc";
   m.keyColumns = {"ED_SIGLA"};
-  m.fields = {{"ED_SIGLA", "Sigla:", 3, {}, true, "Sigla da Espécie de Documento deve ser informada!"},
-              {"ED_NOME", "Nome:", 60, {}, true, "Nome da Espécie de Documento deve ser informado!"}};
+  m.fields = {{.column = "ED_SIGLA", .label = "Sigla:", .maxLength = 3, .upper = true,
+               .requiredMessage = "Sigla da Espécie de Documento deve ser informada!"},
+              {.column = "ED_NOME", .label = "Nome:", .maxLength = 60, .upper = true,
+               .requiredMessage = "Nome da Espécie de Documento deve ser informado!"}};
   m.browseScreen = "TFrmConED";
-  m.navigator = true;
-  m.queue = everyCampus("EspDoc", {"ed_sigla"}, "S");
+  m.navigator = true;  // logged, never queued for the campuses
   ui::registerMaintenance(m);
 
   BrowseSpec b;
@@ -92,7 +100,8 @@ void documentKinds() {
   b.caption = "Consulta de Espécies de Documentos Cadastrados";
   b.select = "select * from espdoc where 1 = 1";
   b.orderBy = "ed_nome";
-  b.filters = {{"nome", "Nome:", 60, " and ed_nome containing :nome", true}};
+  b.filters = {{.key = "nome", .label = "Nome:", .maxLength = 60, .condition = " and ed_nome containing :nome",
+                .upper = true}};
   b.columns = {{"ED_SIGLA", "Sigla", 6}, {"ED_NOME", "Nome", 40}};
   b.keyColumn = "ED_SIGLA";
   b.runOnOpen = true;
@@ -106,12 +115,13 @@ void issuingBodies() {
   m.table = "ORGDOC";
   m.logTable = "OrgDoc";
   m.keyColumns = {"OD_SIGLA"};
-  m.fields = {{"OD_SIGLA", "Sigla:", 5, {}, true, "Sigla do Órgão Expedidor deve ser informada!"},
-              {"OD_NOME", "Nome:", 60, {}, true, "Nome do Órgão Expedidor deve ser informado!"},
-              {"OD_SIGLA2", "Sigla completa:", 10, {}, true}};
+  m.fields = {{.column = "OD_SIGLA", .label = "Sigla:", .maxLength = 5, .upper = true,
+               .requiredMessage = "Sigla do Órgão Expedidor deve ser informada!"},
+              {.column = "OD_NOME", .label = "Nome:", .maxLength = 60, .upper = true,
+               .requiredMessage = "Nome do Órgão Expedidor deve ser informado!"},
+              {.column = "OD_SIGLA2", .label = "Sigla completa:", .maxLength = 10, .upper = true}};
   m.browseScreen = "TFrmConOD";
-  m.navigator = true;
-  m.queue = everyCampus("OrgDoc", {"od_sigla"}, "S");
+  m.navigator = true;  // logged, never queued for the campuses
   ui::registerMaintenance(m);
 
   BrowseSpec b;
@@ -119,8 +129,10 @@ void issuingBodies() {
   b.caption = "Consulta de Órgãos Expedidores de Documentos";
   b.select = "select * from orgdoc where 1 = 1";
   b.orderBy = "od_sigla";
-  b.filters = {{"sigla", "Sigla:", 5, " and od_sigla starting with :sigla", true},
-               {"nome", "Nome:", 60, " and od_nome containing :nome", true}};
+  b.filters = {{.key = "sigla", .label = "Sigla:", .maxLength = 5, .condition = " and od_sigla starting with :sigla",
+                .upper = true},
+               {.key = "nome", .label = "Nome:", .maxLength = 60, .condition = " and od_nome containing :nome",
+                .upper = true}};
   b.columns = {{"OD_SIGLA", "Sigla", 8}, {"OD_NOME", "Nome", 40}, {"OD_SIGLA2", "Sigla completa", 12}};
   b.keyColumn = "OD_SIGLA";
   b.runOnOpen = true;

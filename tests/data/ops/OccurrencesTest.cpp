@@ -18,6 +18,8 @@ int count(db::Database& db, const QString& sql, const QString& rga = {}) {
 }
 
 void studentWithOccurrences(db::Database& db, const QString& curso, const QString& rga) {
+  centre(db, curso.left(2), "Centro " + curso.left(2));
+  department(db, curso.left(2), curso.left(2) + "01", "Departamento", "DEP");
   course(db, curso, curso.left(2) + "01", "Curso " + curso);
   student(db, rga, curso, curso.left(2), curso.left(2) + "01");
   const struct { int seq; const char* tipo; const char* sit; int ano, sem; } occ[] = {

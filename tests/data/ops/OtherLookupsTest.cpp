@@ -126,7 +126,7 @@ TEST(OtherLookups, DepartmentsWithTheirCentre) {
   testing_support::ScratchDb s;
   oneCourse(s.db);
   department(s.db, "06", "0602", "Departamento de Física", "DFIS");
-  department(s.db, "99", "9901", "Sem centro", "SC");  // a centre that does not exist
+  // (a department of a centre that does not exist can no longer be saved: its key refuses it)
   EXPECT_EQ(BuscaFaculdade(s.db).size(), 2u);
   const auto one = BuscaFaculdade(s.db, "0602");
   ASSERT_EQ(one.size(), 1u);

@@ -21,6 +21,8 @@ struct LogClient : Client {
   LogClient() {
     addAccount("ANA", 3, "Ana Secretaria");
     addAccount("BETO", 2, "Beto Funcionario");
+    exec("update or insert into centro (cent_cod, cent_nome) values ('06', 'Centro 06')");
+    exec("update or insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')");
     for (const char* code : {"06200001", "06200002"})
       db::Query(db(), "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
                       "values (:c, 'Curso ' || :c, '06', '0601', '2', '01', '010000000')").bind("c", code).exec();

@@ -23,6 +23,10 @@ namespace {
 struct ChooserClient : Client {
   ChooserClient() {
     for (const char* sql : {
+             "insert into centro (cent_cod, cent_nome) values ('06', 'Centro 06')",
+             "insert into centro (cent_cod, cent_nome) values ('07', 'Centro 07')",
+             "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')",
+             "insert into depto (dep_cent, dep_cod, dep_nome) values ('07', '0701', 'Departamento 0701')",
              "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
              "values ('06200001', 'Mestrado em Teste', '06', '0601', '2', '01', '010000000')",
              "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "

@@ -30,6 +30,8 @@ struct BrowseClient : Client {
          "where user_login = 'ANA'");
     exec("update usuario set user_dtultlog = '2024-03-31 23:59' where user_login = 'BETO'");
     exec("update usuario set user_dtultlog = '2024-01-15 10:00' where user_login = 'CAIO'");
+    exec("update or insert into centro (cent_cod, cent_nome) values ('06', 'Centro 06')");
+    exec("update or insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')");
     for (const char* code : {"06200001", "06200002"})
       db::Query(db(), "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
                       "values (:c, 'Curso ' || :c, '06', '0601', '2', '01', '010000000')").bind("c", code).exec();

@@ -173,6 +173,8 @@ TEST(UserScreens, AccountRulesByLevel) {
   EXPECT_EQ(shell::users::accountRefusal(s, f), "");
   // grants and courses of one's own account cannot be changed
   EXPECT_THROW(shell::users::grant(c.db(), s, "CHEFE3", {9}), std::runtime_error);
+  c.exec("update or insert into centro (cent_cod, cent_nome) values ('06', 'Centro 06')");
+  c.exec("update or insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')");
   c.exec("insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
          "values ('06200001', 'Curso A', '06', '0601', '2', '01', '010000000')");
   EXPECT_EQ(shell::users::addCourses(c.db(), s, "SEC4", {"06200001"}), 1);
