@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "data/SiteAccount.h"
 #include "data/WriteBracket.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "shell/Login.h"
 #include "support/TempDir.h"
