@@ -17,6 +17,30 @@
 
 using namespace testing_support;
 
+TEST(ClientStart, TheAdministratorDialogAppearsOnlyOnTheEmbeddedDefault) {
+  ClientOnScratch c;
+  // A server database without accounts: the operator's job, said in words; nothing is created.
+  ModalHandler handler;
+  handler.answer();
+  EXPECT_FALSE(app::ensureAdministrator(c.db(), false, nullptr));
+  ASSERT_EQ(handler.texts.size(), 1);
+  EXPECT_TRUE(handler.texts[0].contains("zepo-admin user add ADMIN")) << handler.texts[0].toStdString();
+  EXPECT_EQ(db::Query(c.db(), "select count(*) from usuario").scalar().toInt(), 0);
+
+  // The embedded default: the person at the machine sets ADMIN's password.
+  ModalHandler first;
+  first.answer(true, [](QDialog* d) {
+    const auto fields = d->findChildren<QLineEdit*>();
+    for (QLineEdit* f : fields) QTest::keyClicks(f, "adm1n");
+    for (auto* b : d->findChildren<QPushButton*>())
+      if (b->text().contains("OK", Qt::CaseInsensitive)) return b->click();
+  });
+  EXPECT_TRUE(app::ensureAdministrator(c.db(), true, nullptr));
+  EXPECT_TRUE(data::verifyPassword(
+      db::Query(c.db(), "select user_senha from usuario where user_login = 'ADMIN'").scalar().trimmed(), "adm1n"));
+}
+
+// Last of the program: once the signal has ended the event loops, no dialog runs again.
 TEST(ClientStart, SigtermEndsTheSessionAndClosesTheClient) {
   ClientOnScratch c;
   data::addAccount(c.db(), {"ANA", 2, "Ana"}, "senha1");
@@ -44,27 +68,4 @@ TEST(ClientStart, SigtermEndsTheSessionAndClosesTheClient) {
   ASSERT_TRUE(row);
   EXPECT_EQ((*row)[0].toInt(), 0);
   EXPECT_TRUE((*row)[1].isNull());
-}
-
-TEST(ClientStart, TheAdministratorDialogAppearsOnlyOnTheEmbeddedDefault) {
-  ClientOnScratch c;
-  // A server database without accounts: the operator's job, said in words; nothing is created.
-  ModalHandler handler;
-  handler.answer();
-  EXPECT_FALSE(app::ensureAdministrator(c.db(), false, nullptr));
-  ASSERT_EQ(handler.texts.size(), 1);
-  EXPECT_TRUE(handler.texts[0].contains("zepo-admin user add ADMIN")) << handler.texts[0].toStdString();
-  EXPECT_EQ(db::Query(c.db(), "select count(*) from usuario").scalar().toInt(), 0);
-
-  // The embedded default: the person at the machine sets ADMIN's password.
-  ModalHandler first;
-  first.answer(true, [](QDialog* d) {
-    const auto fields = d->findChildren<QLineEdit*>();
-    for (QLineEdit* f : fields) QTest::keyClicks(f, "adm1n");
-    for (auto* b : d->findChildren<QPushButton*>())
-      if (b->text().contains("OK", Qt::CaseInsensitive)) return b->click();
-  });
-  EXPECT_TRUE(app::ensureAdministrator(c.db(), true, nullptr));
-  EXPECT_TRUE(data::verifyPassword(
-      db::Query(c.db(), "select user_senha from usuario where user_login = 'ADMIN'").scalar().trimmed(), "adm1n"));
 }
