@@ -7,6 +7,14 @@
 
 namespace db {
 namespace {
+// Reports and exports read values as QVariant: a decimal converts to a number for totals and
+// spreadsheet cells, and to its text, like the built-in numeric types.
+const bool kConvertersRegistered = [] {
+  QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
+  QMetaType::registerConverter<Decimal, QString>(&Decimal::toString);
+  return true;
+}();
+
 [[noreturn]] void overflow() {
   throw Error(Condition::Other,
               QStringLiteral("O resultado do cálculo é grande demais para ser guardado (mais de 18 "

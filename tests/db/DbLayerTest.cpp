@@ -253,6 +253,13 @@ TEST(DbPaths, AccentedFolderNamesWorkForCreateAndAttach) {
   EXPECT_TRUE(again.params().database.endsWith(QString::fromUtf8("zepô.fdb")));
 }
 
+TEST(DbDecimal, ConvertsAsAVariantForReportsAndExports) {
+  const QVariant v = QVariant::fromValue(db::Decimal(-123456, 2));
+  ASSERT_TRUE(v.canConvert<double>());
+  EXPECT_DOUBLE_EQ(v.toDouble(), -1234.56);
+  EXPECT_EQ(v.toString(), "-1234.56");
+}
+
 TEST(DbDecimal, OverflowAndForeignDigitsAreRefusedNotWrapped) {
   const QString refused[] = {
       QString::fromUtf8("١٢٣"),          // Arabic-Indic digits
