@@ -195,7 +195,7 @@ int runClientStart(int argc, char** argv) {
   phase("main_window");
   connections.openMain();
   phase("database");
-  if (!app::ensureAdministrator(connections.main(), &main)) return 2;
+  if (!app::ensureAdministrator(connections.main(), config.embedded(), &main)) return 2;
   phase("accounts_check");
   shell::LoginWindow login(connections, session, &main);
   main.setLoginWindow(&login);
