@@ -6,7 +6,6 @@
 #include "academic/classes/IntakeClassScreen.h"
 #include "app/Screens.h"
 #include "data/Accounts.h"
-#include "data/Password.h"
 #include "db/Query.h"
 #include "shell/screens/LoginWindow.h"
 #include "shell/screens/MainWindow.h"
