@@ -1,5 +1,7 @@
 #include "app/Signals.h"
 
+#include "shell/screens/MainWindow.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -18,14 +20,14 @@ void onSignal(int sig) {
 }
 }  // namespace
 
-void closeOnSignals(QWidget* window) {
+void closeOnSignals(shell::MainWindow* window) {
   if (signalPipe[0] < 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
     char c = 0;
     (void)!read(signalPipe[1], &c, 1);
     notifier->setEnabled(false);
-    window->close();  // the window's close ends the session and detaches
+    window->closeWithoutAsking();  // the window's close ends the session and detaches
     QCoreApplication::exit(0);
   });
   struct sigaction sa {};

@@ -2,6 +2,7 @@
 // Driving the reference screens as a clerk does: open a screen through the registry (as the menu
 // does), type into fields, press keys and buttons, answer the dialogs that follow.
 #include "support/GuiHelpers.h"
+#include "ui/Maintenance.h"
 #include "ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <type_traits>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -50,13 +52,16 @@ void whenOpen(std::function<void(T*)> drive, QWidget* over = nullptr) {
   });
 }
 
-// Opens the screen as the menu does and runs `drive` on it; the screen is closed afterwards.
+// Opens the screen as the menu does and runs `drive` on it; the screen is closed afterwards (an
+// edit left open is cancelled first, as a clerk does before "&Sair").
 template <class T>
 void openScreen(ui::OpenContext ctx, const QString& screenClass, std::function<void(T*)> drive) {
   bool opened = false;
   whenOpen<T>([&](T* s) {
     opened = true;
     drive(s);
+    if constexpr (std::is_base_of_v<ui::MaintenanceScreen, T>)
+      if (s->state() != ui::MaintenanceScreen::State::Browse) s->button("&Cancelar")->click();
     s->reject();
   });
   ui::ScreenRegistry::instance().open(screenClass, ctx);

@@ -12,14 +12,13 @@ namespace academic {
 
 // Stops a save or removal with the message (shown by the screen), when there is one.
 inline void refuseIf(const std::optional<QString>& message) {
-  if (message) throw std::runtime_error(message->toStdString());
+  if (message) throw ui::Refusal(*message);
 }
 
-// Stops a save with the refusal's message, the cursor in the field it is about.
-inline void refuseAt(const ui::MaintenanceScreen& screen, const std::optional<Refusal>& refusal) {
-  if (!refusal) return;
-  if (QWidget* w = screen.fieldWidget(refusal->column)) w->setFocus();
-  throw std::runtime_error(refusal->message.toStdString());
+// Stops a save with the refusal's message; the screen shows it and puts the cursor in the field
+// it is about.
+inline void refuseAt(const ui::MaintenanceScreen&, const std::optional<Refusal>& refusal) {
+  if (refusal) throw ui::Refusal(refusal->message, refusal->column);
 }
 
 // A reference row's campus-queue entry: every installation receives it, with no centre.

@@ -35,9 +35,9 @@ struct ChooserClient : Client {
              "values ('06200009', 'Mestrado Sem Turma', '06', '0601', '2', '01', '010000000')",
              "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
              "values ('07200003', 'Curso de Outro Centro', '07', '0701', '2', '01', '010000000')",
-             "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200001', 2019, 1)",
-             "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200001', 2020, 2)",
-             "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06100002', 2020, 1)",
+             "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_sit) values ('06200001', 2019, 1, '01')",
+             "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_sit) values ('06200001', 2020, 2, '01')",
+             "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_sit) values ('06100002', 2020, 1, '01')",
              "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('07200003', 2020, 1)",
              "insert into disciplina (disc_cod) values ('06200001001')",
              "insert into disciplina (disc_cod) values ('06100002001')",
@@ -182,6 +182,7 @@ TEST(Chooser, ShowsTheLevelAndPicksAnIntakeClass) {
     flagDuringPick = c.session.modoConsulta;
     for (int i = 0; i < b->model()->rowCount(); ++i) {
       const db::Row& r = b->model()->rowAt(i);
+      EXPECT_EQ(r["TUR_CURSO"].trimmed(), "06200001");  // only the chosen course's classes
       if (r["TUR_CURSO"].trimmed() == "06200001" && r["TUR_ANO"].toInt() == 2019) b->grid()->selectRow(i);
     }
     QTest::keyClick(b->grid(), Qt::Key_Space);
