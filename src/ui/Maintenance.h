@@ -219,6 +219,9 @@ protected:
   void showStatus(const QString& text);
 
   void focusField(const QString& column);
+  // Replaces a drop-down's options (e.g. a list that follows another field); the chosen code
+  // stays chosen when the new list holds it.
+  void setFieldOptions(const QString& column, const QStringList& options);
 
 private:
   void setState(State s);
