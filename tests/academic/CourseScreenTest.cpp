@@ -4,12 +4,14 @@
 #include "academic/courses/CourseScreen.h"
 #include "app/Screens.h"
 #include "db/Query.h"
+#include "ui/Browse.h"
 #include "support/GuiHelpers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,7 +58,20 @@ TEST(CourseScreen, ChangeWritesOnlyWhatMayChangeAndIsSentToCampuses) {
   Answers answers;
   ui::OpenContext ctx{*c.connections, c.session, nullptr, "M", {}, nullptr};
   CourseScreen s(ctx);
-  ASSERT_TRUE(s.load({"54200001"}));
+  // Found with "C&onsultar": the clerk searches the name and picks the row.
+  QTimer picker;
+  QObject::connect(&picker, &QTimer::timeout, [&picker] {
+    if (auto* b = qobject_cast<ui::BrowseScreen*>(QApplication::activeModalWidget())) {
+      picker.stop();
+      b->filterEdit("nome1")->setText("MATEM");
+      b->runQuery();
+      b->grid()->selectRow(0);
+      b->chooseCurrent();
+    }
+  });
+  picker.start(20);
+  s.button("C&onsultar")->click();
+  ASSERT_EQ(s.current().value("CUR_COD").trimmed(), "54200001") << answers.texts.join(" | ").toStdString();
   // The lists that follow the great area and centre show the loaded course.
   EXPECT_TRUE(s.fieldText("CUR_CENT").startsWith("54 - ")) << s.fieldText("CUR_CENT").toStdString();
   EXPECT_TRUE(s.fieldText("CUR_DEPTO").startsWith("5401 - "));
