@@ -724,6 +724,11 @@ std::vector<QStringList> MaintenanceScreen::allKeys() const {
     }
     return keys;
   }
+  return navigatorKeys();
+}
+
+std::vector<QStringList> MaintenanceScreen::navigatorKeys() const {
+  std::vector<QStringList> keys;
   db::Query q(database(), QStringLiteral("select %1 from %2 order by %1").arg(spec_.keyColumns.join(", "), spec_.table));
   for (const db::Row& r : q) {
     QStringList k;

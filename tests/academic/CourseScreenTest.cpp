@@ -143,3 +143,29 @@ TEST(CourseScreen, NewCourseNamesEveryMissingFieldAndRemovalQueuesItsRows) {
   EXPECT_EQ(count(c.db(), "select count(*) from atualiza where tipo = '3' and tabela = 'Curso_areac'"), 1);
   EXPECT_EQ(count(c.db(), "select count(*) from log where log_tipo = 'E' and log_tabela = 'Curso'"), 1);
 }
+
+TEST(CourseScreen, NavigatorWalksOnlyTheCoursesOfItsMode) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  seedCampusCourse(c.db());
+  run(c.db(), "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area, cur_ativo) "
+              "values ('54100001', 'ESPECIALIZACAO', '54', '5401', '1', '01', '010100000', 'S')");
+  run(c.db(), "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area, cur_ativo) "
+              "values ('54300001', 'DOUTORADO', '54', '5401', '3', '01', '010100000', 'S')");
+  struct Case {
+    const char* mode;
+    QStringList visited;  // "|<", then ">" twice
+  } cases[] = {{"M", {"54200001", "54300001", "54300001"}}, {"E", {"54100001", "54100001", "54100001"}}};
+  for (const Case& k : cases) {
+    ui::OpenContext ctx{*c.connections, c.session, nullptr, k.mode, {}, nullptr};
+    CourseScreen s(ctx);
+    QStringList visited;
+    s.button("|<")->click();
+    visited << s.current().value("CUR_COD").trimmed();
+    for (int i = 0; i < 2; ++i) {
+      s.button(">")->click();
+      visited << s.current().value("CUR_COD").trimmed();
+    }
+    EXPECT_EQ(visited, k.visited) << k.mode;
+  }
+}

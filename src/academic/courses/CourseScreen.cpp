@@ -1,5 +1,6 @@
 #include "academic/courses/CourseScreen.h"
 
+#include "data/Scope.h"
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -52,6 +53,7 @@ ui::MaintenanceSpec CourseScreen::declaration(const QString& mode) {
   d.table = "CURSO";
   d.keyColumns = {"CUR_COD"};
   d.browseScreen = "TFrmConCur";
+  d.navigator = true;
   MaintenanceField code = text("CUR_COD", "Código", 8);
   code.readOnly = true;  // generated, never typed
   MaintenanceField area = text("CUR_AREA", "", 9);
@@ -217,6 +219,15 @@ QString CourseScreen::courseCentre() const { return inserting() ? QString() : cu
 ui::Record CourseScreen::readRecord(const QStringList& keyValues) const {
   if (keyValues.isEmpty() || keyValues.front().trimmed().isEmpty()) return {};
   return loadCourse(database(), context().session, mode_, keyValues.front().trimmed()).value_or(ui::Record());
+}
+
+std::vector<QStringList> CourseScreen::navigatorKeys() const {
+  const data::Scope scope = data::Scope::courses(context().session);
+  db::Query q(database(), "select cur_cod from curso where 1 = 1" + modeCondition(mode_) + scope.sql() + " order by cur_cod");
+  scope.bindTo(q);
+  std::vector<QStringList> keys;
+  for (const db::Row& r : q) keys.push_back({r[0].text()});
+  return keys;
 }
 
 void CourseScreen::onNew(ui::Record& values) {

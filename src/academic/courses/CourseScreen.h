@@ -59,6 +59,8 @@ protected:
   void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
   void beforeRowRemoved(data::WriteBracket& w, const ui::Record& values) override;
   ui::Record readRecord(const QStringList& keyValues) const override;
+  // The navigator walks the courses of this mode that the session may see.
+  std::vector<QStringList> navigatorKeys() const override;
 
 private:
   void fillChoice(const QString& column, const QString& sql, const QString& code, const QString& name,
