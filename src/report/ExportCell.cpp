@@ -1,5 +1,7 @@
 #include "report/TableExport.h"
 
+#include "data/Rga.h"
+
 #include "report/Totals.h"
 
 #include <QDate>
@@ -63,20 +65,13 @@ QString dateText(const Cell& cell)
     return cell.when.toString(cell.withTime ? QStringLiteral("dd/MM/yyyy hh:mm:ss") : QStringLiteral("dd/MM/yyyy"));
 }
 
-QString dottedRga(const QString& rga)
-{
-    const QString r = rga.trimmed();
-    if (r.size() != 16) return rga;
-    return r.left(4) + QLatin1Char('.') + r.mid(4, 1) + QLatin1Char('.') + r.mid(5, 8) + QLatin1Char('.') + r.mid(13, 3);
-}
-
 Cell exportCell(const Column& column, const QVariant& value)
 {
     if (value.isNull() || !value.isValid()) return {};
     double d = 0;
     const bool isNumber = Totals::numeric(value, &d);
     switch (effectiveKind(column)) {
-    case ColumnKind::Rga: return text(dottedRga(plainText(value)));
+    case ColumnKind::Rga: return text(data::dottedRga(plainText(value)));
     case ColumnKind::Text: return text(plainText(value));
     case ColumnKind::Grade:
         if (isNumber || parseNumber(value.toString(), &d)) return d == 0 ? Cell{} : number(d);

@@ -55,9 +55,6 @@ Cell exportCell(const Column& column, const QVariant& value);
 // A date cell as text: "dd/mm/yyyy", or "dd/mm/yyyy hh:mm:ss" with the time.
 QString dateText(const Cell& cell);
 
-// The RGA written with dots (2019.1.06200001.001); other texts are returned unchanged.
-QString dottedRga(const QString& rga);
-
 // Writes the rows to a new .xlsx file (one sheet named after `sheetTitle`, header row bold and
 // frozen, column widths fitted). Throws Error when the file cannot be written, there are more rows
 // than a sheet holds or a text is longer than a cell holds (32 767 characters); on an error an

@@ -458,6 +458,19 @@ void MaintenanceScreen::focusField(const QString& column) {
   }
 }
 
+void MaintenanceScreen::setFieldOptions(const QString& column, const QStringList& options) {
+  auto* c = qobject_cast<QComboBox*>(widgets_.value(column.toUpper()));
+  if (!c) return;
+  const QString code = choiceCode(c->currentText());
+  const QSignalBlocker block(c);
+  c->clear();
+  c->addItems(options);
+  int found = -1;
+  for (int i = 0; i < c->count() && !code.isEmpty(); ++i)
+    if (choiceCode(c->itemText(i)) == code) found = i;
+  c->setCurrentIndex(found);
+}
+
 void MaintenanceScreen::runFieldLeft(const QString& column) {
   if (state_ == State::Browse) return;
   try {
@@ -711,6 +724,11 @@ std::vector<QStringList> MaintenanceScreen::allKeys() const {
     }
     return keys;
   }
+  return navigatorKeys();
+}
+
+std::vector<QStringList> MaintenanceScreen::navigatorKeys() const {
+  std::vector<QStringList> keys;
   db::Query q(database(), QStringLiteral("select %1 from %2 order by %1").arg(spec_.keyColumns.join(", "), spec_.table));
   for (const db::Row& r : q) {
     QStringList k;

@@ -203,6 +203,8 @@ protected:
   virtual WriteEntries writeEntries(QChar op, const Record& before, const Record& after) const;
   // Reads the record with these key values (empty when there is none). Default: the table's row.
   virtual Record readRecord(const QStringList& keyValues) const;
+  // The keys the navigator walks, in order. Default: every row of the table in key order.
+  virtual std::vector<QStringList> navigatorKeys() const;
 
   // Adds a page of the screen's own to the tab pages.
   void addPage(const QString& title, QWidget* page);
@@ -219,6 +221,9 @@ protected:
   void showStatus(const QString& text);
 
   void focusField(const QString& column);
+  // Replaces a drop-down's options (e.g. a list that follows another field); the chosen code
+  // stays chosen when the new list holds it.
+  void setFieldOptions(const QString& column, const QStringList& options);
 
 private:
   void setState(State s);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,19 +33,23 @@ void seedReference(db::Database& db) {
   run(db, "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0601', 'DMA', 'MATEMATICA')");
 }
 
-void choose(QComboBox* c, const QString& code) { c->setCurrentIndex(c->findData(code)); }
+// Picks an option of a drop-down as a click on it does: by its code ("2 - ...") or its whole text.
+void choose(QComboBox* c, const QString& code) {
+  int found = -1;
+  for (int i = 0; i < c->count(); ++i)
+    if (c->itemText(i) == code || c->itemText(i).startsWith(code + " - ")) found = i;
+  ASSERT_GE(found, 0) << code.toStdString();
+  c->setCurrentIndex(found);
+  emit c->activated(found);
+}
 
 QString newMastersCourse(CourseScreen& s) {
-  s.novo();
+  s.button("&Novo")->click();
   choose(s.combo("CUR_NIVEL"), "2");
   choose(s.combo("CUR_GAREA"), "01");
-  s.greatAreaChosen();
   choose(s.combo("CUR_CENT"), "06");
-  s.centreChosen();
   choose(s.combo("CUR_DEPTO"), "0601");
-  s.departmentLeft();
-  s.combo("AREA_NOME")->setCurrentText("MATEMATICA");
-  s.areaNameChosen();
+  choose(s.combo("AREA_NOME"), "MATEMATICA");
   return s.edit("CUR_COD")->text();
 }
 }  // namespace
@@ -55,11 +61,11 @@ TEST(CourseWalk, MastersCourseWithAreasAndLines) {
   ModalHandler modal;
   ui::OpenContext ctx{*c.connections, c.session, nullptr, "M", {}, nullptr};
   CourseScreen s(ctx);
-  EXPECT_FALSE(s.button("curso", "&Editar")->isEnabled());
+  EXPECT_FALSE(s.button("&Editar")->isEnabled());
 
   EXPECT_EQ(newMastersCourse(s), "06200001");  // provisional code shown at the department
   EXPECT_EQ(s.edit("CUR_NOME")->text(), "MATEMATICA");
-  EXPECT_FALSE(s.tabs()->isTabVisible(1));
+  EXPECT_FALSE(s.pages()->isTabVisible(1));
   ASSERT_TRUE(s.gravar());
   EXPECT_EQ(s.current().value("CUR_COD").text(), "06200001");
   EXPECT_EQ(count(c.db(), "select count(*) from curso_areac where cra_curso = '06200001' and cra_areac = '00' "
@@ -67,22 +73,25 @@ TEST(CourseWalk, MastersCourseWithAreasAndLines) {
   EXPECT_EQ(count(c.db(), "select count(*) from atualiza"), 0);  // centre 06 is not sent to campuses
 
   // two areas of concentration, each with a research line
+  EXPECT_TRUE(s.pages()->isTabVisible(1));
   for (const char* name : {"ALGEBRA", "ANALISE"}) {
-    s.novaArea();
-    s.areaName()->setText(name);
-    ASSERT_TRUE(s.gravarArea());
-    s.novaLinha();
-    s.lineName()->setText(QString("LINHA DE ") + name);
-    ASSERT_TRUE(s.gravarLinha());
+    s.pageButton("area", "&Nova Área")->click();
+    QTest::keyClicks(s.areaName(), name);
+    s.pageButton("area", "&Gravar")->click();
+    ASSERT_FALSE(s.pageButton("area", "&Gravar")->isEnabled()) << name;
+    s.pageButton("linha", "&Nova Área")->click();
+    QTest::keyClicks(s.lineName(), QString("LINHA DE ") + name);
+    s.pageButton("linha", "&Gravar")->click();
+    ASSERT_FALSE(s.pageButton("linha", "&Gravar")->isEnabled()) << name;
   }
   EXPECT_EQ(count(c.db(), "select count(*) from curso_areac where cra_curso = '06200001'"), 3);
   EXPECT_EQ(count(c.db(), "select count(*) from curso_pesquisa where crp_curso = '06200001' and crp_pesquisa = '01'"), 2);
   EXPECT_EQ(count(c.db(), "select count(*) from log where log_tabela = 'Curso_pesquisa' and log_chave = '06200001 - 02 - 01'"), 1);
 
   // the basic area cannot be edited
-  s.selectArea(0);
+  s.areaGrid()->setCurrentCell(0, 0);
   modal.answer();
-  s.editarArea();
+  s.pageButton("area", "&Editar")->click();
   EXPECT_TRUE(modal.texts.last().startsWith("Essa Área é Padrão"));
 
   // the same name on the same level is refused; the next code follows
@@ -91,8 +100,9 @@ TEST(CourseWalk, MastersCourseWithAreasAndLines) {
   EXPECT_FALSE(s.gravar());
   EXPECT_EQ(modal.texts.last(), "Já exite um curso com o mesmo nome.");
   EXPECT_EQ(s.state(), CourseScreen::State::Insert);
-  s.cancelar();
+  s.button("&Cancelar")->click();
   EXPECT_EQ(s.current().value("CUR_COD").text(), "06200001");
+  EXPECT_EQ(s.areas().size(), 3u);  // the course's areas are shown again
 
   // found again in the browse
   ui::OpenContext view{*c.connections, c.session, nullptr, {}, {}, nullptr};

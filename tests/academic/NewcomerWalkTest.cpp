@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,7 +28,16 @@ namespace {
 int count(db::Database& db, const QString& sql, const QString& code) {
   return db::Query(db, sql).bind("c", code).scalar().toInt();
 }
-void choose(QComboBox* c, const QString& code) { c->setCurrentIndex(c->findData(code)); }
+// Picks an option of a drop-down as a click on it does.
+void chooseIndex(QComboBox* c, int i) {
+  c->setCurrentIndex(i);
+  emit c->activated(i);
+}
+void choose(QComboBox* c, const QString& code) {
+  for (int i = 0; i < c->count(); ++i)
+    if (c->itemText(i).startsWith(code + " - ")) return chooseIndex(c, i);
+  ADD_FAILURE() << "no option " << code.toStdString();
+}
 
 // Answers every message the walk may raise ("OK" / "&Sim"), and keeps their texts: a walk that
 // meets an unexpected refusal fails with its text instead of waiting for a click.
@@ -72,27 +82,25 @@ TEST(NewcomerWalk, MastersCourseFromRegistrationToIntakeClassOnTheSample) {
   // 1. The course, in the master's/doctoral mode.
   ui::OpenContext ctx{*c.connections, c.session, nullptr, "M", {}, nullptr};
   academic::courses::CourseScreen course(ctx);
-  course.novo();
+  course.button("&Novo")->click();
   choose(course.combo("CUR_NIVEL"), "2");
   choose(course.combo("CUR_GAREA"), "01");
-  course.greatAreaChosen();
   choose(course.combo("CUR_CENT"), "01");
-  course.centreChosen();
   choose(course.combo("CUR_DEPTO"), "0101");
-  course.departmentLeft();
-  course.combo("AREA_NOME")->setCurrentIndex(1);
-  course.areaNameChosen();
+  chooseIndex(course.combo("AREA_NOME"), 1);
   course.edit("CUR_NOME")->setText("MESTRADO DO NOVATO EM CIÊNCIAS");
   ASSERT_TRUE(course.gravar()) << modal.all();
   const QString code = course.current().value("CUR_COD").trimmed();
   ASSERT_TRUE(code.startsWith("012"));
   for (const char* name : {"FÍSICA TEÓRICA", "FÍSICA APLICADA"}) {
-    course.novaArea();
+    course.pageButton("area", "&Nova Área")->click();
     course.areaName()->setText(name);
-    ASSERT_TRUE(course.gravarArea()) << name;
-    course.novaLinha();
+    course.pageButton("area", "&Gravar")->click();
+    ASSERT_FALSE(course.pageButton("area", "&Gravar")->isEnabled()) << name;
+    course.pageButton("linha", "&Nova Área")->click();
     course.lineName()->setText(QString("LINHA DE ") + name);
-    ASSERT_TRUE(course.gravarLinha()) << name;
+    course.pageButton("linha", "&Gravar")->click();
+    ASSERT_FALSE(course.pageButton("linha", "&Gravar")->isEnabled()) << name;
   }
   EXPECT_EQ(count(db, "select count(*) from curso_areac where cra_curso = :c", code), 3);  // with "Área Básica"
   EXPECT_EQ(count(db, "select count(*) from curso_pesquisa where crp_curso = :c", code), 2);
@@ -195,5 +203,11 @@ TEST(NewcomerWalk, MastersCourseFromRegistrationToIntakeClassOnTheSample) {
   ui::BrowseScreen classes(*ui::findBrowseSpec("TFrmConTurCur"), view);  // the secretariat sees its class
   ASSERT_EQ(classes.model()->loadedRows(), 1);
   EXPECT_EQ(classes.model()->rowAt(0)["TUR_VAGAS"].toInt(), 12);
+  // The coordinator is shown by name, under "Coordenador".
+  int coordColumn = -1;
+  for (int i = 0; i < classes.model()->columnCount(); ++i)
+    if (classes.model()->headerData(i, Qt::Horizontal).toString() == "Coordenador") coordColumn = i;
+  ASSERT_GE(coordColumn, 0);
+  EXPECT_EQ(classes.model()->index(0, coordColumn).data().toString().trimmed(), "PROFESSORA NOVATA 25");
   EXPECT_EQ(count(db, "select count(*) from turmembro where turm_curso = :c", code), 1);
 }

@@ -304,11 +304,4 @@ TEST(TableExport, CsvIsReadByABrazilianSpreadsheetAsTheSameValues)
     }
 }
 
-TEST(TableExport, RgaDotsOnlyOnAFullRga)
-{
-    EXPECT_EQ(dottedRga(QStringLiteral("2019106200001001")), QStringLiteral("2019.1.06200001.001"));
-    EXPECT_EQ(dottedRga(QStringLiteral("2019.1.06200001.001")), QStringLiteral("2019.1.06200001.001"));
-    EXPECT_EQ(dottedRga(QStringLiteral("20191")), QStringLiteral("20191"));
-}
-
 } // namespace

@@ -22,8 +22,9 @@ void classBrowse() {
   b.screenClass = "TFrmConTurCur";
   b.caption = "Consulta de Turma do Curso";
   b.select =
-      "SELECT turma_CURSO.*, CUR_NOME, CUR_NIVEL, CUR_CENT, NIVC_NOME FROM turma_CURSO, CURSO, NIVEL_CURSO "
-      "WHERE tur_CURSO = CUR_COD AND CUR_NIVEL = NIVC_COD";
+      "SELECT turma_CURSO.*, CUR_NOME, CUR_NIVEL, CUR_CENT, NIVC_NOME, "
+      "(SELECT DOC_NOME FROM DOCENTE WHERE DOC_CPF = turma_CURSO.TUR_COORDENADOR) AS COORD_NOME "
+      "FROM turma_CURSO, CURSO, NIVEL_CURSO WHERE tur_CURSO = CUR_COD AND CUR_NIVEL = NIVC_COD";
   b.scope = data::ScopeColumns{};
   // The situations of SITCUR, the first ("01 - Andamento") chosen when the browse opens.
   ui::BrowseFilter sit{.key = "SIT", .label = "Situação", .condition = " AND tur_SIT = :SIT",
@@ -45,7 +46,7 @@ void classBrowse() {
                {"CUR_NOME", "Nome do Curso", 30}, {"NIVC_NOME", "Nível", 12},    {"TUR_SIT", "Situação", 4},
                {"TUR_DTINI", "Data Início", 10}, {"TUR_DTFIN", "Data Término", 10},
                {"TUR_ESTANOCUR", "Estrutura", 5}, {"TUR_ESTSEMCUR", "Sem.", 4}, {"TUR_VAGAS", "Vagas", 5},
-               {"TUR_PROCESSO", "Nº do Processo", 12}, {"TUR_COORDENADOR", "Coordenador", 11}};
+               {"TUR_PROCESSO", "Nº do Processo", 12}, {"COORD_NOME", "Coordenador", 30}};  // the coordinator's name, not the CPF
   b.emptyMessage = "Nenhum curso foi selecionado!";
   b.runOnOpen = true;
   b.keyColumn = "TUR_CURSO";

@@ -1,10 +1,11 @@
 #include "academic/courses/CourseScreen.h"
 
-#include "ui/WriteErrors.h"
+#include "data/Scope.h"
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
+#include "ui/WriteErrors.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,9 +21,12 @@
 
 namespace academic::courses {
 
+using ui::MaintenanceField;
+using Kind = ui::MaintenanceField::Kind;
+
 namespace {
-const QString kCourse = "curso", kArea = "area", kLine = "linha";
-const QString kAreaPage = "Área de Concentração", kLinePage = "Linha de Pesquisa";
+const QString kArea = "area", kLine = "linha";
+const QString kCoursePage = "Curso", kAreaPage = "Área de Concentração", kLinePage = "Linha de Pesquisa";
 
 QTableWidget* makeGrid(const QStringList& captions, QWidget* parent) {
   auto* g = new QTableWidget(0, int(captions.size()), parent);
@@ -33,64 +37,65 @@ QTableWidget* makeGrid(const QStringList& captions, QWidget* parent) {
   g->horizontalHeader()->setStretchLastSection(true);
   return g;
 }
+
+MaintenanceField text(const char* column, const char* label, int width) {
+  return {.column = column, .label = label, .maxLength = width, .page = kCoursePage};
+}
+MaintenanceField choice(const char* column, const char* label, bool lockedOnEdit) {
+  return {.column = column, .label = label, .kind = Kind::Choice, .page = kCoursePage, .lockedOnEdit = lockedOnEdit};
+}
 }  // namespace
 
-CourseScreen::CourseScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), ctx_(ctx), mode_(ctx.mode) {
-  setObjectName("TFrmCadCur");
-  setWindowTitle(mode_ == "E" ? "Cadastro de Curso de Especialização" : "Cadastro de Programa de Mestrado/Doutorado");
-  auto* lay = new QVBoxLayout(this);
-  tabs_ = new QTabWidget(this);
-  lay->addWidget(tabs_, 1);
+ui::MaintenanceSpec CourseScreen::declaration(const QString& mode) {
+  ui::MaintenanceSpec d;
+  d.screenClass = "TFrmCadCur";
+  d.caption = mode == "E" ? "Cadastro de Curso de Especialização" : "Cadastro de Programa de Mestrado/Doutorado";
+  d.table = "CURSO";
+  d.keyColumns = {"CUR_COD"};
+  d.browseScreen = "TFrmConCur";
+  d.navigator = true;
+  MaintenanceField code = text("CUR_COD", "Código", 8);
+  code.readOnly = true;  // generated, never typed
+  MaintenanceField area = text("CUR_AREA", "", 9);
+  area.readOnly = true;
+  area.sameRow = true;
+  MaintenanceField situation = choice("CUR_ATIVO", "Situação", false);
+  situation.initial = db::Value(QStringLiteral("S"));
+  // Level, great area, centre, department and knowledge area are fixed once the course exists.
+  d.fields = {code,
+              choice("CUR_NIVEL", "Nível", true),
+              choice("CUR_GAREA", "Grande Área", true),
+              choice("CUR_CENT", "Centro", true),
+              choice("CUR_DEPTO", "Departamento", true),
+              choice("AREA_NOME", "Área", true),
+              area,
+              text("CUR_NOME", "Nome do Curso", 150),
+              text("CUR_CAPES", "Código  do Curso na CAPES", 15),
+              text("CUR_EMAIL", "E-mail do curso", 50),
+              text("CUR_FONE", "Fone do Curso", 30),
+              text("CUR_END", "Endereço do Curso", 100),
+              text("CUR_RAMAL", "Ramais do Curso", 50),
+              text("CUR_SITE", "Site do Curso", 30),
+              text("CUR_COORDENADOR", "Coordenador", 120),
+              situation};
+  // A change writes the contact fields, name, situation and coordinator; the rest stays as loaded.
+  d.writtenColumns = {"CUR_NOME", "CUR_CAPES", "CUR_EMAIL", "CUR_FONE", "CUR_END",
+                      "CUR_RAMAL", "CUR_SITE", "CUR_COORDENADOR", "CUR_ATIVO"};
+  d.status.inserting = {};
+  d.status.savingInsert = "Gravando o Curso...";
+  d.status.saving = "Gravando alterações no Curso...";
+  d.status.editing = "Editando o Curso...";
+  d.status.cancelling = "Cancelando alterações no Curso... ";
+  d.status.deleting = "Excluindo o Curso...";
+  return d;
+}
 
-  // Course page
-  auto* page = new QWidget(tabs_);
-  auto* pl = new QVBoxLayout(page);
-  auto* bar = new QHBoxLayout;
-  for (const char* c : {"&Novo", "&Editar", "&Gravar", "&Cancelar", "E&xcluir", "C&onsultar", "&Sair"})
-    addButton(bar, kCourse, c);
-  bar->addStretch();
-  pl->addLayout(bar);
-  panel_ = new QWidget(page);
-  auto* form = new QFormLayout(panel_);
-  auto line = [&](const QString& col, const QString& label, int width) {
-    auto* e = new QLineEdit(panel_);
-    e->setMaxLength(width);
-    e->setObjectName(col);
-    fields_.insert(col, e);
-    form->addRow(label, e);
-    return e;
-  };
-  auto choice = [&](const QString& col, const QString& label) {
-    auto* c = new QComboBox(panel_);
-    c->setObjectName(col);
-    fields_.insert(col, c);
-    form->addRow(label, c);
-    return c;
-  };
-  line("CUR_COD", "Código", 8)->setReadOnly(true);
-  choice("CUR_NIVEL", "Nível");
-  choice("CUR_GAREA", "Grande Área");
-  choice("CUR_CENT", "Centro");
-  choice("CUR_DEPTO", "Departamento");
-  choice("AREA_NOME", "Área");
-  line("CUR_AREA", "", 9)->setReadOnly(true);
-  line("CUR_NOME", "Nome do Curso", 150);
-  line("CUR_CAPES", "Código  do Curso na CAPES", 15);
-  line("CUR_EMAIL", "E-mail do curso", 50);
-  line("CUR_FONE", "Fone do Curso", 30);
-  line("CUR_END", "Endereço do Curso", 100);
-  line("CUR_RAMAL", "Ramais do Curso", 50);
-  line("CUR_SITE", "Site do Curso", 30);
-  line("CUR_COORDENADOR", "Coordenador", 120);
-  choice("CUR_ATIVO", "Situação");
-  pl->addWidget(panel_, 1);
-  tabs_->addTab(page, "Curso");
-
+CourseScreen::CourseScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(ctx.mode), ctx), mode_(ctx.mode) {
   // Area page
-  auto* apage = new QWidget(tabs_);
+  auto* apage = new QWidget(this);
   auto* al = new QVBoxLayout(apage);
   auto* abar = new QHBoxLayout;
-  for (const char* c : {"&Nova Área", "&Editar", "&Gravar", "&Cancelar", "E&xcluir"}) addButton(abar, kArea, c);
+  for (const char* c : {"&Nova Área", "&Editar", "&Gravar", "&Cancelar", "E&xcluir"}) addPageButton(abar, kArea, c);
   abar->addStretch();
   al->addLayout(abar);
   areaGrid_ = makeGrid({"Código", "Data", "Situação", "Área de Concentração"}, apage);
@@ -106,13 +111,13 @@ CourseScreen::CourseScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), ct
   af->addRow("Situação", areaSit_);
   af->addRow("Data", areaData_);
   al->addLayout(af);
-  tabs_->addTab(apage, kAreaPage);
+  addPage(kAreaPage, apage);
 
   // Research-line page
-  auto* lpage = new QWidget(tabs_);
+  auto* lpage = new QWidget(this);
   auto* ll = new QVBoxLayout(lpage);
   auto* lbar = new QHBoxLayout;
-  for (const char* c : {"&Nova Área", "&Editar", "&Gravar", "&Cancelar", "E&xcluir"}) addButton(lbar, kLine, c);
+  for (const char* c : {"&Nova Área", "&Editar", "&Gravar", "&Cancelar", "E&xcluir"}) addPageButton(lbar, kLine, c);
   lbar->addStretch();
   ll->addLayout(lbar);
   lineHeader_ = new QLabel(lpage);
@@ -124,19 +129,8 @@ CourseScreen::CourseScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), ct
   auto* lf = new QFormLayout;
   lf->addRow("Linha de Pesquisa", lineNome_);
   ll->addLayout(lf);
-  tabs_->addTab(lpage, kLinePage);
+  addPage(kLinePage, lpage);
 
-  status_ = new QLabel(this);
-  status_->setFrameShape(QFrame::StyledPanel);
-  lay->addWidget(status_);
-
-  connect(buttons_[kCourse + "&Novo"], &QPushButton::clicked, this, &CourseScreen::novo);
-  connect(buttons_[kCourse + "&Editar"], &QPushButton::clicked, this, &CourseScreen::editar);
-  connect(buttons_[kCourse + "&Gravar"], &QPushButton::clicked, this, &CourseScreen::gravar);
-  connect(buttons_[kCourse + "&Cancelar"], &QPushButton::clicked, this, &CourseScreen::cancelar);
-  connect(buttons_[kCourse + "E&xcluir"], &QPushButton::clicked, this, &CourseScreen::excluir);
-  connect(buttons_[kCourse + "C&onsultar"], &QPushButton::clicked, this, &CourseScreen::consultar);
-  connect(buttons_[kCourse + "&Sair"], &QPushButton::clicked, this, &QDialog::reject);
   connect(buttons_[kArea + "&Nova Área"], &QPushButton::clicked, this, &CourseScreen::novaArea);
   connect(buttons_[kArea + "&Editar"], &QPushButton::clicked, this, &CourseScreen::editarArea);
   connect(buttons_[kArea + "&Gravar"], &QPushButton::clicked, this, &CourseScreen::gravarArea);
@@ -150,23 +144,18 @@ CourseScreen::CourseScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), ct
   connect(areaGrid_, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (!areaEditing_ && row >= 0 && row != areaRow_) selectArea(row);
   });
-  connect(combo("CUR_GAREA"), qOverload<int>(&QComboBox::activated), this, &CourseScreen::greatAreaChosen);
-  connect(combo("CUR_CENT"), qOverload<int>(&QComboBox::activated), this, &CourseScreen::centreChosen);
-  connect(combo("CUR_DEPTO"), qOverload<int>(&QComboBox::activated), this, &CourseScreen::departmentLeft);
-  connect(combo("AREA_NOME"), qOverload<int>(&QComboBox::activated), this, &CourseScreen::areaNameChosen);
 
-  // The fixed lookups; centres and departments follow the great area and centre chosen.
-  fillCombo(combo("CUR_NIVEL"), "select nivc_cod, nivc_nome from nivel_curso where 1 = 1" +
-                                    editableLevelsCondition(mode_) + " order by nivc_cod", "NIVC_COD", "NIVC_NOME");
-  fillCombo(combo("CUR_GAREA"), "select area_garea, area_desc from area where area_area = '00' and area_sarea = '00' "
-                                "order by area_garea", "AREA_GAREA", "AREA_DESC");
-  fillCombo(combo("CUR_ATIVO"), "select crs_cod, crs_nome from curso_situacao order by crs_cod", "CRS_COD", "CRS_NOME");
-  ui::EnterMovesFocus::install(this);
+  // The fixed lists; centres and departments follow the great area and centre chosen.
+  fillChoice("CUR_NIVEL", "select nivc_cod, nivc_nome from nivel_curso where 1 = 1" + editableLevelsCondition(mode_) +
+                              " order by nivc_cod", "NIVC_COD", "NIVC_NOME");
+  fillChoice("CUR_GAREA", "select area_garea, area_desc from area where area_area = '00' and area_sarea = '00' "
+                          "order by area_garea", "AREA_GAREA", "AREA_DESC");
+  fillChoice("CUR_ATIVO", "select crs_cod, crs_nome from curso_situacao order by crs_cod", "CRS_COD", "CRS_NOME");
   resize(760, 620);
-  load(QString());
+  onStateChanged(State::Browse);
 }
 
-QPushButton* CourseScreen::addButton(QLayout* bar, const QString& page, const QString& caption) {
+QPushButton* CourseScreen::addPageButton(QLayout* bar, const QString& page, const QString& caption) {
   auto* b = new QPushButton(caption, this);
   b->setAutoDefault(false);
   bar->addWidget(b);
@@ -174,251 +163,199 @@ QPushButton* CourseScreen::addButton(QLayout* bar, const QString& page, const QS
   return b;
 }
 
-QComboBox* CourseScreen::combo(const QString& column) const { return qobject_cast<QComboBox*>(fields_.value(column)); }
-QLineEdit* CourseScreen::edit(const QString& column) const { return qobject_cast<QLineEdit*>(fields_.value(column)); }
+QComboBox* CourseScreen::combo(const QString& column) const { return qobject_cast<QComboBox*>(fieldWidget(column)); }
+QLineEdit* CourseScreen::edit(const QString& column) const { return qobject_cast<QLineEdit*>(fieldWidget(column)); }
 
-void CourseScreen::fillCombo(QComboBox* c, const QString& sql, const QString& code, const QString& name,
-                             std::initializer_list<std::pair<QString, db::Value>> values) {
-  c->clear();
-  c->addItem(QString(), QString());
-  db::Query q(db(), sql);
+// The options "code - name" of a drop-down; a loaded value outside the list still shows.
+void CourseScreen::fillChoice(const QString& column, const QString& sql, const QString& code, const QString& name,
+                              std::initializer_list<std::pair<QString, db::Value>> values) {
+  QStringList options;
+  db::Query q(database(), sql);
   for (const auto& [k, v] : values) q.bind(k, v);
-  for (const db::Row& r : q) c->addItem(r[code].trimmed() + " - " + r[name].trimmed(), r[code].trimmed());
+  for (const db::Row& r : q) options << r[code].trimmed() + " - " + r[name].trimmed();
+  const QString loaded = current().value(column).trimmed();
+  if (state() == State::Browse && !loaded.isEmpty() &&
+      std::none_of(options.begin(), options.end(), [&](const QString& o) { return o.startsWith(loaded + " - "); }))
+    options << loaded;
+  setFieldOptions(column, options);
 }
 
-void CourseScreen::setComboCode(QComboBox* c, const QString& code) {
-  int i = c->findData(code.trimmed());
-  if (i < 0 && !code.trimmed().isEmpty()) {  // a value outside the current list still shows
-    c->addItem(code.trimmed(), code.trimmed());
-    i = c->count() - 1;
-  }
-  c->setCurrentIndex(std::max(i, 0));
+void CourseScreen::fillCentres() {
+  const data::Session& s = context().session;
+  QString sql = "select distinct centro.* from centro, centro_area where cent_cod = cga_centro and cga_garea = :g";
+  if (s.nivelUsuario > 2) sql += " and cent_cod = :c";
+  fillChoice("CUR_CENT", sql + " order by cent_cod", "CENT_COD", "CENT_NOME",
+             {{"g", fieldValue("CUR_GAREA").trimmed()}, {"c", s.centroUsuario}});
 }
 
-QString CourseScreen::comboCode(const QComboBox* c) const { return c->currentData().toString(); }
-
-Record CourseScreen::readFields() const {
-  Record r = current_;
-  for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-    if (it.key() == "AREA_NOME") continue;
-    QString v = qobject_cast<QComboBox*>(it.value()) ? comboCode(static_cast<QComboBox*>(it.value()))
-                                                     : static_cast<QLineEdit*>(it.value())->text().trimmed();
-    r.insert(it.key(), v.isEmpty() ? db::Value() : db::Value(v));
-  }
-  return r;
-}
-
-void CourseScreen::writeFields(const Record& r) {
-  // Centres and departments are listed for the course's great area and centre.
-  const data::Session& s = ctx_.session;
-  QString centres = "select distinct centro.* from centro, centro_area where cent_cod = cga_centro and cga_garea = :g";
-  if (s.nivelUsuario > 2) centres += " and cent_cod = :c";
-  fillCombo(combo("CUR_CENT"), centres + " order by cent_cod", "CENT_COD", "CENT_NOME",
-            {{"g", r.value("CUR_GAREA").trimmed()}, {"c", s.centroUsuario}});
-  if (s.nivelUsuario > 2) centreChosen();
-  for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-    if (auto* c = qobject_cast<QComboBox*>(it.value())) {
-      if (it.key() != "AREA_NOME") setComboCode(c, r.value(it.key()).trimmed());
-      if (it.key() == "CUR_CENT") centreChosen();
-    } else {
-      static_cast<QLineEdit*>(it.value())->setText(r.value(it.key()).trimmed());
-    }
-  }
-  setComboCode(combo("CUR_DEPTO"), r.value("CUR_DEPTO").trimmed());
-  auto* names = combo("AREA_NOME");
-  names->clear();
-  if (!r.value("CUR_AREA").isNull()) {
-    db::Query q(db(), "select area_desc from area where area_cod = :a");
-    q.bind("a", r.value("CUR_AREA").trimmed());
-    names->addItem(q.scalar().trimmed());
-  }
-}
-
-void CourseScreen::status(const QString& text) {
-  status_->setText(text);
-  status_->repaint();
-}
-
-void CourseScreen::setPagesVisible(bool on) {
-  tabs_->setTabVisible(1, on);
-  tabs_->setTabVisible(2, on);
-}
-
-void CourseScreen::setState(State s) {
-  state_ = s;
-  const bool browsing = s == State::Browse;
-  const bool loaded = !current_.isEmpty();
-  panel_->setEnabled(!browsing);
-  for (const char* c : {"&Novo", "C&onsultar", "&Sair"}) buttons_[kCourse + c]->setEnabled(browsing);
-  for (const char* c : {"&Editar", "E&xcluir"}) buttons_[kCourse + c]->setEnabled(browsing && loaded);
-  for (const char* c : {"&Gravar", "&Cancelar"}) buttons_[kCourse + c]->setEnabled(!browsing);
-  const bool editing = s == State::Edit;
-  for (const char* c : {"CUR_NIVEL", "CUR_GAREA", "CUR_CENT", "CUR_DEPTO", "AREA_NOME"})
-    fields_[c]->setEnabled(!editing);
-  setPagesVisible(browsing && loaded);
-  setAreaEditing(false);
-  setLineEditing(false);
-}
-
-bool CourseScreen::central() const {
-  return isCentralDatabase(ctx_.session.servidorBanco, configuredCentralServer(ctx_.connections.config().configFile()));
-}
-
-bool CourseScreen::load(const QString& code) {
-  std::optional<Record> r = code.isEmpty() ? std::nullopt : loadCourse(db(), ctx_.session, mode_, code);
-  current_ = r.value_or(Record());
-  writeFields(current_);
-  areas_ = r ? loadAreas(db(), code) : std::vector<AreaRow>{};
-  pendingLines_.clear();
-  areaRow_ = -1;
-  setState(State::Browse);
-  refreshAreas(areas_.empty() ? -1 : 0);
-  return r.has_value();
-}
-
-void CourseScreen::greatAreaChosen() {
-  Record r = readFields();
-  r.insert("CUR_CENT", db::Value());
-  r.insert("CUR_DEPTO", db::Value());
-  writeFields(r);
-  auto* names = combo("AREA_NOME");
-  names->clear();
-  names->addItem(QString());
-  db::Query q(db(), "select area.* from area where area_area <> :c1 and area_sarea = :c2 and area_garea = :c3 "
-                    "or (area_cod = '000000000') order by area_desc");
-  q.bind("c1", "00").bind("c2", "00").bind("c3", comboCode(combo("CUR_GAREA")));
-  for (const db::Row& row : q) names->addItem(row["AREA_DESC"].trimmed());
-}
-
-void CourseScreen::centreChosen() {
-  const data::Session& s = ctx_.session;
+void CourseScreen::fillDepartments() {
+  const data::Session& s = context().session;
   QString sql = "select * from depto where dep_cod <> ''";
   if (s.nivelUsuario == 3) sql += " and dep_cent = :cu";
   else if (s.nivelUsuario == 4) sql += " and dep_cent = :cu and dep_cod = :du";
   else sql += " and dep_cent = :centro";
-  fillCombo(combo("CUR_DEPTO"), sql + " order by dep_cod", "DEP_COD", "DEP_NOME",
-            {{"cu", s.centroUsuario}, {"du", s.deptoUsuario}, {"centro", comboCode(combo("CUR_CENT"))}});
+  fillChoice("CUR_DEPTO", sql + " order by dep_cod", "DEP_COD", "DEP_NOME",
+             {{"cu", s.centroUsuario}, {"du", s.deptoUsuario}, {"centro", fieldValue("CUR_CENT").trimmed()}});
 }
 
-void CourseScreen::departmentLeft() {
-  if (!inserting()) return;
-  const QString centre = comboCode(combo("CUR_CENT")), level = comboCode(combo("CUR_NIVEL"));
-  if (centre.isEmpty() || level.isEmpty()) return;
-  try {
-    edit("CUR_COD")->setText(generateCourseCode(db(), centre, level));
-  } catch (...) {
-    ui::reportException(std::current_exception());
-  }
+// The knowledge areas of the chosen great area, and the row of an area not informed.
+void CourseScreen::fillAreaNames() {
+  QStringList names = {QString()};
+  db::Query q(database(), "select area.* from area where area_area <> :c1 and area_sarea = :c2 and area_garea = :c3 "
+                          "or (area_cod = '000000000') order by area_desc");
+  q.bind("c1", "00").bind("c2", "00").bind("c3", fieldValue("CUR_GAREA").trimmed());
+  for (const db::Row& row : q) names << row["AREA_DESC"].trimmed();
+  setFieldOptions("AREA_NOME", names);
 }
 
-void CourseScreen::areaNameChosen() {
-  if (!inserting()) return;
-  const QString desc = combo("AREA_NOME")->currentText();
-  db::Query q(db(), "select area_cod from area where area_desc = :c1");
-  q.bind("c1", desc);
-  edit("CUR_AREA")->setText(q.scalar().trimmed());
-  edit("CUR_NOME")->setText(desc);
-  if (desc == "NÃO INFORMADA") {
-    edit("CUR_AREA")->setText("00000000");
-    edit("CUR_NOME")->setFocus();
-  }
+bool CourseScreen::central() const {
+  return isCentralDatabase(context().session.servidorBanco,
+                           configuredCentralServer(context().connections.config().configFile()));
 }
 
-void CourseScreen::novo() {
-  if (auto refusal = insertRefusal(ctx_.session.nivelUsuario, central())) return ui::showError(*refusal, this);
-  remembered_ = current_.value("CUR_COD").trimmed();
-  current_.clear();
-  areas_.clear();
-  pendingLines_.clear();
-  Record blank;
-  blank.insert("CUR_ATIVO", "S");
-  writeFields(blank);
-  combo("AREA_NOME")->clear();
-  setState(State::Insert);
-  refreshAreas();
-  combo("CUR_NIVEL")->setFocus();
+QString CourseScreen::courseCode() const { return inserting() ? QString() : current().value("CUR_COD").trimmed(); }
+QString CourseScreen::courseCentre() const { return inserting() ? QString() : current().value("CUR_CENT").trimmed(); }
+
+ui::Record CourseScreen::readRecord(const QStringList& keyValues) const {
+  if (keyValues.isEmpty() || keyValues.front().trimmed().isEmpty()) return {};
+  return loadCourse(database(), context().session, mode_, keyValues.front().trimmed()).value_or(ui::Record());
 }
 
-void CourseScreen::editar() {
-  if (current_.isEmpty()) return;
-  status("Editando o Curso...");
-  remembered_ = current_.value("CUR_COD").trimmed();
-  setState(State::Edit);
-  edit("CUR_NOME")->setFocus();
-  status({});
+std::vector<QStringList> CourseScreen::navigatorKeys() const {
+  const data::Scope scope = data::Scope::courses(context().session);
+  db::Query q(database(), "select cur_cod from curso where 1 = 1" + modeCondition(mode_) + scope.sql() + " order by cur_cod");
+  scope.bindTo(q);
+  std::vector<QStringList> keys;
+  for (const db::Row& r : q) keys.push_back({r[0].text()});
+  return keys;
 }
 
-bool CourseScreen::gravar() {
-  if (state_ == State::Browse) return false;
-  const Record values = readFields();
-  const auto missing = missingCourseFields(values);
-  for (const auto& [column, message] : missing) ui::showError(message, this);
-  if (!missing.empty()) {
-    fields_.value(missing.front().first == "CUR_AREA" ? "AREA_NOME" : missing.front().first)->setFocus();
-    return false;
-  }
-  QString code;
-  try {
-    if (inserting()) {
-      status("Gravando o Curso...");
-      code = insertCourse(db(), ctx_.session, values, areas_, pendingLines_);
-    } else {
-      status("Gravando alterações no Curso...");
-      code = current_.value("CUR_COD").trimmed();
-      updateCourse(db(), ctx_.session, current_, values);
+void CourseScreen::onNew(ui::Record& values) {
+  if (auto refusal = insertRefusal(context().session.nivelUsuario, central())) throw ui::Refusal(*refusal);
+  values.insert("CUR_ATIVO", QStringLiteral("S"));
+}
+
+void CourseScreen::onStateChanged(State s) {
+  if (!areaGrid_) return;  // still being built
+  if (s == State::Browse) {
+    // The lists that follow the great area and centre, for the course on screen.
+    fillCentres();
+    setFieldValue("CUR_CENT", current().value("CUR_CENT"));
+    fillDepartments();
+    setFieldValue("CUR_DEPTO", current().value("CUR_DEPTO"));
+    QString name;
+    if (!current().value("CUR_AREA").isNull()) {
+      db::Query q(database(), "select area_desc from area where area_cod = :a");
+      q.bind("a", current().value("CUR_AREA").trimmed());
+      name = q.scalar().trimmed();
     }
-  } catch (...) {
-    status({});
-    ui::reportWriteError("CURSO", data::DataEvent::Save, std::current_exception(), this);
-    return false;
+    setFieldOptions("AREA_NOME", name.isEmpty() ? QStringList() : QStringList{name});
+    setFieldValue("AREA_NOME", name.isEmpty() ? db::Value() : db::Value(name));
+    areas_ = hasRecord() ? loadAreas(database(), courseCode()) : std::vector<AreaRow>{};
+    pendingLines_.clear();
+    refreshAreas(areas_.empty() ? -1 : 0);
+  } else if (s == State::Insert) {
+    fillCentres();
+    fillDepartments();
+    setFieldOptions("AREA_NOME", {});
+    areas_.clear();
+    pendingLines_.clear();
+    refreshAreas();
   }
-  status({});
-  setState(State::Browse);
-  load(code);
-  return true;
+  setPagesVisible(s == State::Browse && hasRecord());
+  setAreaEditing(false);
+  setLineEditing(false);
 }
 
-void CourseScreen::cancelar() {
-  status("Cancelando alterações no Curso... ");
-  combo("AREA_NOME")->clear();
-  load(remembered_);
-  status({});
+void CourseScreen::fieldLeft(const QString& column) {
+  if (column == "CUR_GAREA") {
+    setFieldValue("CUR_CENT", {});
+    setFieldValue("CUR_DEPTO", {});
+    fillCentres();
+    if (context().session.nivelUsuario > 2) setFieldValue("CUR_CENT", context().session.centroUsuario);
+    fillDepartments();
+    fillAreaNames();
+  } else if (column == "CUR_CENT") {
+    fillDepartments();
+  } else if (column == "CUR_DEPTO" && inserting()) {
+    // The provisional code is shown as soon as centre, level and department are known.
+    const QString centre = fieldValue("CUR_CENT").trimmed(), level = fieldValue("CUR_NIVEL").trimmed();
+    if (!centre.isEmpty() && !level.isEmpty()) setFieldValue("CUR_COD", generateCourseCode(database(), centre, level));
+  } else if (column == "AREA_NOME" && inserting()) {
+    const QString desc = fieldText("AREA_NOME");
+    db::Query q(database(), "select area_cod from area where area_desc = :c1");
+    q.bind("c1", desc);
+    setFieldText("CUR_AREA", q.scalar().trimmed());
+    setFieldText("CUR_NOME", desc);
+    if (desc == "NÃO INFORMADA") {
+      setFieldText("CUR_AREA", "00000000");
+      focusField("CUR_NOME");
+    }
+  }
 }
 
-bool CourseScreen::excluir() {
-  if (current_.isEmpty() || state_ != State::Browse) return false;
-  if (auto refusal = removeRefusal(ctx_.session.nivelUsuario, central())) {
-    ui::showError(*refusal, this);
-    return false;
+void CourseScreen::prepare(ui::Record& values, bool inserting) {
+  values.remove("AREA_NOME");  // shown beside the area code, not a column of the course
+  // Every missing field is named in turn; the cursor goes to the first.
+  const auto missing = missingCourseFields(values);
+  if (!missing.empty()) {
+    for (size_t i = 0; i + 1 < missing.size(); ++i) ui::showError(missing[i].second, this);
+    const QString first = missing.front().first == "CUR_AREA" ? QStringLiteral("AREA_NOME") : missing.front().first;
+    throw ui::Refusal(missing.back().second, first);
   }
-  if (ui::Pergunta("Deseja realmente Excluir o registro ?") == "N") return false;
-  status("Excluindo o Curso...");
+  if (inserting) {
+    values.insert("CUR_CENT", values.value("CUR_CENT").trimmed().rightJustified(2, '0'));
+    values.insert("CUR_COD", generateCourseCode(database(), values.value("CUR_CENT").text(), values.value("CUR_NIVEL").text()));
+    setFieldValue("CUR_COD", values.value("CUR_COD"));
+  }
+}
+
+void CourseScreen::validate(const ui::Record& values, bool inserting) {
+  ui::Record checked = values;
+  if (!inserting) {
+    checked.insert("CUR_COD", current().value("CUR_COD"));
+    checked.insert("CUR_NIVEL", current().value("CUR_NIVEL"));
+  }
   try {
-    std::vector<LineRow> lines;
-    for (const AreaRow& a : areas_)
-      for (const LineRow& l : loadLines(db(), current_.value("CUR_COD").trimmed(), a.areac)) lines.push_back(l);
-    removeCourse(db(), ctx_.session, current_, areas_, lines);
-  } catch (...) {
-    status({});
-    ui::reportWriteError("CURSO", data::DataEvent::Remove, std::current_exception(), this);
-    return false;
+    checkCourseName(database(), checked);
+  } catch (const std::runtime_error& e) {
+    throw ui::Refusal(QString::fromUtf8(e.what()), "CUR_NOME");
   }
-  status({});
-  load(QString());
-  return true;
 }
 
-void CourseScreen::consultar() {
-  ui::OpenContext ctx = ctx_;
-  db::Row chosen;
-  ctx.chosen = &chosen;
-  ctx.parent = this;
-  const bool viewing = ctx_.session.modoConsulta;
-  ctx_.session.modoConsulta = false;
-  ctx_.session.escolheu = false;
-  ui::ScreenRegistry::instance().open("TFrmConCur", ctx);
-  ctx_.session.modoConsulta = viewing;
-  if (ctx_.session.escolheu) load(chosen["CUR_COD"].trimmed());
+void CourseScreen::beforeDeleteQuestion(const ui::Record&) {
+  if (auto refusal = removeRefusal(context().session.nivelUsuario, central())) throw ui::Refusal(*refusal);
+}
+
+ui::WriteEntries CourseScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+  ui::WriteEntries out;
+  const ui::Record& row = op == 'I' ? after : before;
+  const QString code = row.value("CUR_COD").trimmed(), centre = row.value("CUR_CENT").trimmed();
+  const ChangeSet change = op == 'A' ? courseChanges(before, after) : ChangeSet{};
+  const QString tipo = op == 'I' ? "1" : op == 'A' ? "2" : "3";
+  out.log.push_back({op, "Curso", op == 'A' ? change.text : row.value("CUR_NOME").trimmed(), code});
+  if (auto q = courseQueueEntry(centre, tipo, code, change)) out.queue.push_back(*q);
+  return out;
+}
+
+void CourseScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& after) {
+  // A new course's areas (the basic one first) and lines go in its own transaction.
+  if (op == 'I')
+    writeNewCourseRows(w, context().session, after.value("CUR_COD").trimmed(), after.value("CUR_CENT").trimmed(),
+                       areas_, pendingLines_);
+}
+
+void CourseScreen::beforeRowRemoved(data::WriteBracket& w, const ui::Record& values) {
+  const QString code = values.value("CUR_COD").trimmed();
+  std::vector<LineRow> lines;
+  for (const AreaRow& a : areas_)
+    for (const LineRow& l : loadLines(database(), code, a.areac)) lines.push_back(l);
+  removeCourseRows(w, code, values.value("CUR_CENT").trimmed(), areas_, lines);
+}
+
+void CourseScreen::setPagesVisible(bool on) {
+  pages()->setTabVisible(1, on);
+  pages()->setTabVisible(2, on);
 }
 
 // ---- areas of concentration ----
@@ -452,22 +389,22 @@ void CourseScreen::selectArea(int row) {
   if (inserting()) {
     for (const LineRow& l : pendingLines_)
       if (l.areac == a.areac) lines_.push_back(l);
-  } else if (!current_.isEmpty()) {
-    lines_ = loadLines(db(), current_.value("CUR_COD").trimmed(), a.areac);
+  } else if (!courseCode().isEmpty()) {
+    lines_ = loadLines(database(), courseCode(), a.areac);
   }
   refreshLines();
 }
 
 void CourseScreen::setAreaEditing(bool on) {
   areaEditing_ = on;
-  const bool loaded = !current_.isEmpty() || inserting();
+  const bool loaded = !courseCode().isEmpty() || inserting();
   for (const char* c : {"&Nova Área", "&Editar", "E&xcluir"}) buttons_[kArea + c]->setEnabled(!on && loaded);
   for (const char* c : {"&Gravar", "&Cancelar"}) buttons_[kArea + c]->setEnabled(on);
   areaGrid_->setEnabled(!on);
   for (QWidget* w : {static_cast<QWidget*>(areaNome_), static_cast<QWidget*>(areaSit_), static_cast<QWidget*>(areaData_)})
     w->setEnabled(on);
-  tabs_->setTabVisible(0, !on);
-  tabs_->setTabVisible(2, !on && state_ == State::Browse && !current_.isEmpty());
+  pages()->setTabVisible(0, !on);
+  pages()->setTabVisible(2, !on && state() == State::Browse && hasRecord());
 }
 
 void CourseScreen::novaArea() {
@@ -475,7 +412,7 @@ void CourseScreen::novaArea() {
   areaNew_ = true;
   areaNome_->clear();
   areaSit_->setText("S");
-  areaData_->setDate(ctx_.session.dataSessao);
+  areaData_->setDate(context().session.dataSessao);
   lines_.clear();
   refreshLines();
   setAreaEditing(true);
@@ -493,20 +430,20 @@ void CourseScreen::editarArea() {
 bool CourseScreen::gravarArea() {
   if (!areaEditing_) return false;
   AreaRow a{{}, areaNome_->text().trimmed(), areaSit_->text().trimmed(), areaData_->date()};
-  const QString curso = current_.value("CUR_COD").trimmed(), centre = current_.value("CUR_CENT").trimmed();
+  const QString curso = courseCode(), centre = courseCentre();
   int select = areaRow_;
   try {
     if (areaNew_) {
       // The basic area of a course not saved yet is added at save time; its number is still taken.
       const QString last = inserting() && lastCode_.isEmpty() ? kBasicArea : lastCode_;
       a.areac = nextTwoDigitCode(last);
-      if (!inserting()) insertArea(db(), ctx_.session, curso, centre, a);
+      if (!inserting()) insertArea(database(), context().session, curso, centre, a);
       areas_.push_back(a);
       select = int(areas_.size()) - 1;
     } else {
       AreaRow& old = areas_[size_t(areaRow_)];
       a.areac = old.areac;
-      if (!inserting()) updateArea(db(), ctx_.session, curso, centre, old, a);
+      if (!inserting()) updateArea(database(), context().session, curso, centre, old, a);
       old = a;
     }
   } catch (...) {
@@ -532,7 +469,7 @@ bool CourseScreen::excluirArea() {
   }
   if (!inserting()) {
     try {
-      removeArea(db(), ctx_.session, current_.value("CUR_COD").trimmed(), current_.value("CUR_CENT").trimmed(),
+      removeArea(database(), context().session, courseCode(), courseCentre(),
                  areas_[size_t(areaRow_)]);
     } catch (...) {
       ui::reportWriteError("CURSO_AREAC", data::DataEvent::Remove, std::current_exception(), this);
@@ -554,19 +491,19 @@ void CourseScreen::refreshLines() {
   lineRow_ = lines_.empty() ? -1 : 0;
   if (lineRow_ >= 0) lineGrid_->setCurrentCell(0, 0);
   const QString area = areaRow_ >= 0 ? areas_[size_t(areaRow_)].nome : QString();
-  lineHeader_->setText(current_.value("CUR_COD").trimmed() + " - " + current_.value("CUR_NOME").trimmed() + "\n" + area);
+  lineHeader_->setText(courseCode() + " - " + current().value("CUR_NOME").trimmed() + "\n" + area);
   setLineEditing(false);
 }
 
 void CourseScreen::setLineEditing(bool on) {
   lineEditing_ = on;
-  const bool loaded = !current_.isEmpty() || inserting();
+  const bool loaded = !courseCode().isEmpty() || inserting();
   for (const char* c : {"&Nova Área", "&Editar", "E&xcluir"}) buttons_[kLine + c]->setEnabled(!on && loaded);
   for (const char* c : {"&Gravar", "&Cancelar"}) buttons_[kLine + c]->setEnabled(on);
   lineGrid_->setEnabled(!on);
   lineNome_->setEnabled(on);
-  tabs_->setTabVisible(0, !on && !areaEditing_);
-  tabs_->setTabVisible(1, !on && state_ == State::Browse && !current_.isEmpty());
+  pages()->setTabVisible(0, !on && !areaEditing_);
+  pages()->setTabVisible(1, !on && state() == State::Browse && hasRecord());
 }
 
 void CourseScreen::novaLinha() {
@@ -593,13 +530,13 @@ bool CourseScreen::gravarLinha() {
     ui::showError("Informe o nome da linha de pesquisa!", this);
     return false;
   }
-  const QString curso = current_.value("CUR_COD").trimmed(), centre = current_.value("CUR_CENT").trimmed();
+  const QString curso = courseCode(), centre = courseCentre();
   LineRow l{areas_[size_t(areaRow_)].areac, {}, lineNome_->text().trimmed()};
   try {
     if (lineNew_) {
       l.pesquisa = nextTwoDigitCode(lastCode_);
       if (inserting()) pendingLines_.push_back(l);
-      else insertLine(db(), ctx_.session, curso, centre, l);
+      else insertLine(database(), context().session, curso, centre, l);
     } else {
       const LineRow old = lines_[size_t(lineRow_)];
       l.pesquisa = old.pesquisa;
@@ -607,7 +544,7 @@ bool CourseScreen::gravarLinha() {
         for (LineRow& p : pendingLines_)
           if (p.areac == l.areac && p.pesquisa == l.pesquisa) p = l;
       } else {
-        updateLine(db(), ctx_.session, curso, centre, old, l);
+        updateLine(database(), context().session, curso, centre, old, l);
       }
     }
   } catch (...) {
@@ -631,7 +568,7 @@ bool CourseScreen::excluirLinha() {
     std::erase_if(pendingLines_, [&](const LineRow& p) { return p.areac == l.areac && p.pesquisa == l.pesquisa; });
   } else {
     try {
-      removeLine(db(), ctx_.session, current_.value("CUR_COD").trimmed(), current_.value("CUR_CENT").trimmed(), l);
+      removeLine(database(), context().session, courseCode(), courseCentre(), l);
     } catch (...) {
       ui::reportWriteError("CURSO_PESQUISA", data::DataEvent::Remove, std::current_exception(), this);
       return false;

@@ -5,10 +5,7 @@
 namespace academic {
 
 void registerCourseScreens() {
-  ui::ScreenRegistry::instance().add("TFrmCadCur", [](const ui::OpenContext& ctx) {
-    courses::CourseScreen s(ctx);
-    s.exec();
-  });
+  ui::registerMaintenanceScreen<courses::CourseScreen>("TFrmCadCur");
   courses::registerCourseBrowses();
 }
 

@@ -43,14 +43,42 @@ const char* const kWritten[] = {"CUR_NIVEL", "CUR_GAREA", "CUR_CENT",  "CUR_DEPT
                                 "CUR_NOME",  "CUR_CAPES", "CUR_EMAIL", "CUR_FONE",  "CUR_END",
                                 "CUR_RAMAL", "CUR_SITE",  "CUR_COORDENADOR", "CUR_ATIVO"};
 
-void checkName(db::Database& db, const Record& c) {
+}  // namespace
+
+void checkCourseName(db::Database& db, const Record& c) {
   db::Query q(db, "select cur_nome, cur_nivel from curso where cur_nome = :nome and cur_nivel = :nivel "
                   "and cur_cod <> :cod");
   q.bind("nome", c.value("CUR_NOME").trimmed()).bind("nivel", c.value("CUR_NIVEL").trimmed());
   q.bind("cod", c.value("CUR_COD").trimmed());
   if (q.first()) throw std::runtime_error("Já exite um curso com o mesmo nome.");
 }
-}  // namespace
+
+std::optional<data::QueueEntry> courseQueueEntry(const QString& centre, const QString& tipo, const QString& code,
+                                                 const ChangeSet& change) {
+  if (!isReplicated(centre)) return std::nullopt;
+  return data::QueueEntry{tipo, 2, centre, "Curso", kCourseKey, "S", {code}, change.columns, change.types,
+                          change.values};
+}
+
+void writeNewCourseRows(data::WriteBracket& w, const data::Session& s, const QString& code, const QString& centre,
+                        std::vector<AreaRow> areas, const std::vector<LineRow>& lines) {
+  if (std::none_of(areas.begin(), areas.end(), [](const AreaRow& a) { return a.areac == kBasicArea; }))
+    areas.insert(areas.begin(), basicArea(s));
+  for (const AreaRow& a : areas) writeArea(w, s, code, a);
+  for (const LineRow& l : lines) writeLine(w, code, l);
+  for (const AreaRow& a : areas) queue(w, centre, "1", "Curso_areac", kAreaKey, {code, a.areac});
+  for (const LineRow& l : lines) queue(w, centre, "1", "Curso_pesquisa", kLineKey, {code, l.areac, l.pesquisa});
+}
+
+void removeCourseRows(data::WriteBracket& w, const QString& code, const QString& centre,
+                      const std::vector<AreaRow>& areas, const std::vector<LineRow>& lines) {
+  queue(w, centre, "3", "Curso", kCourseKey, {code});
+  for (const AreaRow& a : areas) queue(w, centre, "3", "Curso_areac", kAreaKey, {code, a.areac});
+  for (const LineRow& l : lines) queue(w, centre, "3", "Curso_pesquisa", kLineKey, {code, l.areac, l.pesquisa});
+  // Lines of every area go first: an area still holding lines cannot be removed.
+  w.exec("delete from curso_pesquisa where crp_curso = :c", {{"c", code}});
+  w.exec("delete from curso_areac where cra_curso = :c", {{"c", code}});
+}
 
 std::optional<Record> loadCourse(db::Database& db, const data::Session& s, const QString& mode, const QString& code) {
   const data::Scope scope = data::Scope::courses(s);
@@ -94,9 +122,7 @@ QString insertCourse(db::Database& db, const data::Session& s, Record c, std::ve
   c.insert("CUR_CENT", c.value("CUR_CENT").trimmed().rightJustified(2, '0'));
   const QString code = generateCourseCode(db, c.value("CUR_CENT").text(), c.value("CUR_NIVEL").text());
   c.insert("CUR_COD", code);
-  if (std::none_of(areas.begin(), areas.end(), [](const AreaRow& a) { return a.areac == kBasicArea; }))
-    areas.insert(areas.begin(), basicArea(s));
-  checkName(db, c);
+  checkCourseName(db, c);
   const QString centre = c.value("CUR_CENT").text();
   data::WriteBracket w(db, s);
   db::Query q(db, "insert into curso (cur_cod, cur_nivel, cur_garea, cur_cent, cur_depto, cur_area, cur_nome, "
@@ -106,12 +132,9 @@ QString insertCourse(db::Database& db, const data::Session& s, Record c, std::ve
   q.bind("CUR_COD", code);
   for (const char* col : kWritten) q.bind(col, orNull(c.value(col).text()));
   q.exec();
-  for (const AreaRow& a : areas) writeArea(w, s, code, a);
-  for (const LineRow& l : lines) writeLine(w, code, l);
   w.log('I', "Curso", c.value("CUR_NOME").trimmed(), code);
   queue(w, centre, "1", "Curso", kCourseKey, {code});
-  for (const AreaRow& a : areas) queue(w, centre, "1", "Curso_areac", kAreaKey, {code, a.areac});
-  for (const LineRow& l : lines) queue(w, centre, "1", "Curso_pesquisa", kLineKey, {code, l.areac, l.pesquisa});
+  writeNewCourseRows(w, s, code, centre, std::move(areas), lines);
   w.commit();
   return code;
 }
@@ -122,7 +145,7 @@ void updateCourse(db::Database& db, const data::Session& s, const Record& before
   checked.insert("CUR_COD", code);
   checked.insert("CUR_NIVEL", before.value("CUR_NIVEL"));
   const ChangeSet change = courseChanges(before, after);
-  checkName(db, checked);
+  checkCourseName(db, checked);
   data::WriteBracket w(db, s);
   // Level, areas, centre and department are fixed once the course exists; CUR_PAGO and
   // CUR_NOMEDIP travel unchanged.
@@ -145,14 +168,9 @@ void removeCourse(db::Database& db, const data::Session& s, const Record& course
   const QString code = course.value("CUR_COD").trimmed();
   const QString centre = course.value("CUR_CENT").trimmed();
   data::WriteBracket w(db, s);
-  queue(w, centre, "3", "Curso", kCourseKey, {code});
-  for (const AreaRow& a : areas) queue(w, centre, "3", "Curso_areac", kAreaKey, {code, a.areac});
-  for (const LineRow& l : lines) queue(w, centre, "3", "Curso_pesquisa", kLineKey, {code, l.areac, l.pesquisa});
+  removeCourseRows(w, code, centre, areas, lines);
   queue(w, centre, "3", "Curso", kCourseKey, {code});
   w.log('E', "Curso", course.value("CUR_NOME").trimmed(), code);
-  // Lines of every area go first: an area still holding lines cannot be removed.
-  w.exec("delete from curso_pesquisa where crp_curso = :c", {{"c", code}});
-  w.exec("delete from curso_areac where cra_curso = :c", {{"c", code}});
   if (w.exec("delete from curso where cur_cod = :c", {{"c", code}}) == 0)
     throw std::runtime_error("O curso foi removido por outro usuário!");
   w.commit();

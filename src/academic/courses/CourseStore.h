@@ -5,6 +5,7 @@
 // std::runtime_error with the text the user sees.
 #include "academic/courses/CourseRules.h"
 #include "data/Session.h"
+#include "data/WriteBracket.h"
 #include "db/Database.h"
 
 #include <QDate>
@@ -38,6 +39,20 @@ void updateCourse(db::Database& db, const data::Session& s, const Record& before
 // Removes the course, its areas and the given research lines (those of the loaded area).
 void removeCourse(db::Database& db, const data::Session& s, const Record& course, const std::vector<AreaRow>& areas,
                   const std::vector<LineRow>& lines);
+
+// The pieces of a course's own save and removal, for a write bracket opened by the screen.
+// Refuses (std::runtime_error) a name already used by another course on the same level.
+void checkCourseName(db::Database& db, const Record& course);
+// The campus-queue row of a course write; none for centres the campuses do not receive.
+std::optional<data::QueueEntry> courseQueueEntry(const QString& centre, const QString& tipo, const QString& code,
+                                                 const ChangeSet& change = {});
+// A new course's areas (the basic area first when missing) and lines, with their queue rows.
+void writeNewCourseRows(data::WriteBracket& w, const data::Session& s, const QString& code, const QString& centre,
+                        std::vector<AreaRow> areas, const std::vector<LineRow>& lines);
+// Before a course row is removed: queue rows for the course, its areas and the given lines,
+// then every line and area of the course removed.
+void removeCourseRows(data::WriteBracket& w, const QString& code, const QString& centre,
+                      const std::vector<AreaRow>& areas, const std::vector<LineRow>& lines);
 
 // Areas and lines of a saved course (`centre` decides the queue).
 void insertArea(db::Database& db, const data::Session& s, const QString& curso, const QString& centre, const AreaRow& a);

@@ -1,5 +1,7 @@
 #include "data/ops/Spreadsheet.h"
 
+#include "data/Rga.h"
+
 namespace data::ops {
 
 namespace {
@@ -14,7 +16,7 @@ bool isZero(const db::Value& v) {
 
 }  // namespace
 
-MatrizTextos MatrizPlanilha(const std::vector<db::Row>& rows, const std::vector<report::Column>& columns) {
+MatrizTextos MatrizPlanilha(const std::vector<db::Row>& rows, const std::vector<SheetColumn>& columns) {
   MatrizTextos out;
   if (rows.empty()) return out;
   std::vector<QString> header;
@@ -23,9 +25,9 @@ MatrizTextos MatrizPlanilha(const std::vector<db::Row>& rows, const std::vector<
   for (const db::Row& r : rows) {
     std::vector<QString> line;
     for (size_t i = 0; i < columns.size(); ++i) {
-      const report::Column& c = columns[i];
+      const SheetColumn& c = columns[i];
       const db::Value& v = c.key.isEmpty() ? r[int(i)] : r[c.key];
-      if (c.title == "Rga" || c.title == "RGA") line.push_back(report::dottedRga(v.text()));
+      if (c.title == "Rga" || c.title == "RGA") line.push_back(data::dottedRga(v.text()));
       else if (c.title == "Nota") line.push_back(isZero(v) ? QString() : v.text());
       else line.push_back(v.text());
     }

@@ -1,5 +1,6 @@
 // Rows of a listing turned into spreadsheet cells.
 #include "data/ops/Spreadsheet.h"
+#include "data/Rga.h"
 
 #include "Fixture.h"
 
@@ -21,7 +22,7 @@ std::vector<db::Row> listing() {
 }  // namespace
 
 TEST(Spreadsheet, HeaderThenOneRowOfTextsPerRecord) {
-  const std::vector<report::Column> columns = {
+  const std::vector<SheetColumn> columns = {
       {"RGA", "ACD_RGA"}, {"Nome", "ACD_NOME"}, {"Nota", "HST_NOTA"}, {"Conceito", "CONCEITO"}};
   const MatrizTextos m = MatrizPlanilha(listing(), columns);
   const MatrizTextos expected = {
@@ -42,4 +43,10 @@ TEST(Spreadsheet, ColumnsWithoutKeyAreTheRecordsFirstColumns) {
 
 TEST(Spreadsheet, NoRecordsGiveNothing) {
   EXPECT_TRUE(MatrizPlanilha({}, {{"RGA", "ACD_RGA"}}).empty());
+}
+
+TEST(Spreadsheet, RgaDotsOnlyOnAFullRga) {
+  EXPECT_EQ(data::dottedRga(QStringLiteral("2019106200001001")), QStringLiteral("2019.1.06200001.001"));
+  EXPECT_EQ(data::dottedRga(QStringLiteral("2019.1.06200001.001")), QStringLiteral("2019.1.06200001.001"));
+  EXPECT_EQ(data::dottedRga(QStringLiteral("20191")), QStringLiteral("20191"));
 }
