@@ -5,12 +5,14 @@
 #include "academic/professors/ProfessorScreens.h"
 #include "app/Screens.h"
 #include "data/Schema.h"
+#include "data/SiteAccount.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,8 @@ TEST(ProfessorWorkstations, SecondChangeIsRefusedOnTheServer) {
   TempDir dir;
   QFile::setPermissions(dir.root(), QFileDevice::Permissions(0x7777));  // the server writes the file
   const QString database = host + ":" + dir.path("professores.fdb");
+  const QString account = QStringLiteral("ZP%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')).toUpper();
+  const QString sitePassword = QStringLiteral("s1tepw");
   {
     db::Database db;
     db::ConnectionParams p;
@@ -82,16 +86,18 @@ TEST(ProfessorWorkstations, SecondChangeIsRefusedOnTheServer) {
     p.password = qEnvironmentVariable("ZEPO_TEST_SERVER_PASSWORD");
     data::createDatabase(db, p, data::SchemaKind::Main);
     seedProfessor(db);
+    data::createSiteAccount(db, account, sitePassword);  // the workstations never use SYSDBA
   }
   const QString cfg = dir.path("zepo.ini");
   {
     QSettings ini(cfg, QSettings::IniFormat);
     ini.setValue("Conexao/Principal", database);
-    ini.setValue("Conexao/Usuario", "SYSDBA");
+    ini.setValue("Conexao/Usuario", account);
   }
   qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
   qputenv("ZEPO_DATA_DIR", dir.path("dados").toLocal8Bit());
-  qputenv("ZEPO_DB_PASSWORD", qgetenv("ZEPO_TEST_SERVER_PASSWORD"));
+  qputenv("ZEPO_DB_PASSWORD", sitePassword.toUtf8());
+  qunsetenv("ZEPO_SITE_PASSWORD");
   data::Connections a(data::SiteConfig::load()), b(data::SiteConfig::load());
   ASSERT_TRUE(a.openMain());
   ASSERT_TRUE(b.openMain());
