@@ -99,8 +99,9 @@ TEST(ProfessorWorkstations, SecondChangeIsRefusedOnTheServer) {
   qputenv("ZEPO_DB_PASSWORD", sitePassword.toUtf8());
   qunsetenv("ZEPO_SITE_PASSWORD");
   data::Connections a(data::SiteConfig::load()), b(data::SiteConfig::load());
-  ASSERT_TRUE(a.openMain());
-  ASSERT_TRUE(b.openMain());
+  a.openMain();  // true only when it created the database: here it attaches the server's
+  b.openMain();
+  ASSERT_TRUE(a.main().isAttached() && b.main().isAttached());
   data::Session session;
   session.loginUsuario = "TESTE";
   session.dataSessao = QDate::currentDate();
