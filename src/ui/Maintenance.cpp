@@ -473,14 +473,21 @@ void MaintenanceScreen::setFieldOptions(const QString& column, const QStringList
 
 void MaintenanceScreen::runFieldLeft(const QString& column) {
   if (state_ == State::Browse) return;
+  passes([&] { fieldLeft(column); }, column);
+}
+
+bool MaintenanceScreen::passes(const std::function<void()>& rule, const QString& focus) {
   try {
-    fieldLeft(column);
+    rule();
+    return true;
   } catch (const Refusal& r) {
     showError(r.text, this);
-    focusField(r.column.isEmpty() ? column : r.column);
+    const QString column = r.column.isEmpty() ? focus : r.column;
+    if (!column.isEmpty()) focusField(column);
   } catch (...) {
     reportException(std::current_exception());
   }
+  return false;
 }
 
 void MaintenanceScreen::novo() {
@@ -615,16 +622,7 @@ bool MaintenanceScreen::gravar() {
   const bool inserting = state_ == State::Insert;
   if (refuseInvalidDates()) return false;
   Record values = readFields();
-  try {
-    prepare(values, inserting);
-  } catch (const Refusal& r) {
-    showError(r.text, this);
-    if (!r.column.isEmpty()) focusField(r.column);
-    return false;
-  } catch (...) {
-    reportException(std::current_exception());
-    return false;
-  }
+  if (!passes([&] { prepare(values, inserting); })) return false;
   for (const MaintenanceField& f : spec_.fields) {
     if (!f.requiredMessage.isEmpty() && values.value(f.column.toUpper()).isNull()) {
       showError(f.requiredMessage, this);
@@ -632,16 +630,7 @@ bool MaintenanceScreen::gravar() {
       return false;
     }
   }
-  try {
-    validate(values, inserting);
-  } catch (const Refusal& r) {
-    showError(r.text, this);
-    if (!r.column.isEmpty()) focusField(r.column);
-    return false;
-  } catch (...) {
-    reportException(std::current_exception());
-    return false;
-  }
+  if (!passes([&] { validate(values, inserting); })) return false;
   // A change carries the loaded row's other columns (the log and queue rules see the whole row).
   Record after = inserting ? values : current_;
   if (!inserting)
@@ -740,25 +729,9 @@ std::vector<QStringList> MaintenanceScreen::navigatorKeys() const {
 
 bool MaintenanceScreen::excluir() {
   if (!hasRecord() || state_ != State::Browse) return false;
-  try {
-    beforeDeleteQuestion(current_);
-  } catch (const Refusal& r) {
-    showError(r.text, this);
-    return false;
-  } catch (...) {
-    reportException(std::current_exception());
-    return false;
-  }
+  if (!passes([&] { beforeDeleteQuestion(current_); })) return false;
   if (Pergunta(spec_.deleteQuestion) == "N") return false;
-  try {
-    beforeDelete(current_);
-  } catch (const Refusal& r) {
-    showError(r.text, this);
-    return false;
-  } catch (...) {
-    reportException(std::current_exception());
-    return false;
-  }
+  if (!passes([&] { beforeDelete(current_); })) return false;
   // The row shown after the removal: the next one, or the one before when it was the last.
   std::optional<QStringList> following;
   if (spec_.navigator || grid_) {

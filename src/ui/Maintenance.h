@@ -234,6 +234,9 @@ private:
   void buildPanel();
   bool refuseInvalidDates();
   void runFieldLeft(const QString& column);
+  // Runs one of the screen's rules: a refusal is shown and its field (or `focus`) gets the cursor,
+  // any other error is reported. True when the rule let the step go on.
+  bool passes(const std::function<void()>& rule, const QString& focus = {});
   std::vector<QStringList> allKeys() const;
   QStringList keysOf(const Record& r) const;
   void reloadGrid(const QStringList& select);
