@@ -87,9 +87,9 @@ TEST_F(Countries, AHeaderClickOrdersTheRowsAndASecondClickTurnsTheOrder) {
 }
 
 TEST_F(Countries, NothingFoundPutsTheCursorInTheNamedFilter) {
-  ui::BrowseSpec spec = *ui::findBrowseSpec("TFrmConPais");
-  spec.focusOnEmpty = "nome";
-  ui::BrowseScreen b(spec, picker());
+  ui::BrowseSpec decl = *ui::findBrowseSpec("TFrmConPais");
+  decl.focusOnEmpty = "nome";
+  ui::BrowseScreen b(decl, picker());
   b.show();
   QStringList texts;
   answerDialogs(&b, &texts, 1);
