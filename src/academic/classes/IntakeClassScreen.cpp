@@ -1,5 +1,6 @@
 #include "academic/classes/IntakeClassScreen.h"
 
+#include "academic/CourseField.h"
 #include "academic/classes/ClassRules.h"
 #include "data/Scope.h"
 #include "data/ops/Checks.h"
@@ -74,11 +75,11 @@ ui::MaintenanceSpec IntakeClassScreen::declaration(db::Database& db) {
   m.table = "TURMA_CURSO";
   m.keyColumns = {"TUR_CURSO", "TUR_ANO", "TUR_SEM"};
   m.fields = {
-      F{.column = "TUR_CURSO", .label = "Curso", .maxLength = 8, .upper = true, .lookupScreen = "TFrmConCur",
-        .lookupColumn = "CUR_COD",
-        .lookupName = "select cur_nome || coalesce(' - ' || nivc_nome, '') from curso "
-                      "left join nivel_curso on cur_nivel = nivc_cod where cur_cod = :v",
-        .page = curso},
+      [&] {
+        F f = courseLookupField("TUR_CURSO");
+        f.page = curso;
+        return f;
+      }(),
       F{.column = "TUR_ANO", .label = "Turma(ano)", .maxLength = 4, .kind = Kind::Integer, .page = curso},
       F{.column = "TUR_SEM", .maxLength = 1, .kind = Kind::Integer, .sameRow = true, .page = curso},
       // The version is picked with "..." among the course's versions.

@@ -1,5 +1,6 @@
 #include "academic/structure/VersionScreen.h"
 
+#include "academic/CourseField.h"
 #include "academic/structure/VersionRules.h"
 #include "academic/structure/VersionStore.h"
 #include "data/Scope.h"
@@ -30,10 +31,7 @@ ui::MaintenanceSpec VersionScreen::declaration(db::Database& db) {
   m.table = "EST_CURSO";
   m.keyColumns = {"ECR_CURSO", "ECR_ANOINI", "ECR_SEMINI"};
   m.fields = {
-      F{.column = "ECR_CURSO", .label = "Curso", .maxLength = 8, .upper = true, .lookupScreen = "TFrmConCur",
-        .lookupColumn = "CUR_COD",
-        .lookupName = "select cur_nome || coalesce(' - ' || nivc_nome, '') from curso "
-                      "left join nivel_curso on cur_nivel = nivc_cod where cur_cod = :v"},
+      courseLookupField("ECR_CURSO"),
       F{.column = "ECR_ANOINI", .label = "Ano Início", .maxLength = 4, .kind = Kind::Integer},
       F{.column = "ECR_SEMINI", .label = "Sem.", .maxLength = 1, .kind = Kind::Integer, .sameRow = true},
       F{.column = "ECR_CHCFE", .label = "C.H. CNE", .maxLength = 5, .kind = Kind::Integer},
