@@ -5,6 +5,7 @@
 #include "history_bench.h"
 #include "platform_bench.h"
 #include "startup_bench.h"
+#include "subsystem_bench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     // The start-up runs first: the embedded engine lets one process at a time open the file.
     runStartupBenchmarks(database, std::cout);
     runHistoryBenchmarks(database, std::cout);
+    runDisciplineBenchmarks(database, std::cout);
+    runOfferBenchmarks(database, std::cout);
+    runStudentBenchmarks(database, std::cout);
+    runFinanceBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   // Every figure is wall-clock time: a machine busy with other work slows them all.

@@ -1,8 +1,10 @@
 #include "app/Screens.h"
 
 #include "academic/AcademicScreens.h"
+#include "finance/FinanceScreens.h"
 #include "help/HelpScreens.h"
 #include "shell/ShellScreens.h"
+#include "students/StudentScreens.h"
 
 namespace app {
 
@@ -10,6 +12,8 @@ void registerAllScreens() {
   static const bool done = [] {
     shell::registerShellScreens();
     academic::registerAcademicScreens();
+    students::registerStudentScreens();
+    finance::registerFinanceScreens();
     help::registerHelpScreens();
     return true;
   }();

@@ -1,5 +1,6 @@
 #include "app/admin/Sample.h"
 
+#include "app/admin/SampleParts.h"
 #include "app/admin/SampleText.h"
 #include "data/Accounts.h"
 #include "data/Password.h"
@@ -854,6 +855,11 @@ QString Builder::run(const QString& password) {
   writeClassesAndOffers(w);
   writeStudents(w);
   const QStringList accounts = writeAccounts(password);
+  for (const auto part : {&sample::writeDisciplineExtras, &sample::writeOfferExtras, &sample::writeStudentExtras,
+                          &sample::writeFinanceExtras}) {
+    const QString summary = part(db_);
+    if (!summary.isEmpty()) say(summary);
+  }
   db::Query(db_, "insert into zepo_amostra (amo_escala) values (:e)").bind("e", QString::number(scale_)).exec();
   all.commit();
   return QStringLiteral("Instituição de exemplo (escala %1): %2 centros, %3 cursos, %4 docentes, %5 disciplinas, "

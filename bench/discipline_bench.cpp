@@ -1,0 +1,3 @@
+#include "subsystem_bench.h"
+
+void runDisciplineBenchmarks(const QString&, std::ostream&) {}

@@ -1,0 +1,3 @@
+#include "subsystem_bench.h"
+
+void runFinanceBenchmarks(const QString&, std::ostream&) {}

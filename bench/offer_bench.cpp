@@ -1,0 +1,3 @@
+#include "subsystem_bench.h"
+
+void runOfferBenchmarks(const QString&, std::ostream&) {}

@@ -1,0 +1,3 @@
+#include "subsystem_bench.h"
+
+void runStudentBenchmarks(const QString&, std::ostream&) {}

@@ -1,0 +1,18 @@
+#pragma once
+// Parts of the sample institution that each subsystem adds on top of the core one (institution,
+// courses, classes, offers, students and their history). Each part reads what the core wrote
+// (through queries in the same transaction), writes its own rows with fixed choices so that the
+// same scale always gives the same rows, and returns a one-line summary for the progress log.
+// Each lives in its own file; buildSample calls them in this order, inside its one transaction.
+#include "db/Database.h"
+
+#include <QString>
+
+namespace admin::sample {
+
+QString writeDisciplineExtras(db::Database& db);  // discipline structure and transfer data
+QString writeOfferExtras(db::Database& db);       // programme content, recognition acts, partial reports
+QString writeStudentExtras(db::Database& db);     // occurrences and student data beyond the core
+QString writeFinanceExtras(db::Database& db);     // fees, payments, revenues, expenses, scholarships
+
+}  // namespace admin::sample

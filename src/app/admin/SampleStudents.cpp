@@ -1,0 +1,7 @@
+#include "app/admin/SampleParts.h"
+
+namespace admin::sample {
+
+QString writeStudentExtras(db::Database&) { return {}; }
+
+}  // namespace admin::sample

@@ -1,0 +1,7 @@
+#include "finance/FinanceScreens.h"
+
+namespace finance {
+
+void registerFinanceScreens() {}
+
+}  // namespace finance

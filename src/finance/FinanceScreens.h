@@ -1,0 +1,4 @@
+#pragma once
+namespace finance {
+void registerFinanceScreens();  // every screen of finance/
+}

@@ -1,0 +1,7 @@
+#include "students/StudentScreens.h"
+
+namespace students {
+
+void registerStudentScreens() {}
+
+}  // namespace students

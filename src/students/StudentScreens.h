@@ -1,0 +1,4 @@
+#pragma once
+namespace students {
+void registerStudentScreens();  // every screen of students/
+}
