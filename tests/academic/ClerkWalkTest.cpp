@@ -81,7 +81,7 @@ struct ClerkWalk : ::testing::Test {
       exec(db, "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('" + cc + "', '" + dep +
                    "', 'D" + dep + "', 'DEPTO " + dep + "')");
       exec(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-               "values ('" + course + "', 'CURSO " + course + "', '" + cc + "', '" + dep + "', '2', '1', '100000001')");
+               "values ('" + course + "', 'CURSO " + course + "', '" + cc + "', '" + dep + "', '2', '1', '000000000')");
       exec(db, "insert into curso_areac (cra_curso, cra_areac, cra_nome, cra_sit, cra_ano, cra_semestre) "
                "values ('" + course + "', '01', 'AREA 01', 'S', 2020, 1)");
       exec(db, "insert into est_curso (ecr_curso, ecr_depto, ecr_anoini, ecr_semini) values ('" + course +

@@ -40,7 +40,7 @@ void insertCourse(db::Database& db, const QString& cod, const QStringList& areas
   ensurePlace(db, cod.left(2), "5401");
   db::Query q(db,
               "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-              "values (:c, :n, :cent, '5401', :niv, '1', '100000001')");
+              "values (:c, :n, :cent, '5401', :niv, '1', '000000000')");
   q.bind("c", cod).bind("n", "CURSO " + cod).bind("cent", cod.left(2)).bind("niv", cod.mid(2, 1));
   q.exec();
   for (const QString& a : areas) {

@@ -24,7 +24,7 @@ void seed(db::Database& db) {
            "insert into centro (cent_cod, cent_sigla, cent_nome) values ('07', 'CCH', 'HUMANAS')",
            "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0601', 'DMAT', 'MATEMATICA')",
            "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('07', '0701', 'DHIS', 'HISTORIA')",
-           "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) values ('MATEMATICA', '06200001', '06', '0601', '3', '01', '010000000')",
+           "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) values ('MATEMATICA', '06200001', '06', '0601', '3', '01', '000000000')",
            "update or insert into lotacao (lot_cod, lot_sigla, lot_desc) values ('000000000000', 'NI', 'Não Informado')",
            "insert into lotacao (lot_cod, lot_sigla, lot_desc) values ('123456789012', 'DMAT', 'DEPTO DE MATEMATICA')",
            "update or insert into vinculo (vinc_cod, vinc_desc) values ('00', 'NENHUM')",

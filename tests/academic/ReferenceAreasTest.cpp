@@ -144,7 +144,7 @@ TEST(KnowledgeAreas, MaintenanceWalk) {
   EXPECT_EQ(count(c.db(), "select count(*) from atualiza where tipo = '3' and valorchave = '100100007'"), 1);
   modal.answer();
   EXPECT_TRUE(great.excluir());
-  EXPECT_EQ(count(c.db(), "select count(*) from area"), 0);
+  EXPECT_EQ(count(c.db(), "select count(*) from area where area_cod <> '000000000'"), 0);
   EXPECT_EQ(count(c.db(), "select count(*) from log where log_tipo = 'E' and log_tabela = 'Area'"), 2);
 }
 

@@ -6,6 +6,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "support/ScratchDb.h"
 #include "support/TempDir.h"
 #include "ui/Maintenance.h"
 
@@ -33,8 +34,6 @@ void institution(db::Database& db) {
   db::Query(db, "insert into centro (cent_cod, cent_sigla, cent_nome) values ('06', 'CCET', 'Ciências Exatas')").exec();
   db::Query(db, "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0601', 'DMAT', 'Matemática')")
       .exec();
-  db::Query(db, "insert into area (area_cod, area_desc, area_garea, area_area, area_sarea, area_lpesq) "
-                "values ('000000000', 'NÃO INFORMADA', '00', '00', '00', '00')").exec();
   db::Query(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
                 "values ('06200001', 'Matemática', '06', '0601', '2', '00', '000000000')").exec();
   db::Query(db, "insert into academic (acd_rga, acd_nome, acd_cent, acd_nivel, acd_curso, acd_nac, acd_rgpais, "
@@ -127,6 +126,74 @@ TEST(ReferenceKeys, UpgradeOverRowsThatBreakAKeyNamesThemAndAppliesNothing) {
   EXPECT_EQ(data::installedVersion(db), data::latestVersion(data::SchemaKind::Main));
 }
 
+// An office upgrading with professors and courses whose codes name nothing: what can be made valid
+// without losing anything is, a course whose area is gone stops the upgrade with its code, and
+// afterwards a department or post in use by a professor cannot be removed.
+TEST(ReferenceKeys, UpgradeMendsProfessorAndCourseCodesAndThenHoldsThem) {
+  TempDir dir;
+  db::Database db;
+  db::ConnectionParams p;
+  p.database = dir.path("antigo.fdb");
+  db.create(p);
+  data::upgrade(db, data::SchemaKind::Main, {}, 13);
+  const QStringList rows = {
+      "insert into centro (cent_cod, cent_nome) values ('06', 'CCET')",
+      "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Matemática')",
+      "insert into area (area_cod, area_desc, area_garea, area_area, area_sarea) values ('010100006', 'Matemática', "
+      "'01', '01', '00')",
+      "insert into lotacao (lot_cod, lot_desc) values ('060100000001', 'DMAT')",
+      // area not informed as the course screen used to write it, and a course whose area is gone
+      "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) values "
+      "('06200001', 'A', '06', '0601', '2', '01', '00000000')",
+      "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) values "
+      "('06200002', 'B', '06', '0601', '2', '01', '010199999')",
+      "insert into docente (doc_cpf, doc_nome, doc_depto, doc_lotfunc, doc_lotorig, doc_vinculo) values "
+      "('11111111111', 'ANA', '0601', '060100000001', '', '01')",
+      "insert into docente (doc_cpf, doc_nome, doc_depto, doc_lotfunc, doc_lotorig, doc_vinculo) values "
+      "('22222222222', 'RUI', '9901', '990100000009', '990100000009', '09')"};
+  for (const QString& sql : rows) db::Query(db, sql).exec();
+
+  try {
+    data::upgrade(db, data::SchemaKind::Main);
+    FAIL() << "upgraded over a course whose area is gone";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.message().contains("CURSO.CUR_AREA sem AREA, 1 linha(s): 06200002 (010199999)"))
+        << e.message().toStdString();
+  }
+  EXPECT_EQ(data::installedVersion(db), 14);  // the mended codes stay; no key was declared
+  EXPECT_EQ(count(db, "select count(*) from rdb$relation_constraints where rdb$constraint_name = 'FK_CURSO_AREA'"), 0);
+
+  db::Query(db, "update curso set cur_area = '010100006' where cur_cod = '06200002'").exec();
+  data::upgrade(db, data::SchemaKind::Main);
+  EXPECT_EQ(data::installedVersion(db), data::latestVersion(data::SchemaKind::Main));
+  struct Expect {
+    const char* sql;
+    const char* value;
+  } expected[] = {
+      {"select cur_area from curso where cur_cod = '06200001'", "000000000"},
+      {"select area_desc from area where area_cod = '000000000'", "NÃO INFORMADA"},
+      {"select coalesce(doc_depto, '-') from docente where doc_cpf = '22222222222'", "-"},
+      {"select doc_depto from docente where doc_cpf = '11111111111'", "0601"},
+      {"select coalesce(doc_lotorig, '-') from docente where doc_cpf = '11111111111'", "-"},
+      {"select doc_lotfunc from docente where doc_cpf = '22222222222'", "990100000009"},
+      {"select lot_desc from lotacao where lot_cod = '990100000009'", "Não Informado"},
+      {"select vinc_desc from vinculo where vinc_cod = '09'", "Não Informado"},
+  };
+  for (const Expect& x : expected) EXPECT_EQ(db::Query(db, x.sql).scalar().text(), x.value) << x.sql;
+
+  for (const char* sql : {"delete from depto where dep_cod = '0601'", "delete from lotacao where lot_cod = '990100000009'",
+                          "delete from vinculo where vinc_cod = '09'", "delete from area where area_cod = '000000000'",
+                          "update docente set doc_depto = '7777' where doc_cpf = '11111111111'"}) {
+    try {
+      db::Query(db, sql).exec();
+      ADD_FAILURE() << "accepted: " << sql;
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.condition() == db::Condition::MissingReference || e.condition() == db::Condition::ForeignKey)
+          << sql;
+    }
+  }
+}
+
 TEST(ReferenceKeys, NameSearchesIgnoreCaseAndAccents) {
   ClientOnScratch c;
   institution(c.db());
@@ -138,4 +205,10 @@ TEST(ReferenceKeys, NameSearchesIgnoreCaseAndAccents) {
   }
   EXPECT_EQ(count(c.db(), "select count(*) from academic where acd_nome starting with 'damiao'"), 1);
   EXPECT_EQ(count(c.db(), "select count(*) from pais where pais_nome containing 'nao informado'"), 1);
+
+  // the web database's names too: an application typed with accents is found without them
+  ScratchDb web(data::SchemaKind::Web);
+  db::Query(web.db, "insert into candidato (cand_rgc, cand_nome) values ('2025106200001001', 'JOÃO DAMIÃO')").exec();
+  EXPECT_EQ(count(web.db, "select count(*) from candidato where cand_nome containing 'joao damiao'"), 1);
+  EXPECT_EQ(count(web.db, "select count(*) from candidato where cand_nome starting with 'Joao'"), 1);
 }

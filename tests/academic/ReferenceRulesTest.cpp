@@ -70,9 +70,9 @@ TEST(ReferenceRules, SignatoryCourse) {
   exec(s.db, "insert into depto (dep_cent, dep_cod, dep_sigla) values ('06', '0601', 'DMAT')");
   exec(s.db, "insert into depto (dep_cent, dep_cod, dep_sigla) values ('06', '0602', 'DFIS')");
   exec(s.db, "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area)"
-             " values ('MATEMATICA', '06200001', '06', '0601', '3', '10', '100100007')");
+             " values ('MATEMATICA', '06200001', '06', '0601', '3', '00', '000000000')");
   exec(s.db, "insert into curso (cur_nome, cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area)"
-             " values ('FISICA', '06200002', '06', '0602', '3', '10', '100100007')");
+             " values ('FISICA', '06200002', '06', '0602', '3', '00', '000000000')");
   data::Session open, restricted;
   restricted.nivelUsuario = 3;
   restricted.cursosUsuario = {"06200002"};

@@ -139,7 +139,7 @@ TEST_F(Sample, CodesFollowTheirLayoutsAndCheckDigits) {
   // the rule's own examples
   EXPECT_EQ(areaDigit("01000000"), "3");
   EXPECT_EQ(areaDigit("10101010"), "9");
-  db::Query areas(db(), "select area_cod, area_garea, area_area, area_sarea, area_lpesq from area");
+  db::Query areas(db(), "select area_cod, area_garea, area_area, area_sarea, area_lpesq from area where area_cod <> '000000000'");
   int n = 0;
   for (const db::Row& r : areas) {
     const QString code = r["AREA_COD"].text();

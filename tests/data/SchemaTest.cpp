@@ -80,17 +80,17 @@ TEST(Schema, KeysAndReferencesSurfaceAsConditions) {
   db::Query(s.db, "insert into centro (cent_cod, cent_nome) values ('06', 'Centro')").exec();
   db::Query(s.db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento')").exec();
   db::Query(s.db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-                  "values ('06200001', 'Mestrado em Física', '06', '0601', '2', '01', '010000000')").exec();
+                  "values ('06200001', 'Mestrado em Física', '06', '0601', '2', '01', '000000000')").exec();
   struct Case {
     const char* sql;
     db::Condition expected;
   } cases[] = {
       {"insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-       "values ('06200001', 'Outro', '06', '0601', '2', '01', '010000000')", db::Condition::DuplicateKey},
+       "values ('06200001', 'Outro', '06', '0601', '2', '01', '000000000')", db::Condition::DuplicateKey},
       {"insert into curso (cur_cod, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-       "values ('06200002', '06', '0601', '2', '01', '010000000')", db::Condition::RequiredColumn},
+       "values ('06200002', '06', '0601', '2', '01', '000000000')", db::Condition::RequiredColumn},
       {"insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-       "values ('06Z00003', 'Nível que não existe', '06', '0601', 'Z', '01', '010000000')", db::Condition::MissingReference},
+       "values ('06Z00003', 'Nível que não existe', '06', '0601', 'Z', '01', '000000000')", db::Condition::MissingReference},
       {"delete from nivel_curso where nivc_cod = '2'", db::Condition::ForeignKey},
   };
   for (const auto& c : cases) {

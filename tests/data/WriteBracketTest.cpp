@@ -142,7 +142,7 @@ TEST(Scope, ConditionsByLevelAndCourseList) {
   for (auto [cod, cent, depto, nivel] : {std::tuple{"06200001", "06", "0601", "2"}, {"06100002", "06", "0602", "1"},
                                         {"07200003", "07", "0701", "2"}})
     db::Query(s.db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-                    "values (:c, 'Curso', :ce, :d, :n, '01', '010000000')")
+                    "values (:c, 'Curso', :ce, :d, :n, '01', '000000000')")
         .bind("c", cod).bind("ce", cent).bind("d", depto).bind("n", nivel).exec();
   struct Case {
     int level;

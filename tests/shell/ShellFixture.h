@@ -28,7 +28,7 @@ protected:
     db::Query(db, "update or insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')").exec();
     for (const char* code : {"06200001", "06200002", "06300003", "06200004"})
       db::Query(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-                    "values (:c, 'Curso ' || :c, '06', '0601', '2', '01', '010000000')")
+                    "values (:c, 'Curso ' || :c, '06', '0601', '2', '01', '000000000')")
           .bind("c", code).exec();
     addUser("ROOT", 0, "raiz1");
     addUser("CHEFE", 1, "chefe1");

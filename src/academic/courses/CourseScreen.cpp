@@ -288,7 +288,8 @@ void CourseScreen::fieldLeft(const QString& column) {
     setFieldText("CUR_AREA", q.scalar().trimmed());
     setFieldText("CUR_NOME", desc);
     if (desc == "NÃO INFORMADA") {
-      setFieldText("CUR_AREA", "00000000");
+      // the row of an area not informed (nine zeros); the name is typed by the clerk
+      setFieldText("CUR_AREA", "000000000");
       focusField("CUR_NOME");
     }
   }

@@ -34,7 +34,7 @@ inline void department(db::Database& db, const QString& cent, const QString& cod
 
 inline void course(db::Database& db, const QString& cod, const QString& depto, const QString& nome) {
   exec(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-           "values (:c, :n, :cent, :d, :niv, '10', '100100007')",
+           "values (:c, :n, :cent, :d, :niv, '00', '000000000')",
        {{"c", cod}, {"n", nome}, {"cent", cod.left(2)}, {"d", depto}, {"niv", cod.mid(2, 1)}});
 }
 

@@ -33,6 +33,8 @@ struct Databases {
   testing_support::ScratchDb hr{data::SchemaKind::Hr};
   Databases() {
     exec(main.db, "insert into titulacao (tit_cod, tit_nome) values ('DR', 'Doutor')");
+    exec(main.db, "insert into centro (cent_cod, cent_nome) values ('06', 'CCET')");
+    exec(main.db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Matemática')");
     // a professor already known, with an old SIAPE number
     exec(main.db, "insert into docente (doc_cpf, doc_nome, doc_siape, doc_ies) values ('11111111111', 'Beatriz', "
                   "'0000001', 'RUVA')");
@@ -87,10 +89,36 @@ TEST(HrImport, AFailedStepKeepsNothingOfItAndRunsAgainNextTime) {
   EXPECT_THROW(ImportaDocentesRH(d.main.db, d.hr.db, s), db::Error);
   EXPECT_EQ(professor(d.main.db, "22222222222", "doc_nome"), "(none)");      // the whole step rolled back
   EXPECT_EQ(professor(d.main.db, "11111111111", "doc_siape"), "0000001");
-  EXPECT_EQ(count(d.main.db, "select count(*) from lotacao where lot_cod <> '000000000000'"), 1);           // later steps did not run
+  EXPECT_EQ(count(d.main.db, "select count(*) from lotacao where lot_cod <> '000000000000'"), 2);  // copied before
   EXPECT_TRUE(db::Query(d.main.db, "select cnt_dtdocente from controle").scalar().isNull());
 
   exec(d.main.db, "insert into titulacao (tit_cod, tit_nome) values ('XX', 'Outro')");
   EXPECT_TRUE(ImportaDocentesRH(d.main.db, d.hr.db, s));
   EXPECT_EQ(professor(d.main.db, "66666666666", "doc_nome"), "Gil");
+}
+
+// A post or bond that HR's own code tables lack, or a post outside this office's departments: the
+// professor is imported with the codes HR gives, the codes become rows that a later import names,
+// and the department is left empty instead of naming a department that does not exist.
+TEST(HrImport, CodesThisOfficeLacksKeepTheProfessorAndHoldTheKeys) {
+  Databases d;
+  exec(d.hr.db, "insert into servidor (srv_cpf, srv_siape, srv_nome, srv_sexo, srv_tecdoc, srv_sit, srv_titulo, "
+                "srv_lotfunc, srv_lotorig, srv_vinculo) values ('77777777777', '7654321', 'Helena', 'F', 'D', '01', "
+                "'DR', '990100000009', '990100000009', '07')");
+  ASSERT_TRUE(ImportaDocentesRH(d.main.db, d.hr.db, session(1)));
+  EXPECT_EQ(professor(d.main.db, "77777777777", "doc_lotfunc"), "990100000009");
+  EXPECT_EQ(professor(d.main.db, "77777777777", "doc_vinculo"), "07");
+  EXPECT_TRUE(db::Query(d.main.db, "select doc_depto from docente where doc_cpf = '77777777777'").scalar().isNull());
+  EXPECT_EQ(db::Query(d.main.db, "select lot_desc from lotacao where lot_cod = '990100000009'").scalar().text(),
+            "Não Informado");
+  EXPECT_EQ(db::Query(d.main.db, "select vinc_desc from vinculo where vinc_cod = '07'").scalar().text(), "Não Informado");
+  EXPECT_EQ(professor(d.main.db, "11111111111", "doc_depto"), "0601");  // a post of a known department
+
+  // HR describes the post later: the next day's import names it
+  exec(d.hr.db, "insert into lotacao (lot_cod, lot_sigla, lot_desc) values ('990100000009', 'PRAD', 'Pró-Reitoria')");
+  data::Session next = session(1);
+  next.dataSessao = next.dataSessao.addDays(1);
+  ASSERT_TRUE(ImportaDocentesRH(d.main.db, d.hr.db, next));
+  EXPECT_EQ(db::Query(d.main.db, "select lot_desc from lotacao where lot_cod = '990100000009'").scalar().text(),
+            "Pró-Reitoria");
 }

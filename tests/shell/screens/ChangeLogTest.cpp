@@ -25,7 +25,7 @@ struct LogClient : Client {
     exec("update or insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')");
     for (const char* code : {"06200001", "06200002"})
       db::Query(db(), "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-                      "values (:c, 'Curso ' || :c, '06', '0601', '2', '01', '010000000')").bind("c", code).exec();
+                      "values (:c, 'Curso ' || :c, '06', '0601', '2', '01', '000000000')").bind("c", code).exec();
     exec("insert into user_curso (usrc_usuario, usrc_curso) values ('ANA', '06200001')");
     exec("insert into user_curso (usrc_usuario, usrc_curso) values ('ANA', '06200002')");
     const struct { int ano, cod; const char *tipo, *tabela, *data, *login, *obs, *chave; } rows[] = {

@@ -28,13 +28,13 @@ struct ChooserClient : Client {
              "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')",
              "insert into depto (dep_cent, dep_cod, dep_nome) values ('07', '0701', 'Departamento 0701')",
              "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-             "values ('06200001', 'Mestrado em Teste', '06', '0601', '2', '01', '010000000')",
+             "values ('06200001', 'Mestrado em Teste', '06', '0601', '2', '01', '000000000')",
              "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-             "values ('06100002', 'Especializacao em Teste', '06', '0601', '1', '01', '010000000')",
+             "values ('06100002', 'Especializacao em Teste', '06', '0601', '1', '01', '000000000')",
              "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-             "values ('06200009', 'Mestrado Sem Turma', '06', '0601', '2', '01', '010000000')",
+             "values ('06200009', 'Mestrado Sem Turma', '06', '0601', '2', '01', '000000000')",
              "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-             "values ('07200003', 'Curso de Outro Centro', '07', '0701', '2', '01', '010000000')",
+             "values ('07200003', 'Curso de Outro Centro', '07', '0701', '2', '01', '000000000')",
              "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_sit) values ('06200001', 2019, 1, '01')",
              "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_sit) values ('06200001', 2020, 2, '01')",
              "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_sit) values ('06100002', 2020, 1, '01')",

@@ -176,7 +176,7 @@ TEST(UserScreens, AccountRulesByLevel) {
   c.exec("update or insert into centro (cent_cod, cent_nome) values ('06', 'Centro 06')");
   c.exec("update or insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento 0601')");
   c.exec("insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-         "values ('06200001', 'Curso A', '06', '0601', '2', '01', '010000000')");
+         "values ('06200001', 'Curso A', '06', '0601', '2', '01', '000000000')");
   EXPECT_EQ(shell::users::addCourses(c.db(), s, "SEC4", {"06200001"}), 1);
   EXPECT_EQ(c.count("select count(*) from log where log_tabela = 'User_curso' and log_chave = 'SEC4 06200001' "
                     "and log_obs = 'Curso A'"), 1);
@@ -292,9 +292,9 @@ TEST(UserScreens, GrantWalkReachesTheAccountsMenuAndChooser) {
            "insert into centro (cent_cod, cent_sigla, cent_nome) values ('06', 'CCET', 'Ciências Exatas')",
            "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0601', 'DMAT', 'Matemática')",
            "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-           "values ('06200001', 'Mestrado A', '06', '0601', '2', '01', '010000000')",
+           "values ('06200001', 'Mestrado A', '06', '0601', '2', '01', '000000000')",
            "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-           "values ('06200002', 'Mestrado B', '06', '0601', '2', '01', '010000000')",
+           "values ('06200002', 'Mestrado B', '06', '0601', '2', '01', '000000000')",
            "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200002', 2021, 1)",
            // the administrator marked the intake classes as grantable on this screen
            "update operacao set oper_interior = 'S' where oper_programa = 'CADTURMA'"})
