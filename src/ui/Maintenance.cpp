@@ -49,6 +49,23 @@ QString choiceText(const QString& text) {
 
 const QString kCancelQuestion = QStringLiteral("Deseja cancelar as alterações?");
 
+// A password as typed: letters and digits only. The stored-password mark (asterisks) that stands
+// for a password already stored may be erased character by character, but never typed.
+class PasswordValidator : public QValidator {
+public:
+  PasswordValidator(int max, QObject* parent)
+      : QValidator(parent),
+        typed_(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{0,%1}").arg(max))),
+        mark_(QRegularExpression::anchoredPattern(QStringLiteral("\\*{1,%1}").arg(max))) {}
+  State validate(QString& input, int&) const override {
+    if (typed_.match(input).hasMatch()) return Acceptable;
+    return mark_.match(input).hasMatch() ? Intermediate : Invalid;
+  }
+
+private:
+  QRegularExpression typed_, mark_;
+};
+
 // One edited line: a label and one or more fields side by side.
 struct FormPlace {
   QFormLayout* form = nullptr;
@@ -77,7 +94,8 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
       bar->addWidget(b);
     }
   }
-  for (const char* caption : kButtons) {
+  for (const char* name : kButtons) {
+    const QString caption = QString::fromLatin1(name) == "E&xcluir" ? decl.removeButton : QString::fromLatin1(name);
     auto* b = new QPushButton(caption, this);
     b->setAutoDefault(false);
     buttons_.insert(caption, b);
@@ -92,7 +110,7 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
   connect(buttons_["&Editar"], &QPushButton::clicked, this, &MaintenanceScreen::editar);
   connect(buttons_["&Gravar"], &QPushButton::clicked, this, &MaintenanceScreen::gravar);
   connect(buttons_["&Cancelar"], &QPushButton::clicked, this, &MaintenanceScreen::cancelar);
-  connect(buttons_["E&xcluir"], &QPushButton::clicked, this, &MaintenanceScreen::excluir);
+  connect(buttons_[decl.removeButton], &QPushButton::clicked, this, &MaintenanceScreen::excluir);
   connect(buttons_["C&onsultar"], &QPushButton::clicked, this, &MaintenanceScreen::consultar);
   connect(buttons_["&Sair"], &QPushButton::clicked, this, &QDialog::reject);
 
@@ -193,6 +211,10 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
         w = line;
       }
       if (f.kind == Kind::Integer) line->setValidator(new QIntValidator(line));
+      if (f.kind == Kind::Password) {
+        line->setEchoMode(QLineEdit::Password);
+        line->setValidator(new PasswordValidator(f.maxLength > 0 ? f.maxLength : 8, line));
+      }
       if (f.kind == Kind::Money) {
         line->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9.]{0,17}(,[0-9]{0,2})?"), line));
         line->setAlignment(Qt::AlignRight);
@@ -324,7 +346,7 @@ void MaintenanceScreen::setState(State s) {
     const QString c = it.key();
     bool on = false;
     if (browsing) on = c == "&Novo" || c == "C&onsultar" || c == "&Sair" || c.contains('<') || c.contains('>') ||
-                       ((c == "&Editar" || c == "E&xcluir") && hasRecord());
+                       ((c == "&Editar" || c == spec_.removeButton) && hasRecord());
     else on = c == "&Gravar" || c == "&Cancelar";
     it.value()->setEnabled(on);
   }
@@ -750,9 +772,7 @@ bool MaintenanceScreen::excluir() {
     std::unique_ptr<db::Transaction> webTx;
     if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
     beforeRowRemoved(w, current_);
-    db::Query q(db, QStringLiteral("delete from %1 where %2").arg(spec_.table, keyWhere(spec_.keyColumns)));
-    for (int i = 0; i < spec_.keyColumns.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), current_.value(spec_.keyColumns[i]));
-    if (q.exec() == 0) throw db::rowRemovedByAnother();
+    if (removeRow(db, current_)) following = keysOf(current_);
     const WriteEntries entries = writeEntries('E', current_, current_);
     for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
     for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
@@ -770,6 +790,13 @@ bool MaintenanceScreen::excluir() {
   if (grid_) reloadGrid(following.value_or(QStringList{}));
   else if (following) load(*following);
   return true;
+}
+
+bool MaintenanceScreen::removeRow(db::Database& db, const Record& values) {
+  db::Query q(db, QStringLiteral("delete from %1 where %2").arg(spec_.table, keyWhere(spec_.keyColumns)));
+  for (int i = 0; i < spec_.keyColumns.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), values.value(spec_.keyColumns[i]));
+  if (q.exec() == 0) throw db::rowRemovedByAnother();
+  return false;
 }
 
 void MaintenanceScreen::consultar() {

@@ -42,7 +42,9 @@ namespace ui {
 using Record = QMap<QString, db::Value>;  // upper-case column -> value
 
 struct MaintenanceField {
-  enum class Kind { Text, Integer, Date, Memo, Choice, Money, Radio };
+  // Password: shown as '*', letters and digits only; a shown stored-password mark can be erased
+  // but not typed.
+  enum class Kind { Text, Integer, Date, Memo, Choice, Money, Radio, Password };
   QString column;
   QString label;
   int maxLength = 0;
@@ -127,6 +129,7 @@ struct MaintenanceSpec {
   // "C&onsultar": the chosen row's column -> the record's column, to find the record
   // (empty: the key columns by their own names).
   std::vector<std::pair<QString, QString>> browseMatch;
+  QString removeButton = QStringLiteral("E&xcluir");  // the removal's caption
 };
 
 class MaintenanceScreen : public QDialog {
@@ -184,6 +187,9 @@ protected:
   virtual void afterWrite(data::WriteBracket& w, QChar op, const Record& before, const Record& after) {}
   // Writes in the removal's bracket before the row is deleted (rows that hang from it).
   virtual void beforeRowRemoved(data::WriteBracket& w, const Record& values) {}
+  // The removal itself, in its bracket. Default: deletes the row by its key. A screen whose removal
+  // keeps the row (an account is deactivated, never deleted) returns true, and the row is shown again.
+  virtual bool removeRow(db::Database& db, const Record& values);
   // Normalises the values before they are checked and written.
   virtual void prepare(Record& values, bool inserting) {}
   // "&Editar": may refuse (throw) or lock fields (setFieldLocked).

@@ -1,132 +1,123 @@
 #include "shell/users/AccountScreen.h"
 
-#include "data/ops/Rows.h"
+#include "data/Password.h"
 #include "ui/Application.h"
-#include "ui/Browse.h"
 #include "ui/Dialogs.h"
-#include "ui/Fields.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QValidator>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace shell::users {
 
 namespace {
-QString code(const QComboBox* c) { return c->currentText().section(" - ", 0, 0).trimmed(); }
-void selectCode(QComboBox* c, const QString& v) {
-  for (int i = 0; i < c->count(); ++i)
-    if (c->itemText(i).section(" - ", 0, 0).trimmed() == v) return c->setCurrentIndex(i);
-  c->setCurrentIndex(-1);
-}
-// A password as typed: letters and digits only. The stored-password mark ("********") may be
-// erased character by character, but never typed.
-class PasswordValidator : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    static const QRegularExpression typed(QRegularExpression::anchoredPattern("[A-Za-z0-9]{0,8}"));
-    static const QRegularExpression mark(QRegularExpression::anchoredPattern("\\*{1,8}"));
-    if (typed.match(input).hasMatch()) return Acceptable;
-    return mark.match(input).hasMatch() ? Intermediate : Invalid;
-  }
-};
 
-QLineEdit* lineEdit(int max, QWidget* parent, bool upper = false) {
-  auto* e = new QLineEdit(parent);
-  e->setMaxLength(max);
-  if (upper) ui::makeUpperCase(e);
-  return e;
+using F = ui::MaintenanceField;
+using Kind = ui::MaintenanceField::Kind;
+
+const QString kAccountPage = QStringLiteral("Cadastro de Usuários");
+const QString kConfirmation = QStringLiteral("CONFIRMACAO");  // shown beside the password, not a column
+
+QStringList codeItems(db::Database& db, const QString& sql, bool blankFirst) {
+  QStringList items;
+  if (blankFirst) items << QString();
+  for (const db::Row& r : db::Query(db, sql)) items << r[0].trimmed() + " - " + r[1].trimmed();
+  return items;
 }
-QVBoxLayout* arrows(QWidget* parent, std::initializer_list<std::pair<const char*, std::function<void()>>> items,
-                    QMap<QString, QPushButton*>& buttons) {
+
+QStringList departmentItems(db::Database& db, const QString& centre) {
+  QStringList items = {QString()};
+  if (centre.isEmpty()) return items;
+  db::Query q(db, "select distinct cent_sigla, dep_cod, dep_sigla, dep_nome, dep_cent from centro, depto "
+                  "where cent_cod = dep_cent and dep_cent = :centro order by dep_cod");
+  q.bind("centro", centre);
+  for (const db::Row& r : q) items << r["DEP_COD"].trimmed() + " - " + r["DEP_NOME"].trimmed();
+  return items;
+}
+
+ui::MaintenanceSpec accountDeclaration(db::Database& db) {
+  ui::MaintenanceSpec d{
+      .screenClass = "TFrmCadUser",
+      .caption = "Cadastro de Usuários",
+      .table = "USUARIO",
+      .keyColumns = {"USER_LOGIN"},
+      .browseScreen = "TFrmConUser",
+      .deleteQuestion = "Deseja realmente desativar o usuário ?",
+      .writtenColumns = {"USER_NIVEL", "USER_NOME", "USER_CENTRO", "USER_DEPTO", "USER_NIVCURSO"},
+      .removeButton = "&Excluir"};
+  // Every department is listed while browsing, so that any account shows its own; while editing
+  // the list follows the centre.
+  d.fields = {
+      F{.column = "USER_LOGIN", .label = "Login:", .maxLength = 8, .upper = true, .page = kAccountPage},
+      F{.column = "USER_NOME", .label = "Nome:", .maxLength = 60, .upper = true, .page = kAccountPage},
+      F{.column = "USER_NIVEL", .label = "Nível:", .kind = Kind::Choice, .options = accountLevelItems(), .page = kAccountPage},
+      F{.column = "USER_CENTRO", .label = "Centro:", .kind = Kind::Choice,
+        .options = codeItems(db, "select cent_cod, cent_nome from centro order by cent_cod", true), .page = kAccountPage},
+      F{.column = "USER_DEPTO", .label = "Departamento:", .kind = Kind::Choice,
+        .options = codeItems(db, "select dep_cod, dep_nome from depto order by dep_cod", true), .page = kAccountPage},
+      F{.column = "USER_NIVCURSO", .label = "Tipo de Acesso:", .kind = Kind::Choice,
+        .options = QStringList{"0 - Todos"} +
+                   codeItems(db, "select nivc_cod, nivc_nome from nivel_curso where nivc_cod <> '0' order by nivc_cod", false),
+        .page = kAccountPage},
+      F{.column = "USER_SENHA", .label = "Senha:", .maxLength = 8, .kind = Kind::Password, .page = kAccountPage},
+      F{.column = kConfirmation, .label = "Confirmação:", .maxLength = 8, .kind = Kind::Password, .page = kAccountPage},
+      F{.column = "USER_ATIVO", .hidden = true, .initial = "S"}};
+  return d;
+}
+
+// The field that gets the cursor for each check of "&Gravar".
+QString fieldOfRefusal(const QString& message) {
+  static const QMap<QString, QString> fields = {
+      {"Login do usuário deve ser preenchido!", "USER_LOGIN"},
+      {"Nome do Usuário deve ser preenchido!", "USER_NOME"},
+      {"Nível do usuário deve ser inferior ao nível informado!", "USER_NIVEL"},
+      {"Tipo de Acesso deve ser informado!", "USER_NIVCURSO"},
+      {"Senha deve ser preenchida!", "USER_SENHA"},
+      {"Confirmação da senha deve ser preenchida!", kConfirmation},
+      {"Senha Incompatível !", kConfirmation}};
+  return fields.value(message);
+}
+
+QPushButton* arrowColumn(QWidget* page, QHBoxLayout* row,
+                         std::initializer_list<std::pair<const char*, std::function<void()>>> items,
+                         QList<QPushButton*>& arrows) {
   auto* col = new QVBoxLayout;
   col->addStretch();
+  QPushButton* first = nullptr;
   for (const auto& [caption, f] : items) {
-    auto* b = new QPushButton(caption, parent);
-    QObject::connect(b, &QPushButton::clicked, parent, f);
-    buttons.insert(caption, b);
+    auto* b = new QPushButton(caption, page);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, page, f);
+    arrows << b;
     col->addWidget(b);
+    if (!first) first = b;
   }
   col->addStretch();
-  return col;
+  row->addLayout(col);
+  return first;
 }
+
 }  // namespace
 
-AccountScreen::AccountScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), ctx_(ctx) {
-  setWindowTitle("Cadastro de Usuários");
-  db::Database& db = ctx_.connections.main();
-  auto* tabs = new QTabWidget(this);
-
-  // Account tab.
-  auto* page = new QWidget(tabs);
-  auto* form = new QFormLayout(page);
-  login = lineEdit(8, page, true);
-  nome = lineEdit(60, page, true);
-  nivel = new QComboBox(page);
+AccountScreen::AccountScreen(const ui::OpenContext& ctx)
+    : ui::MaintenanceScreen(accountDeclaration(ctx.connections.main()), ctx) {
+  login = qobject_cast<QLineEdit*>(fieldWidget("USER_LOGIN"));
+  nome = qobject_cast<QLineEdit*>(fieldWidget("USER_NOME"));
+  senha = qobject_cast<QLineEdit*>(fieldWidget("USER_SENHA"));
+  confirmacao = qobject_cast<QLineEdit*>(fieldWidget(kConfirmation));
+  nivel = qobject_cast<QComboBox*>(fieldWidget("USER_NIVEL"));
+  centro = qobject_cast<QComboBox*>(fieldWidget("USER_CENTRO"));
+  depto = qobject_cast<QComboBox*>(fieldWidget("USER_DEPTO"));
+  nivCurso = qobject_cast<QComboBox*>(fieldWidget("USER_NIVCURSO"));
   nivel->setPlaceholderText("0 - Adm. Sistema");  // shown for such an account, never offered
-  nivel->addItems(accountLevelItems());
-  centro = new QComboBox(page);
-  centro->addItem("");
-  for (const db::Row& r : db::Query(db, "select cent_cod, cent_nome from centro order by cent_cod"))
-    centro->addItem(r[0].trimmed() + " - " + r[1].trimmed());
-  depto = new QComboBox(page);
-  nivCurso = new QComboBox(page);
-  nivelCursos = new QComboBox;
-  nivCurso->addItem("0 - Todos");
-  for (const db::Row& r : db::Query(db, "select nivc_cod, nivc_nome from nivel_curso where nivc_cod <> '0' order by nivc_cod")) {
-    nivCurso->addItem(r[0].trimmed() + " - " + r[1].trimmed());
-    nivelCursos->addItem(r[0].trimmed() + " -  " + r[1].trimmed());
-  }
-  senha = lineEdit(8, page);
-  confirmacao = lineEdit(8, page);
-  for (QLineEdit* e : {senha, confirmacao}) {
-    e->setEchoMode(QLineEdit::Password);
-    e->setValidator(new PasswordValidator(e));
-  }
-  // The department list follows the centre; a new centre clears the department.
-  connect(centro, &QComboBox::activated, this, [this] {
-    if (code(centro) == shownCentre_) return;
-    fillDepartments(code(centro));
-    depto->setCurrentIndex(-1);
-  });
-  form->addRow("Login:", login);
-  form->addRow("Nome:", nome);
-  form->addRow("Nível:", nivel);
-  form->addRow("Centro:", centro);
-  form->addRow("Departamento:", depto);
-  form->addRow("Tipo de Acesso:", nivCurso);
-  form->addRow("Senha:", senha);
-  form->addRow("Confirmação:", confirmacao);
-  auto* row = new QHBoxLayout;
-  const std::pair<const char*, std::function<void()>> cycle[] = {
-      {"&Novo", [this] { novo(); }},         {"&Editar", [this] { editar(); }},
-      {"&Gravar", [this] { gravar(); }},     {"&Cancelar", [this] { cancelar(); }},
-      {"&Excluir", [this] { excluir(); }},   {"C&onsultar", [this] { consultar(); }},
-      {"&Sair", [this] { reject(); }}};
-  for (const auto& [caption, f] : cycle) {  // NOLINT
-    auto* b = new QPushButton(caption, page);
-    connect(b, &QPushButton::clicked, this, f);
-    buttons_.insert(caption, b);
-    row->addWidget(b);
-  }
-  form->addRow(row);
-  tabs->addTab(page, "Cadastro de Usuários");
-  connect(confirmacao, &QLineEdit::editingFinished, this, [this] {
-    if (state_ != State::Browse && !senha->text().trimmed().isEmpty() && !confirmacao->text().trimmed().isEmpty() &&
-        senha->text().trimmed() != confirmacao->text().trimmed())
-      ui::showError("Senha Incompatível !", this);
-  });
+  for (const ui::MaintenanceField& f : decl().fields)
+    if (f.column == "USER_DEPTO") allDepartments_ = f.options;
 
-  // Permissions tab.
-  auto* perm = new QWidget(tabs);
+  // Permissions page: the operations of the chosen module the account lacks, and its grants.
+  auto* perm = new QWidget(this);
   auto* pl = new QVBoxLayout(perm);
   modulo = new QComboBox(perm);
   modulo->addItems({"1 - Cadastro", "2 - Tabelas", "3 - Consulta", "4 - Relatórios", "5 - Internet", "6 - Financeiro",
@@ -136,71 +127,183 @@ AccountScreen::AccountScreen(const ui::OpenContext& ctx) : QDialog(ctx.parent), 
   operacoes = new MarkList({{"OPER_COD", "Código"}, {"OPER_DESC", "Operação"}}, perm);
   permissoes = new QListWidget(perm);
   prow->addWidget(operacoes, 1);
-  prow->addLayout(arrows(perm, {{">", [this] { addMarkedGrants(); }}, {">>", [this] { addAllGrants(); }},
-                                {"<", [this] { removeGrant(); }}, {"<<", [this] { removeAllGrants(); }}},
-                         buttons_));
+  arrowColumn(perm, prow,
+              {{">", [this] { addMarkedGrants(); }}, {">>", [this] { addAllGrants(); }},
+               {"<", [this] { removeGrant(); }}, {"<<", [this] { removeAllGrants(); }}},
+              arrows_);
   prow->addWidget(permissoes, 1);
   pl->addLayout(prow);
-  tabs->addTab(perm, "Permissões");
+  addPage("Permissões", perm);
   connect(modulo, &QComboBox::currentIndexChanged, this, [this] { refreshLists(); });
 
-  // Courses tab.
-  auto* cur = new QWidget(tabs);
+  // Courses page: the courses of the chosen level the account lacks, and its course list.
+  auto* cur = new QWidget(this);
   auto* cl = new QVBoxLayout(cur);
-  nivelCursos->setParent(cur);
+  nivelCursos = new QComboBox(cur);
+  for (const db::Row& r : db::Query(database(), "select nivc_cod, nivc_nome from nivel_curso where nivc_cod <> '0' "
+                                                "order by nivc_cod"))
+    nivelCursos->addItem(r[0].trimmed() + " -  " + r[1].trimmed());
   cl->addWidget(nivelCursos);
   auto* crow = new QHBoxLayout;
   cursosLivres = new MarkList({{"CUR_COD", "Curso"}, {"CUR_NOME", "Nome"}}, cur);
   cursos = new QListWidget(cur);
   crow->addWidget(cursosLivres, 1);
-  crow->addLayout(arrows(cur, {{"Incluir >", [this] { addCourse(); }}, {"Incluir >>", [this] { addAllCourses(); }},
-                               {"< Excluir", [this] { removeCourse(); }}, {"<< Excluir", [this] { removeAllCourses(); }}},
-                         buttons_));
+  arrowColumn(cur, crow,
+              {{"Incluir >", [this] { addCourse(); }}, {"Incluir >>", [this] { addAllCourses(); }},
+               {"< Excluir", [this] { removeCourse(); }}, {"<< Excluir", [this] { removeAllCourses(); }}},
+              arrows_);
   crow->addWidget(cursos, 1);
   cl->addLayout(crow);
-  tabs->addTab(cur, "Cursos");
+  addPage("Cursos", cur);
   connect(nivelCursos, &QComboBox::currentIndexChanged, this, [this] { refreshLists(); });
 
-  auto* outer = new QVBoxLayout(this);
-  outer->addWidget(tabs);
   resize(860, 560);
-  ui::EnterMovesFocus::install(this);
-  load(ctx_.session.loginUsuario);
-  setState(State::Browse);
+  load(context().session.loginUsuario);  // opens on the user's own account
 }
 
-bool AccountScreen::load(const QString& who) {
-  const data::Session& s = ctx_.session;
-  db::Query q(ctx_.connections.main(), visibleAccountsSql(s) + " and user_login = :quem");
+QPushButton* AccountScreen::button(const QString& caption) const {
+  for (QPushButton* b : arrows_)
+    if (b->text() == caption) return b;
+  return ui::MaintenanceScreen::button(caption);
+}
+
+ui::Record AccountScreen::readRecord(const QStringList& keyValues) const {
+  const data::Session& s = context().session;
+  db::Query q(database(), visibleAccountsSql(s) + " and user_login = :quem");
   bindVisibleAccounts(q, s);
-  q.bind("quem", who);
-  const auto r = q.first();
-  current_.clear();
-  if (r)
-    for (const QString& n : r->names()) current_.insert(n, (*r)[n].trimmed());
-  login->setText(current_.value("USER_LOGIN"));
-  nome->setText(current_.value("USER_NOME"));
-  selectCode(nivel, current_.value("USER_NIVEL"));
-  selectCode(centro, current_.value("USER_CENTRO"));
-  fillDepartments(current_.value("USER_CENTRO"));
-  selectCode(depto, current_.value("USER_DEPTO"));
-  selectCode(nivCurso, current_.value("USER_NIVCURSO"));
-  const QString shown = r ? kStoredPassword : QString();
-  senha->setText(shown);
-  confirmacao->setText(shown);
-  refreshLists();
-  return bool(r);
+  q.bind("quem", keyValues.value(0));
+  ui::Record r;
+  if (const auto row = q.first()) {
+    for (const QString& n : row->names()) r.insert(n, (*row)[n]);
+    // A stored password is a hash: the fields show the mark that stands for it.
+    r.insert("USER_SENHA", kStoredPassword);
+    r.insert(kConfirmation, kStoredPassword);
+  }
+  return r;
+}
+
+void AccountScreen::onStateChanged(State s) {
+  // Grants and courses are given while the account is being edited (a new one has none yet).
+  for (QPushButton* b : arrows_) b->setEnabled(s == State::Edit);
+  if (s == State::Browse) {
+    if (narrowed_) {
+      narrowed_ = false;
+      setFieldOptions("USER_DEPTO", allDepartments_);
+      setFieldValue("USER_DEPTO", current().value("USER_DEPTO"));
+    }
+    refreshLists();
+  } else {
+    const db::Value dept = fieldValue("USER_DEPTO");
+    showDepartments(fieldValue("USER_CENTRO").text());
+    setFieldValue("USER_DEPTO", dept);
+  }
+}
+
+void AccountScreen::onNew(ui::Record& values) {
+  const data::Session& s = context().session;
+  if (const QString m = newRefusal(s); !m.isEmpty()) throw ui::Refusal(m);
+  values.insert("USER_NIVEL", "4");
+  values.insert("USER_NIVCURSO", "0");
+  if (s.nivelUsuario >= 3) {
+    // A secretariat creates accounts of its own centre and department, at level 4.
+    values.insert("USER_CENTRO", s.deptoUsuario.left(2));
+    values.insert("USER_DEPTO", s.deptoUsuario);
+    setFieldLocked("USER_NIVEL", true);
+    setFieldLocked("USER_CENTRO", true);
+  }
+}
+
+void AccountScreen::beforeEdit(const ui::Record& values) {
+  const data::Session& s = context().session;
+  const int level = values.value("USER_NIVEL").isNull() ? -1 : values.value("USER_NIVEL").toInt();
+  if (const QString m = editRefusal(s, account(), level); !m.isEmpty()) throw ui::Refusal(m);
+  const int me = s.nivelUsuario;
+  setFieldLocked("USER_NIVEL", me > 2);
+  setFieldLocked("USER_CENTRO", me > 2);
+  const bool lockDept = me == 4 || (me == 3 && level == 3);
+  setFieldLocked("USER_DEPTO", lockDept);
+  setFieldLocked("USER_NIVCURSO", lockDept);
+  setFieldLocked("USER_NOME", account() == s.loginUsuario);
+  newPasswordHash_.clear();
+}
+
+void AccountScreen::fieldLeft(const QString& column) {
+  if (state() == State::Browse) return;
+  if (column == "USER_CENTRO") {
+    // A new centre lists its departments and clears the department.
+    const QString centre = fieldValue("USER_CENTRO").text();
+    if (centre == shownCentre_) return;
+    showDepartments(centre);
+    setFieldValue("USER_DEPTO", {});
+  } else if (column == kConfirmation) {
+    const QString a = fieldText("USER_SENHA").trimmed(), b = fieldText(kConfirmation).trimmed();
+    if (!a.isEmpty() && !b.isEmpty() && a != b) ui::showError("Senha Incompatível !", this);
+  }
+}
+
+void AccountScreen::showDepartments(const QString& centre) {
+  shownCentre_ = centre;
+  narrowed_ = true;
+  setFieldOptions("USER_DEPTO", departmentItems(database(), centre));
+}
+
+void AccountScreen::prepare(ui::Record& values, bool inserting) {
+  // An account of level 0 keeps it: the list never offers that level.
+  std::optional<int> level;
+  if (!values.value("USER_NIVEL").isNull()) level = values.value("USER_NIVEL").toInt();
+  else if (!inserting && !current().value("USER_NIVEL").isNull()) level = current().value("USER_NIVEL").toInt();
+  const AccountForm form{.login = values.value("USER_LOGIN").text(),
+                         .nome = values.value("USER_NOME").text(),
+                         .nivel = level,
+                         .centro = values.value("USER_CENTRO").text(),
+                         .depto = values.value("USER_DEPTO").text(),
+                         .nivCurso = values.value("USER_NIVCURSO").text(),
+                         .senha = fieldText("USER_SENHA"),
+                         .confirmacao = fieldText(kConfirmation)};
+  if (const QString m = accountRefusal(context().session, form); !m.isEmpty()) throw ui::Refusal(m, fieldOfRefusal(m));
+  values.remove(kConfirmation);
+  values.insert("USER_LOGIN", form.login.trimmed().toUpper());
+  values.insert("USER_NIVEL", level ? db::Value(*level) : db::Value());
+  const QString typed = form.senha.trimmed();
+  if (inserting) {
+    values.insert("USER_SENHA", data::hashPassword(typed));
+  } else {
+    // The stored hash is written again only when a new password was typed.
+    values.remove("USER_SENHA");
+    newPasswordHash_ = typed == kStoredPassword ? QString() : data::hashPassword(typed);
+  }
+}
+
+void AccountScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& after) {
+  if (op != 'A' || newPasswordHash_.isEmpty()) return;
+  w.exec("update usuario set user_senha = :senha where user_login = :login",
+         {{"senha", newPasswordHash_}, {"login", after.value("USER_LOGIN")}});
+  newPasswordHash_.clear();
+}
+
+void AccountScreen::beforeDeleteQuestion(const ui::Record& values) {
+  const int level = values.value("USER_NIVEL").isNull() ? -1 : values.value("USER_NIVEL").toInt();
+  if (const QString m = deactivateRefusal(context().session, level); !m.isEmpty()) throw ui::Refusal(m);
+}
+
+bool AccountScreen::removeRow(db::Database& db, const ui::Record& values) {
+  // Accounts are never removed: the account is deactivated and stays on the screen.
+  db::Query(db, "update usuario set user_ativo = 'N' where user_login = :login")
+      .bind("login", values.value("USER_LOGIN"))
+      .exec();
+  return true;
 }
 
 void AccountScreen::refreshLists() {
-  db::Database& db = ctx_.connections.main();
+  db::Database& db = database();
   const QString who = account();
-  operacoes->setRows(who.isEmpty() ? std::vector<db::Row>{}
-                                   : grantableOperations(db, ctx_.session, code(modulo), who));
+  const QString tipo = modulo->currentText().section(" - ", 0, 0).trimmed();
+  operacoes->setRows(who.isEmpty() ? std::vector<db::Row>{} : grantableOperations(db, context().session, tipo, who));
   grants_ = who.isEmpty() ? std::vector<db::Row>{} : grantsOf(db, who);
   permissoes->clear();
   for (const db::Row& g : grants_) permissoes->addItem(g["OPER_COD"].text() + " - " + g["OPER_DESC"].trimmed());
-  cursosLivres->setRows(who.isEmpty() ? std::vector<db::Row>{} : coursesToAdd(db, code(nivelCursos), who));
+  const QString level = nivelCursos->currentText().section(" - ", 0, 0).trimmed();
+  cursosLivres->setRows(who.isEmpty() ? std::vector<db::Row>{} : coursesToAdd(db, level, who));
   courses_ = who.isEmpty() ? std::vector<db::Row>{} : coursesOf(db, who);
   cursos->clear();
   for (const db::Row& c : courses_) cursos->addItem(c["USRC_CURSO"].trimmed() + " - " + c["CUR_NOME"].trimmed());
@@ -208,206 +311,69 @@ void AccountScreen::refreshLists() {
   if (cursos->count()) cursos->setCurrentRow(0);
 }
 
-void AccountScreen::setState(State st) {
-  state_ = st;
-  const bool editing = st != State::Browse;
-  const int me = ctx_.session.nivelUsuario;
-  for (QWidget* w : std::initializer_list<QWidget*>{login, nome, nivel, centro, depto, nivCurso, senha, confirmacao})
-    w->setEnabled(editing);
-  if (st == State::Edit) {
-    login->setEnabled(false);
-    nivel->setEnabled(me <= 2);
-    centro->setEnabled(me <= 2);
-    const bool lockDept = me == 4 || (me == 3 && current_.value("USER_NIVEL") == "3");
-    depto->setEnabled(!lockDept);
-    nivCurso->setEnabled(!lockDept);
-    nome->setEnabled(account() != ctx_.session.loginUsuario);
-  }
-  if (st == State::Insert && me >= 3) {
-    nivel->setEnabled(false);
-    centro->setEnabled(false);
-  }
-  buttons_["&Novo"]->setEnabled(!editing);
-  buttons_["&Editar"]->setEnabled(!editing && !current_.isEmpty());
-  buttons_["&Excluir"]->setEnabled(!editing && !current_.isEmpty());
-  buttons_["C&onsultar"]->setEnabled(!editing);
-  buttons_["&Gravar"]->setEnabled(editing);
-  buttons_["&Cancelar"]->setEnabled(editing);
-  buttons_["&Sair"]->setEnabled(!editing);
-  // Grants and courses are given while the account is being edited (a new one has none yet).
-  for (const char* b : {">", ">>", "<", "<<", "Incluir >", "Incluir >>", "< Excluir", "<< Excluir"})
-    buttons_[b]->setEnabled(st == State::Edit);
-}
-
-AccountForm AccountScreen::form() const {
-  // An account of level 0 keeps it: the list never offers that level.
-  std::optional<int> level;
-  if (nivel->currentIndex() >= 0) level = code(nivel).toInt();
-  else if (state_ == State::Edit && !current_.value("USER_NIVEL").isEmpty()) level = current_.value("USER_NIVEL").toInt();
-  return AccountForm{.login = login->text(),
-                     .nome = nome->text(),
-                     .nivel = level,
-                     .centro = code(centro),
-                     .depto = code(depto),
-                     .nivCurso = code(nivCurso),
-                     .senha = senha->text(),
-                     .confirmacao = confirmacao->text()};
-}
-
-void AccountScreen::fillDepartments(const QString& centre) {
-  shownCentre_ = centre;
-  depto->clear();
-  depto->addItem("");
-  if (centre.isEmpty()) return;
-  db::Query q(ctx_.connections.main(),
-              "select distinct cent_sigla, dep_cod, dep_sigla, dep_nome, dep_cent from centro, depto "
-              "where cent_cod = dep_cent and dep_cent = :centro order by dep_cod");
-  q.bind("centro", centre);
-  for (const db::Row& r : q) depto->addItem(r["DEP_COD"].trimmed() + " - " + r["DEP_NOME"].trimmed());
-}
-
-bool AccountScreen::run(const std::function<void()>& f) {
+void AccountScreen::change(const std::function<void()>& f) {
   try {
     f();
-    return true;
   } catch (...) {
     // a refusal shows its own text; an engine error its condition in the system's words
     ui::showError(ui::exceptionText(std::current_exception()), this);
-    return false;
-  }
-}
-
-void AccountScreen::reject() {
-  if (state_ != State::Browse) {
-    if (ui::Pergunta("Deseja cancelar as alterações?") == "S") cancelar();
-    return;
-  }
-  QDialog::reject();
-}
-
-void AccountScreen::novo() {
-  if (const QString m = newRefusal(ctx_.session); !m.isEmpty()) return ui::showError(m, this);
-  current_.clear();
-  for (QLineEdit* e : {login, nome, senha, confirmacao}) e->clear();
-  selectCode(nivel, "4");
-  nivCurso->setCurrentIndex(0);
-  centro->setCurrentIndex(0);
-  fillDepartments({});
-  if (ctx_.session.nivelUsuario >= 3) {
-    selectCode(centro, ctx_.session.deptoUsuario.left(2));
-    fillDepartments(ctx_.session.deptoUsuario.left(2));
-    selectCode(depto, ctx_.session.deptoUsuario);
   }
   refreshLists();
-  setState(State::Insert);
-  login->setFocus();
-}
-
-void AccountScreen::editar() {
-  if (current_.isEmpty()) return;
-  if (const QString m = editRefusal(ctx_.session, account(), current_.value("USER_NIVEL").toInt()); !m.isEmpty())
-    return ui::showError(m, this);
-  setState(State::Edit);
-  senha->setText(kStoredPassword);
-  confirmacao->setText(kStoredPassword);
-}
-
-bool AccountScreen::gravar() {
-  const bool inserting = state_ == State::Insert;
-  const AccountForm f = form();
-  if (!run([&] { saveAccount(ctx_.connections.main(), ctx_.session, f, inserting); })) return false;
-  setState(State::Browse);
-  load(f.login.trimmed().toUpper());
-  return true;
-}
-
-void AccountScreen::cancelar() {
-  const QString who = account();
-  setState(State::Browse);
-  load(who.isEmpty() ? ctx_.session.loginUsuario : who);
-}
-
-bool AccountScreen::excluir() {
-  if (current_.isEmpty()) return false;
-  if (const QString m = deactivateRefusal(ctx_.session, current_.value("USER_NIVEL").toInt()); !m.isEmpty())
-    return ui::showError(m, this), false;
-  if (ui::Pergunta("Deseja realmente desativar o usuário ?") != "S") return false;
-  if (!run([&] { deactivate(ctx_.connections.main(), account()); })) return false;
-  load(account());
-  return true;
-}
-
-void AccountScreen::consultar() {
-  const ui::BrowseSpec* decl = ui::findBrowseSpec("TFrmConUser");
-  if (!decl) return;
-  db::Row chosen;
-  ui::OpenContext pick = ctx_;
-  pick.parent = this;
-  pick.chosen = &chosen;
-  const bool view = ctx_.session.modoConsulta;
-  ctx_.session.modoConsulta = false;
-  ctx_.session.escolheu = false;
-  ui::BrowseScreen b(*decl, pick);
-  b.exec();
-  ctx_.session.modoConsulta = view;
-  if (ctx_.session.escolheu) load(chosen["USER_LOGIN"].trimmed());
 }
 
 void AccountScreen::addMarkedGrants() {
-  if (code(modulo) == "3") return ui::showError(kQueriesFree, this);
+  if (modulo->currentText().startsWith("3")) return ui::showError(kQueriesFree, this);
   QList<int> codes;
   for (const QString& c : operacoes->values("OPER_COD", true)) codes << c.toInt();
-  if (run([&] { grant(ctx_.connections.main(), ctx_.session, account(), codes); }))
+  change([&] {
+    grant(database(), context().session, account(), codes);
     ui::Mensagem("Processo executado com sucesso!");
-  refreshLists();
+  });
 }
 
 void AccountScreen::addAllGrants() {
-  if (code(modulo) == "3") return ui::showError(kQueriesFree, this);
+  if (modulo->currentText().startsWith("3")) return ui::showError(kQueriesFree, this);
   QList<int> codes;
   for (const QString& c : operacoes->values("OPER_COD", false)) codes << c.toInt();
-  run([&] { grant(ctx_.connections.main(), ctx_.session, account(), codes); });
-  refreshLists();
+  change([&] { grant(database(), context().session, account(), codes); });
 }
 
 void AccountScreen::removeGrant() {
   const int i = permissoes->currentRow();
   if (i < 0 || i >= int(grants_.size())) return;
-  run([&] { revoke(ctx_.connections.main(), ctx_.session, account(), {grants_[size_t(i)]["ROT_COD"].toInt()}); });
-  refreshLists();
+  const int code = grants_[size_t(i)]["ROT_COD"].toInt();
+  change([&] { revoke(database(), context().session, account(), {code}); });
 }
 
 void AccountScreen::removeAllGrants() {
   QList<int> codes;
   for (const db::Row& g : grants_) codes << g["ROT_COD"].toInt();
-  run([&] { revoke(ctx_.connections.main(), ctx_.session, account(), codes); });
-  refreshLists();
+  change([&] { revoke(database(), context().session, account(), codes); });
 }
 
 void AccountScreen::addCourse() {
   const db::Row* c = cursosLivres->current();
   if (!c) return;
-  run([&] { addCourses(ctx_.connections.main(), ctx_.session, account(), {(*c)["CUR_COD"].trimmed()}); });
-  refreshLists();
+  const QString code = (*c)["CUR_COD"].trimmed();
+  change([&] { addCourses(database(), context().session, account(), {code}); });
 }
 
 void AccountScreen::addAllCourses() {
-  run([&] { addCourses(ctx_.connections.main(), ctx_.session, account(), cursosLivres->values("CUR_COD", false)); });
-  refreshLists();
+  const QStringList all = cursosLivres->values("CUR_COD", false);
+  change([&] { addCourses(database(), context().session, account(), all); });
 }
 
 void AccountScreen::removeCourse() {
   const int i = cursos->currentRow();
   if (i < 0 || i >= int(courses_.size())) return;
-  run([&] { removeCourses(ctx_.connections.main(), ctx_.session, account(), {courses_[size_t(i)]["USRC_CURSO"].trimmed()}); });
-  refreshLists();
+  const QString code = courses_[size_t(i)]["USRC_CURSO"].trimmed();
+  change([&] { removeCourses(database(), context().session, account(), {code}); });
 }
 
 void AccountScreen::removeAllCourses() {
   QStringList all;
   for (const db::Row& c : courses_) all << c["USRC_CURSO"].trimmed();
-  run([&] { removeCourses(ctx_.connections.main(), ctx_.session, account(), all); });
-  refreshLists();
+  change([&] { removeCourses(database(), context().session, account(), all); });
 }
 
 }  // namespace shell::users

@@ -1,35 +1,25 @@
 #pragma once
-// The account screen TFrmCadUser ("Cadastro de Usuários"): the account, its granted operations
-// and its course list, on three tabs.
+// "Cadastro de Usuários" (TFrmCadUser): the account on the maintenance shape, with the account's
+// permissions and course list as pages of its own. Grants and courses are given while the account
+// is being edited; an account is deactivated, never removed.
 #include "shell/users/AccountRules.h"
 #include "shell/users/MarkList.h"
-#include "ui/ScreenRegistry.h"
-
-#include <QDialog>
-#include <QMap>
+#include "ui/Maintenance.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class QListWidget;
 
 namespace shell::users {
 
-class AccountScreen : public QDialog {
+class AccountScreen : public ui::MaintenanceScreen {
   Q_OBJECT
 public:
   explicit AccountScreen(const ui::OpenContext& ctx);
 
-  enum class State { Browse, Insert, Edit };
-  State state() const { return state_; }
-  bool load(const QString& login);
-  void novo();
-  void editar();
-  bool gravar();
-  void cancelar();
-  bool excluir();
-  void consultar();
+  using ui::MaintenanceScreen::load;
+  bool load(const QString& login) { return load(QStringList{login}); }
+
   // Permission and course tabs: the four arrows of each.
   void addMarkedGrants();
   void addAllGrants();
@@ -40,29 +30,38 @@ public:
   void removeCourse();
   void removeAllCourses();
 
+  // A button by its caption: the edit cycle's, or an arrow of the two pages.
+  QPushButton* button(const QString& caption) const;
+
+  // The account's fields (the shape's widgets) and the lists of the two pages.
   QLineEdit *login, *nome, *senha, *confirmacao;
   QComboBox *nivel, *centro, *depto, *nivCurso, *modulo, *nivelCursos;
   MarkList *operacoes, *cursosLivres;
   QListWidget *permissoes, *cursos;
-  QPushButton* button(const QString& caption) const { return buttons_.value(caption); }
 
 protected:
-  // Esc and the close button while inserting or editing ask before dropping the changes.
-  void reject() override;
+  void onNew(ui::Record& values) override;
+  void beforeEdit(const ui::Record& values) override;
+  void onStateChanged(State s) override;
+  void fieldLeft(const QString& column) override;
+  void prepare(ui::Record& values, bool inserting) override;
+  void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
+  void beforeDeleteQuestion(const ui::Record& values) override;
+  bool removeRow(db::Database& db, const ui::Record& values) override;
+  ui::Record readRecord(const QStringList& keyValues) const override;
 
 private:
-  void setState(State s);
   void refreshLists();
-  void fillDepartments(const QString& centre);
-  AccountForm form() const;
-  bool run(const std::function<void()>& f);
-  QString account() const { return current_.value("USER_LOGIN"); }
+  void showDepartments(const QString& centre);
+  // Runs a grant or course change: a refusal or failure is shown; the lists are read again.
+  void change(const std::function<void()>& f);
+  QString account() const { return current().value("USER_LOGIN").trimmed(); }
 
-  ui::OpenContext ctx_;
-  State state_ = State::Browse;
-  QMap<QString, QString> current_;  // the account as loaded
-  QString shownCentre_;             // the centre whose departments are listed
-  QMap<QString, QPushButton*> buttons_;
+  QString shownCentre_;        // while editing: the centre whose departments are listed
+  bool narrowed_ = false;      // the department list follows the centre (inserting or editing)
+  QStringList allDepartments_; // while browsing: every department, so that any account shows its own
+  QString newPasswordHash_; // a password typed on a change, written after the row
+  QList<QPushButton*> arrows_;
   std::vector<db::Row> grants_, courses_;
 };
 

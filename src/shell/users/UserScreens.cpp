@@ -184,7 +184,14 @@ void registerUserScreens() {
   registerGrantScreen<users::AccountScreen>("TFrmCadUser");
   registerGrantScreen<users::PermissionScreen>("TFrmPermissao");
   accountBrowse();  // the picker of the account screen
+  // From the menu: the browse with its grant and course-list tabs; as a picker (the account
+  // screen's "C&onsultar"): the accounts alone.
   ui::ScreenRegistry::instance().add("TFrmConUser", [](const ui::OpenContext& ctx) {
+    if (ctx.chosen) {
+      ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConUser"), ctx);
+      b.exec();
+      return;
+    }
     users::UserBrowseScreen s(ctx);
     s.exec();
   });

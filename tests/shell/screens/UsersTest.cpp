@@ -146,6 +146,8 @@ TEST(UserScreens, AccountScreenStoresOnlyAHash) {
   EXPECT_TRUE(s.excluir());
   EXPECT_EQ(a.texts.value(0), "Deseja realmente desativar o usuário ?");
   EXPECT_EQ(c.count("select count(*) from usuario where user_login = 'NOVO' and user_ativo = 'N'"), 1);
+  EXPECT_EQ(s.login->text(), "NOVO");  // the deactivated account stays on the screen
+  EXPECT_TRUE(s.button("&Excluir")->isEnabled());
 }
 
 TEST(UserScreens, AccountRulesByLevel) {
