@@ -203,7 +203,15 @@ TEST(DisciplineScreens, ClerkCreatesTwoDisciplinesTransfersThemAndFindsThemOnThe
     ASSERT_TRUE(picked);
     EXPECT_EQ(s->fieldText("EST_DISC"), made[1]);
     EXPECT_EQ(s->fieldText("EST_AREAC"), "01");
+    // and takes it out of the area again
+    texts.clear();
+    answerDialogs(s, &texts, 1);
+    s->button("E&xcluir")->click();
+    EXPECT_EQ(texts, QStringList{"Deseja realmente Excluir o registro ?"});
   });
+  EXPECT_EQ(count(db, "select count(*) from est_disc where est_disc = :v", made[1]), 0);
+  EXPECT_EQ(count(db, "select count(*) from log where log_tipo = 'E' and log_tabela = 'Est_Disc' and log_chave = :v",
+                  "CURSO: " + curso + " DISC.: " + made[1]), 1);
 
   // 4. The discipline browse of the menu finds both by a word of their names.
   c.session.modoConsulta = true;
