@@ -61,10 +61,10 @@ void runDisciplineBenchmarks(const QString& database, std::ostream& out) {
   session.dataSessao = QDate::currentDate();
 
   db::Transaction tx(db);
-  // A replicated course with a second area: every structure row also queues a campus entry.
+  // A course with a second area, a replicated one when there is one (its rows queue campus entries).
   const QString curso = db::Query(db,
                                   "select first 1 cra_curso from curso_areac where cra_areac = '01' "
-                                  "and cra_curso >= '54' order by cra_curso")
+                                  "order by case when cra_curso >= '54' then 0 else 1 end, cra_curso")
                             .scalar()
                             .trimmed();
   if (curso.isEmpty()) {
@@ -77,7 +77,8 @@ void runDisciplineBenchmarks(const QString& database, std::ostream& out) {
   QElapsedTimer t;
   t.start();
   academic::disciplines::transfer(db, session, curso, "01", codes, settings);
-  out << "structure_transfer_300: " << qRound(ms(t)) << " ms\n";
+  out << "structure_transfer_300: " << qRound(ms(t)) << " ms ("
+      << (academic::replicatedCentre(curso) ? "with" : "without") << " campus queue rows)\n";
   t.restart();
   academic::disciplines::untransfer(db, session, curso, "01", codes);
   out << "structure_untransfer_300: " << qRound(ms(t)) << " ms\n";

@@ -100,16 +100,19 @@ void transfer(db::Database& db, const data::Session& session, const QString& cur
               const QStringList& discs, const TransferSettings& s) {
   const QString c = curso.trimmed(), a = area.trimmed();
   data::WriteBracket w(db, session);
+  // Prepared once for the whole list: a transfer may hold hundreds of disciplines.
   db::Query state(db, "select disc_ativo from disciplina where disc_cod = :d and disc_curso = :c");
+  db::Query insert(db,
+                   "insert into est_disc (est_curso, est_areac, est_disc, est_modalidade, est_notobr, est_frqobr, "
+                   "est_dtini, est_dtfim, est_sit, est_centro) values (:c, :a, :d, :m, :n, :f, :ini, :fim, 'A', :cent)");
   for (const QString& d : discs) {
     state.bind("d", d.trimmed()).bind("c", c);
     const auto row = state.first();
     if (!row) refuse(kUnknownDiscipline);
     if ((*row)[0].trimmed() != "A") refuse(kExtinct);
-    insertRow(db, "EST_DISC",
-              {{"EST_CURSO", c}, {"EST_AREAC", a}, {"EST_DISC", d.trimmed()}, {"EST_MODALIDADE", s.modalidade},
-               {"EST_NOTOBR", s.notObr}, {"EST_FRQOBR", s.frqObr}, {"EST_DTINI", s.dtIni}, {"EST_DTFIM", s.dtFim},
-               {"EST_SIT", "A"}, {"EST_CENTRO", c.left(2)}});
+    insert.bind("c", c).bind("a", a).bind("d", d.trimmed()).bind("m", s.modalidade).bind("n", s.notObr)
+        .bind("f", s.frqObr).bind("ini", s.dtIni).bind("fim", s.dtFim).bind("cent", c.left(2));
+    insert.exec();
     w.log('I', "Est_Disc", kTransferText, transferLogKey(c, d, a));
     if (auto e = structureQueue("1", c, d, a)) w.enqueue(*e);
   }
@@ -120,12 +123,14 @@ void untransfer(db::Database& db, const data::Session& session, const QString& c
                 const QStringList& discs) {
   const QString c = curso.trimmed(), a = area.trimmed();
   data::WriteBracket w(db, session);
+  db::Query remove(db, "delete from est_disc where est_curso = :c and est_areac = :a and est_disc = :d");
   for (const QString& d : discs) {
     if (const QString r = data::ops::PodeRemoverDiscEstrutura(db, c, d.trimmed(), a); !r.isEmpty()) refuse(r);
     w.log('E', "Est_Disc", kTransferText, transferLogKey(c, d, a));
     // Campus installations take the removal as they take the structure screen's.
     if (auto e = structureQueue("3", c, d, a)) w.enqueue(*e);
-    deleteRows(db, "EST_DISC", {{"EST_CURSO", c}, {"EST_AREAC", a}, {"EST_DISC", d.trimmed()}});
+    remove.bind("c", c).bind("a", a).bind("d", d.trimmed());
+    remove.exec();
   }
   w.commit();
 }
