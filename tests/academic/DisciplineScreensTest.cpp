@@ -338,3 +338,53 @@ TEST(DisciplineScreens, OnlyTheSystemAdministratorChangesASavedWorkload) {
                             "and campo = 'Disc_nome'"), 1);
   }
 }
+
+TEST(DisciplineScreens, BrowsesLockTheCallersCourseAndCheckWhatIsTyped) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  db::Database& db = c.db();
+  for (const char* sql :
+       {"insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO')",
+        "insert into depto (dep_cent, dep_cod, dep_nome, dep_sigla) values ('54', '5401', 'DEPTO', 'DEP')",
+        "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+        "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '100000001')",
+        "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+        "values ('54200002', 'OUTRO MESTRADO', '54', '5401', '2', '1', '100000001')",
+        "insert into curso_areac (cra_curso, cra_areac, cra_nome, cra_sit, cra_ano, cra_semestre) "
+        "values ('54200001', '01', 'AREA 01', 'S', 2020, 1)",
+        "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "
+        "values ('54200001001', '54200001', '5401', 'ÁLGEBRA', 60, 'A')",
+        "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "
+        "values ('54200001002', '54200001', '5401', 'BOTÂNICA', 60, 'A')",
+        "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "
+        "values ('54200002001', '54200002', '5401', 'CÁLCULO', 60, 'A')",
+        "insert into est_disc (est_curso, est_areac, est_disc, est_sit) values ('54200001', '01', '54200001001', 'A')",
+        "insert into est_disc (est_curso, est_areac, est_disc, est_sit) values ('54200001', '01', '54200001002', 'A')"})
+    db::Query(db, sql).exec();
+  c.session.modoConsulta = true;
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  ctx.args = {{"modo", "PorCurso"}, {"curso", "54200001"}};
+  Messages texts;
+  openScreen<ui::BrowseScreen>(ctx, "TFrmConDisc", [&](ui::BrowseScreen* b) {
+    activate(b);
+    EXPECT_FALSE(b->filterEdit("CURSO")->isEnabled());
+    EXPECT_EQ(b->model()->loadedRows(), 2);  // the course's own, at once
+    type(b->filterEdit("ATIVO"), "X");
+    press(b->filterEdit("ATIVO"), Qt::Key_Return);
+    EXPECT_EQ(texts.texts, QStringList{"Situação Inválida !\nSomente pode ser <A> - Ativo ou <I> - Inativo."});
+    EXPECT_EQ(b->filterEdit("ATIVO")->text(), "");
+  });
+
+  // asked to stand on a discipline the structure does not hold: the alert, then the first row
+  texts.texts.clear();
+  ctx.args = {{"curso", "54200001"}, {"disciplina", "54200002001"}};
+  openScreen<ui::BrowseScreen>(ctx, "TFrmConEst", [&](ui::BrowseScreen* b) {
+    EXPECT_EQ(texts.texts, QStringList{"Disciplina não encontrada na estrutura deste curso."});
+    EXPECT_EQ(b->grid()->currentIndex().row(), 0);
+  });
+  ctx.args = {{"curso", "54200001"}, {"disciplina", "54200001002"}};
+  openScreen<ui::BrowseScreen>(ctx, "TFrmConEst", [&](ui::BrowseScreen* b) {
+    EXPECT_EQ(b->model()->rowAt(b->grid()->currentIndex().row())["EST_DISC"].trimmed(), "54200001002");
+  });
+  c.session.modoConsulta = false;
+}
