@@ -5,6 +5,7 @@
 #include "data/ops/Checks.h"
 #include "data/ops/ReferenceLookups.h"
 #include "db/Query.h"
+#include "ui/QueryModel.h"
 
 namespace academic::disciplines {
 
@@ -72,6 +73,7 @@ StructureScreen::StructureScreen(const ui::OpenContext& ctx) : MaintenanceScreen
   setWindowTitle(windowTitle() + "    ->    " +
                  data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario));
   setFieldOptions("EST_MODALIDADE", modalities(ctx.connections.main()));
+  ui::fitColumns(grid());
 }
 
 QString StructureScreen::curso() const { return context().args.value("curso").toString().trimmed(); }

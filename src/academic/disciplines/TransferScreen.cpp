@@ -26,13 +26,16 @@ const QString kAllArea = QStringLiteral("\rAs disciplinas fazem parte da Área d
 const QString kOneArea = QStringLiteral("\rEssa disciplina faz parte da Área de Concentração acima?");
 const QString kDone = QStringLiteral("Operação finalizada com sucesso!");
 
-QTableView* grid(QStandardItemModel* model, QWidget* parent) {
+// A grid whose name column takes the room the others leave.
+QTableView* grid(QStandardItemModel* model, int nameColumn, QWidget* parent) {
   auto* g = new QTableView(parent);
   g->setModel(model);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->horizontalHeader()->setStretchLastSection(true);
+  g->verticalHeader()->setDefaultSectionSize(22);
+  g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  g->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
   return g;
 }
 
@@ -90,7 +93,7 @@ TransferScreen::TransferScreen(const ui::OpenContext& ctx)
   auto* grids = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel("Disciplinas Disponíveis", this));
-  available_ = grid(availableModel_, this);
+  available_ = grid(availableModel_, 2, this);
   left->addWidget(available_);
   auto* middle = new QVBoxLayout;
   middle->addStretch();
@@ -109,7 +112,7 @@ TransferScreen::TransferScreen(const ui::OpenContext& ctx)
   middle->addStretch();
   auto* right = new QVBoxLayout;
   right->addWidget(new QLabel("Disciplinas na Estrutura", this));
-  structure_ = grid(structureModel_, this);
+  structure_ = grid(structureModel_, 1, this);
   right->addWidget(structure_);
   grids->addLayout(left, 1);
   grids->addLayout(middle);
