@@ -665,12 +665,8 @@ bool MaintenanceScreen::gravar() {
     std::unique_ptr<db::Transaction> webTx;
     if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
     if (inserting) {
-      const QStringList cols = values.keys();
-      QStringList params;
-      for (const QString& c : cols) params << ":" + c;
-      db::Query q(db, QStringLiteral("insert into %1 (%2) values (%3)").arg(spec_.table, cols.join(", "), params.join(", ")));
-      for (const QString& c : cols) q.bind(c, values.value(c));
-      q.exec();
+      insertRecord(db, values);
+      after = values;
     } else {
       writeChecked(db, values);
     }
@@ -705,6 +701,15 @@ bool MaintenanceScreen::gravar() {
   load(keys);
   if (grid_) reloadGrid(keys);
   return true;
+}
+
+void MaintenanceScreen::insertRecord(db::Database& db, Record& values) {
+  const QStringList cols = values.keys();
+  QStringList params;
+  for (const QString& c : cols) params << ":" + c;
+  db::Query q(db, QStringLiteral("insert into %1 (%2) values (%3)").arg(spec_.table, cols.join(", "), params.join(", ")));
+  for (const QString& c : cols) q.bind(c, values.value(c));
+  q.exec();
 }
 
 void MaintenanceScreen::cancelar() {

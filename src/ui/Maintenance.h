@@ -211,6 +211,10 @@ protected:
   virtual Record readRecord(const QStringList& keyValues) const;
   // The keys the navigator walks, in order. Default: every row of the table in key order.
   virtual std::vector<QStringList> navigatorKeys() const;
+  // Writes a new record inside the save's bracket. Default: one insert of its columns. A screen
+  // whose key is taken inside the save transaction (the highest code + 1) overrides it and puts
+  // the key it took into `values`.
+  virtual void insertRecord(db::Database& db, Record& values);
 
   // Adds a page of the screen's own to the tab pages.
   void addPage(const QString& title, QWidget* page);

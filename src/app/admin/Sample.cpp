@@ -417,7 +417,7 @@ void Builder::writeCourses(Writer& w) {
   db::Query disc(db_,
                  "insert into disciplina (disc_cod, disc_ativo, disc_centro, disc_depto, disc_ch, disc_curso, "
                  "disc_nome, disc_internet, disc_chteorica, disc_chpratica) "
-                 "values (:cod, 'S', :cent, :dep, :ch, :c, :nome, 'S', :ch, 0)");
+                 "values (:cod, 'A', :cent, :dep, :ch, :c, :nome, 'S', :ch, 0)");
   db::Query estd(db_,
                  "insert into est_disc (est_curso, est_areac, est_disc, est_notobr, est_frqobr, est_sit, est_centro, "
                  "est_modalidade, est_dtini, est_ano, est_semestre) values (:c, :a, :d, 'S', 'S', 'A', :cent, :mod, "

@@ -68,7 +68,7 @@ std::vector<ChooserMode> build() {
   dsp.areaShown = true;
   v.push_back(dsp);
   v.push_back(structure("Disciplina", "TFrmCadEst", AreaChosen));
-  v.push_back(structure("TransDisc", "TFrmTransDisc", NoNeed));
+  v.push_back(structure("TransDisc", "TFrmTransDisc", AreaChosen));
   ChooserMode rest = plain("RestricaoCurso", "Restrições do Curso", "TFrmRestCurWeb");
   rest.intakeShown = false;
   rest.intakePicker = false;
