@@ -8,6 +8,7 @@ void registerAcademicScreens() {
   registerProfessorScreens();
   registerStructureScreens();
   registerIntakeClassScreens();
+  registerOfferScreens();
 }
 
 }  // namespace academic

@@ -6,5 +6,6 @@ void registerCourseScreens();      // courses/
 void registerProfessorScreens();   // professors/
 void registerStructureScreens();   // structure/
 void registerIntakeClassScreens(); // classes/
+void registerOfferScreens();       // offers/
 void registerAcademicScreens();    // all of the above
 }

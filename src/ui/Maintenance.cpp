@@ -642,6 +642,8 @@ bool MaintenanceScreen::gravar() {
     data::WriteBracket w(ctx_.connections.main(), ctx_.session);
     std::unique_ptr<db::Transaction> webTx;
     if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
+    beforeRowWritten(w, values, inserting);
+    if (inserting) after = values;
     if (inserting) {
       const QStringList cols = values.keys();
       QStringList params;
@@ -846,6 +848,21 @@ void MaintenanceScreen::reloadGrid(const QStringList& select) {
       loadGridRow(i);
       return;
     }
+  }
+}
+
+void MaintenanceScreen::setParentKey(const QStringList& values) {
+  if (!grid_ || state_ != State::Browse) return;
+  parentKey_ = values;
+  current_.clear();
+  hiddenValues_.clear();
+  writeFields({});
+  reloadGrid({});
+  if (gridModel_->loadedRows() > 0) {
+    grid_->selectRow(0);
+    loadGridRow(0);
+  } else {
+    setState(State::Browse);
   }
 }
 

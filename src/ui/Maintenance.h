@@ -260,6 +260,16 @@ private:
   QueryModel* gridModel_ = nullptr;
   QStringList parentKey_;    // detail variant: the parent's key values
   bool shown_ = false;
+
+public:
+  // Detail screens whose parent is chosen on the screen itself (not by the chooser): shows that
+  // parent's rows and the first of them.
+  void setParentKey(const QStringList& values);
+
+protected:
+  // Inside the save's bracket, before the row is written: values that must be taken under the
+  // save's transaction (e.g. a sequence counted over the stored rows).
+  virtual void beforeRowWritten(data::WriteBracket& w, Record& values, bool inserting) {}
 };
 
 // Registers a declaration-only maintenance screen under its class name.
