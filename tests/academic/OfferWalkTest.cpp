@@ -105,6 +105,10 @@ bool addClass(OfferScreen& s, const QString& disc, const QString& kind = "T") {
 
 TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
   app::registerAllScreens();
+  // The chooser, the menu and later screens open these by name.
+  for (const char* name : {"TFrmCadOferta", "TFrmCadHor", "TFrmCadResOferta", "TFrmCadCProg", "TFrmCadAtivExec",
+                           "TfrmConReconhecimentoCurso", "TFrmConOferta", "TFrmConListOferta", "TFrmBscOferta"})
+    EXPECT_TRUE(ui::ScreenRegistry::instance().has(name)) << name;
   SampleClient c;
   db::Database& db = c.db();
   const FreeTerm t = freeTerm(db);
