@@ -303,13 +303,15 @@ TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
   lists.filterEdit("ANO")->setText(QString::number(t.ano));
   lists.runQuery();
   EXPECT_EQ(lists.model()->loadedRows(), 2) << modal.all();
-  // A centre's secretariat (level 3) of another centre does not see this course's lists.
+  // A centre's secretariat (level 3) of another centre may not ask for this course's lists.
   c.session.nivelUsuario = 3;
   c.session.centroUsuario = "ZZ";
   modal.texts.clear();
   lists.runQuery();
-  EXPECT_EQ(lists.model()->loadedRows(), 0);
-  EXPECT_TRUE(modal.texts.contains("Nenhuma Lista de Oferta foi encontrada!")) << modal.all();
+  EXPECT_EQ(modal.texts, QStringList{"Codigo do Curso invalido!"});
+  lists.filterEdit("CURSO")->clear();
+  lists.runQuery();
+  EXPECT_EQ(modal.texts.last(), "Informe o Curso!");
   c.session.nivelUsuario = 0;
   c.session.centroUsuario.clear();
   ui::BrowseScreen terms(*ui::findBrowseSpec("TFrmBscOferta"), view);

@@ -6,6 +6,7 @@
 #include "academic/offers/OfferDialogs.h"
 #include "academic/offers/OfferScreen.h"
 #include "academic/offers/RecognitionScreen.h"
+#include "data/ops/CourseLookups.h"
 #include "ui/Browse.h"
 
 #include <map>
@@ -106,6 +107,13 @@ void listBrowse() {
                {"LSTO_OFERTADA", "Lista", 3}};
   b.emptyMessage = "Nenhuma Lista de Oferta foi encontrada!";
   b.focusOnEmpty = "CURSO";
+  // A course is required, and it must be one the user may see.
+  b.checkFilters = [](const ui::BrowseScreen& s, const ui::OpenContext& ctx) -> QString {
+    const QString curso = s.filterValue("CURSO");
+    if (curso.isEmpty()) return "Informe o Curso!";
+    if (data::ops::BuscaCurso(ctx.connections.main(), ctx.session, curso).empty()) return "Codigo do Curso invalido!";
+    return {};
+  };
   b.keyColumn = "LSTO_DISC";
   ui::registerBrowse(b);
 }
