@@ -9,6 +9,7 @@ void registerAcademicScreens() {
   registerStructureScreens();
   registerIntakeClassScreens();
   registerDisciplineScreens();
+  registerOfferScreens();
 }
 
 }  // namespace academic

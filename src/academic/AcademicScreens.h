@@ -7,5 +7,6 @@ void registerProfessorScreens();   // professors/
 void registerStructureScreens();   // structure/
 void registerIntakeClassScreens(); // classes/
 void registerDisciplineScreens();  // disciplines/
+void registerOfferScreens();       // offers/
 void registerAcademicScreens();    // all of the above
 }

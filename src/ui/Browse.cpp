@@ -157,6 +157,16 @@ void BrowseScreen::sortBy(int column, Qt::SortOrder order) {
 }
 
 void BrowseScreen::runQuery() {
+  if (spec_.checkFilters) {
+    if (const QString refusal = spec_.checkFilters(*this, ctx_); !refusal.isEmpty()) {
+      Mensagem(refusal);
+      if (QWidget* w = filters_.value(spec_.focusOnEmpty)) {
+        if (auto* e = w->findChild<QLineEdit*>()) e->setFocus();
+        else w->setFocus();
+      }
+      return;
+    }
+  }
   status_->setText(spec_.statusText);
   status_->repaint();
   auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(), builtSql());

@@ -27,6 +27,8 @@ class QPushButton;
 
 namespace ui {
 
+class BrowseScreen;
+
 struct BrowseFilter {
   QString key;          // parameter name in `condition`
   QString label;
@@ -62,6 +64,9 @@ struct BrowseSpec {
   QString keyColumn;                        // a row can be chosen only when this is not empty
   QString statusText = QStringLiteral("Gerando a Consulta...");  // shown while the query runs
   QString focusOnEmpty;                     // the filter that gets the cursor when nothing is found
+  // Checks the filled filters before the query runs (e.g. a required course the user may see):
+  // a message stops the search and is shown, the cursor going to `focusOnEmpty`; empty lets it run.
+  std::function<QString(const BrowseScreen&, const OpenContext&)> checkFilters;
 };
 
 class BrowseScreen : public QDialog {

@@ -881,6 +881,21 @@ void MaintenanceScreen::reloadGrid(const QStringList& select) {
   }
 }
 
+void MaintenanceScreen::setParentKey(const QStringList& values) {
+  if (!grid_ || state_ != State::Browse) return;
+  parentKey_ = values;
+  current_.clear();
+  hiddenValues_.clear();
+  writeFields({});
+  reloadGrid({});
+  if (gridModel_->loadedRows() > 0) {
+    grid_->selectRow(0);
+    loadGridRow(0);
+  } else {
+    setState(State::Browse);
+  }
+}
+
 void MaintenanceScreen::loadGridRow(int row) {
   if (row < 0 || row >= gridModel_->loadedRows()) return;
   QStringList k;

@@ -212,8 +212,9 @@ protected:
   // The keys the navigator walks, in order. Default: every row of the table in key order.
   virtual std::vector<QStringList> navigatorKeys() const;
   // Writes a new record inside the save's bracket. Default: one insert of its columns. A screen
-  // whose key is taken inside the save transaction (the highest code + 1) overrides it and puts
-  // the key it took into `values`.
+  // whose key or sequence is taken inside the save transaction (the highest code + 1, a number
+  // counted over the stored rows, a generator's next value) overrides it, puts what it took into
+  // `values` and writes the row (the default does, when called).
   virtual void insertRecord(db::Database& db, Record& values);
 
   // Adds a page of the screen's own to the tab pages.
@@ -270,6 +271,12 @@ private:
   QueryModel* gridModel_ = nullptr;
   QStringList parentKey_;    // detail variant: the parent's key values
   bool shown_ = false;
+
+public:
+  // Detail screens whose parent is chosen on the screen itself (not by the chooser): shows that
+  // parent's rows and the first of them.
+  void setParentKey(const QStringList& values);
+
 };
 
 // Registers a declaration-only maintenance screen under its class name.

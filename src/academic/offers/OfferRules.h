@@ -1,0 +1,98 @@
+#pragma once
+// The offer list of an intake class in one term: its classes (turmas) with vacancies, each
+// class's professors and each professor's timetable, and the council resolution approving the
+// list. Headless rules and writes; the screens call them.
+#include "data/Session.h"
+#include "data/WriteBracket.h"
+#include "db/Database.h"
+#include "db/Value.h"
+
+#include <QDate>
+#include <QMap>
+#include <optional>
+
+namespace academic::offers {
+
+using Values = QMap<QString, db::Value>;  // upper-case column -> value
+
+// The list the offer screen keeps: intake class, term and list kind ("S" offer list, "N" the
+// list of disciplines for credit recognition or dispensation).
+struct OfferList {
+  QString curso;
+  int turano = 0, tursem = 0;
+  int ano = 0, semestre = 0;
+  QString ofertada = "S";
+};
+
+// One offered class: the list plus discipline and class code.
+struct ClassKey {
+  OfferList list;
+  QString disc;
+  QString turma;
+};
+
+// The refusal of a rule: its message and the column that gets the cursor.
+struct OfferRefusal {
+  QString message;
+  QString column;
+};
+
+// Discipline codes are 11 characters, left-padded with "0".
+QString padDiscipline(const QString& code);
+
+// A typed discipline for a class of this course: it must exist, be active and be in the course's
+// discipline structure (otherwise the class would be saved and never show in the list).
+std::optional<OfferRefusal> checkClassDiscipline(db::Database& db, const QString& curso, const QString& disc);
+
+// The save checks of a class, in order: discipline, vacancies, module (specialisation courses,
+// whose third code character is "1").
+std::optional<OfferRefusal> checkClass(const QString& curso, const Values& v);
+
+// The next sequence of a class of this discipline and kind ("T"/"P") in the intake class and
+// term, counted over both lists; 1 when there is none. Refused past 99 (the class code has three
+// characters). Run inside the save's transaction.
+int nextClassSequence(db::Database& db, const OfferList& l, const QString& disc, const QString& kind);
+inline QString classCode(const QString& kind, int seq) { return kind.trimmed() + QString::number(seq); }
+inline const QString kClassSequenceFull =
+    QStringLiteral("Esta disciplina já tem 99 turmas deste tipo neste semestre!\rImpossível incluir outra turma.");
+
+// The change text of a class's vacancies and module (empty when neither changed), and the
+// columns and values the campus queue carries.
+struct ClassChange {
+  QString text;
+  QStringList columns;
+  QStringList values;
+};
+ClassChange classChange(const Values& before, const Values& after);
+
+// Queue entries: replication applies to courses whose code is "54" or greater (as text); the
+// entry carries the course's centre.
+std::optional<QString> replicatedCentre(db::Database& db, const QString& curso);
+data::QueueEntry classQueue(const QString& tipo, const ClassKey& k, const QString& centre);
+data::QueueEntry professorQueue(const QString& tipo, const ClassKey& k, const QString& prof, const QString& centre);
+data::QueueEntry resolutionQueue(const QString& tipo, const OfferList& l, const QString& centre);
+QString classKeyText(const ClassKey& k);
+
+// Professors of a class. Adding checks CPF and hours; a CPF must be a registered professor.
+inline const QString kNoClass = QStringLiteral("Informe uma turma!");
+std::optional<OfferRefusal> checkProfessor(db::Database& db, const QString& cpf, const db::Value& hours);
+void addProfessor(db::Database& db, const data::Session& s, const ClassKey& k, const QString& cpf, const db::Decimal& hours);
+// Removes the professor and the professor's timetable rows in one transaction.
+void removeProfessor(db::Database& db, const data::Session& s, const ClassKey& k, const QString& cpf);
+// A class with professors cannot be removed.
+inline const QString kClassHasProfessors = QStringLiteral("Não é possível remover, pois há docentes cadastrados!");
+int professorCount(db::Database& db, const ClassKey& k);
+
+// Timetable rows: weekday, start hour and start date are part of the key and required.
+std::optional<OfferRefusal> checkTimetable(const Values& v);
+QString timetableKeyText(const Values& v);
+
+// Approval resolution: number, its date and the council's date are required.
+std::optional<OfferRefusal> checkResolution(const Values& v);
+QString resolutionChange(const Values& before, const Values& after);
+inline const QString kResolutionNeedsClasses = QStringLiteral(
+    "Antes de informar a resolução é necessário informar\ras disciplinas que farão parte da Lista de Oferta!");
+inline const QString kTimetableNeedsProfessor =
+    QStringLiteral("Antes de informar o horário é necessário informar o Professor!");
+
+}  // namespace academic::offers

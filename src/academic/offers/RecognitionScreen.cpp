@@ -1,0 +1,162 @@
+#include "academic/offers/RecognitionScreen.h"
+
+#include "db/Query.h"
+#include "ui/Dialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace academic::offers {
+
+using Kind = ui::MaintenanceField::Kind;
+using F = ui::MaintenanceField;
+
+QString recognitionProblems(const ui::Record& v) {
+  QString text;
+  if (v.value("REC_ANO").isNull() || v.value("REC_ANO").toInt() <= 2005) text += "\rAno informado é inválido.";
+  if (v.value("REC_RECONHECIMENTO").trimmed().isEmpty()) text += "\rReconhecimento informado é inválido.";
+  if (v.value("REC_PORTARIA").trimmed().isEmpty()) text += "\rPortaria informada é inválido.";
+  return text;
+}
+
+int studentsOfAct(db::Database& db, int recId) {
+  db::Query q(db, "SELECT count(*) FROM ACADEMIC WHERE ACD_RECONHECIMENTO_ID=:id");
+  q.bind("id", recId);
+  return q.scalar().toInt();
+}
+
+ui::MaintenanceSpec RecognitionScreen::declaration() {
+  ui::MaintenanceSpec m;
+  m.screenClass = "TfrmConReconhecimentoCurso";
+  m.caption = "Pareceres CNRM/MEC Residências Médicas";
+  m.table = "RECONHECIMENTO_CURSO";
+  m.keyColumns = {"REC_ID"};
+  m.fields = {F{.column = "REC_ID", .hidden = true},
+              F{.column = "REC_CURSO", .hidden = true},
+              F{.column = "REC_CH_CNE", .hidden = true},
+              F{.column = "REC_CREDITOS", .hidden = true},
+              F{.column = "REC_ANO", .label = "ANO", .maxLength = 4, .kind = Kind::Integer},
+              F{.column = "REC_RECONHECIMENTO", .label = "RECREDENCIAMENTO", .maxLength = 245},
+              F{.column = "REC_PORTARIA", .label = "PARECERES/PORTARIA", .maxLength = 245},
+              F{.column = "REC_CONCEITO", .label = "CONCEITO", .maxLength = 50}};
+  m.writtenColumns = {"REC_ANO", "REC_RECONHECIMENTO", "REC_PORTARIA", "REC_CONCEITO"};
+  m.detail = ui::DetailGrid{
+      .parentColumns = {"REC_CURSO"},
+      .parentArgs = {"cursoReconhecimento"},  // none: the course is chosen on the screen
+      .select = "Select * from RECONHECIMENTO_CURSO where REC_CURSO=:p0",
+      .orderBy = "REC_ANO DESC, REC_ID",
+      .columns = {{"REC_ANO", "Ano", 5}, {"REC_CH_CNE", "C.H. CNE", 5}, {"REC_CONCEITO", "Conceito", 10},
+                  {"REC_RECONHECIMENTO", "Reconhecimento/Credenciamento", 40}, {"REC_PORTARIA", "Portaria", 30}}};
+  return m;
+}
+
+RecognitionScreen::RecognitionScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
+  auto* head = new QWidget(this);
+  auto* row = new QHBoxLayout(head);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(new QLabel("Curso", head));
+  code_ = new QLineEdit(head);
+  code_->setObjectName("curso");
+  code_->setReadOnly(true);
+  code_->setMaximumWidth(10 * fontMetrics().horizontalAdvance('M'));
+  name_ = new QLineEdit(head);
+  name_->setObjectName("nomeCurso");
+  name_->setReadOnly(true);
+  auto* dots = new QPushButton("...", head);
+  dots->setObjectName("cursoDots");
+  dots->setAutoDefault(false);
+  dots->setFixedWidth(32);
+  row->addWidget(code_);
+  row->addWidget(name_, 1);
+  row->addWidget(dots);
+  static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
+  connect(dots, &QPushButton::clicked, this, &RecognitionScreen::chooseCourse);
+  grid()->setColumnHidden(1, true);  // "C.H. CNE"
+  onStateChanged(state());
+}
+
+void RecognitionScreen::chooseCourse() {
+  if (state() != State::Browse) return;
+  ui::OpenContext c = context();
+  db::Row chosen;
+  c.chosen = &chosen;
+  c.parent = this;
+  c.mode.clear();
+  c.args.clear();
+  // The menu entry opens this screen for viewing; the course browse must still let a row be chosen.
+  data::Session& s = context().session;
+  const bool viewing = s.modoConsulta;
+  s.modoConsulta = false;
+  s.escolheu = false;
+  const bool opened = ui::ScreenRegistry::instance().open("TFrmConCur", c);
+  s.modoConsulta = viewing;
+  if (!opened) return ui::Mensagem(ui::kNotAvailable);
+  if (!s.escolheu || !chosen.has("CUR_COD")) return;
+  showCourse(chosen["CUR_COD"].trimmed());
+}
+
+void RecognitionScreen::showCourse(const QString& code) {
+  db::Query q(database(), "select cur_nome, cur_nivel from curso where cur_cod = :c");
+  q.bind("c", code.trimmed());
+  const auto r = q.first();
+  if (!r) return;
+  code_->setText(code.trimmed());
+  name_->setText((*r)["CUR_NOME"].trimmed());
+  level_ = (*r)["CUR_NIVEL"].trimmed();
+  applyLevel();
+  setParentKey({code.trimmed()});
+}
+
+// Medical residency acts have no ordinance and no grade: their columns and fields are hidden.
+void RecognitionScreen::applyLevel() {
+  const bool shown = level_ != "7";
+  grid()->setColumnHidden(2, !shown);
+  grid()->setColumnHidden(4, !shown);
+  for (const char* col : {"REC_PORTARIA", "REC_CONCEITO"}) {
+    QWidget* w = fieldWidget(col);
+    for (QFormLayout* form : findChildren<QFormLayout*>())
+      for (int i = 0; i < form->rowCount(); ++i)
+        if (QLayoutItem* item = form->itemAt(i, QFormLayout::FieldRole); item && item->layout() && item->layout()->indexOf(w) >= 0)
+          form->setRowVisible(i, shown);
+  }
+}
+
+void RecognitionScreen::onNew(ui::Record& values) {
+  if (code_->text().isEmpty()) throw std::runtime_error(kNoCourseChosen.toStdString());
+  values["REC_CURSO"] = code_->text();
+  values["REC_CH_CNE"] = 0;
+  values["REC_CREDITOS"] = 0;
+  if (level_ == "7") values["REC_PORTARIA"] = ".";
+}
+
+void RecognitionScreen::validate(const ui::Record& values, bool) {
+  const QString text = recognitionProblems(values);
+  if (!text.isEmpty()) throw ui::Refusal(text);
+}
+
+void RecognitionScreen::beforeDeleteQuestion(const ui::Record& values) {
+  if (studentsOfAct(database(), values.value("REC_ID").toInt()) > 0) throw ui::Refusal(kActInUse);
+}
+
+// "&Novo" needs a chosen course; "&Editar" and "E&xcluir" need an act.
+void RecognitionScreen::onStateChanged(State s) {
+  if (!code_) return;
+  const bool browsing = s == State::Browse;
+  button("&Novo")->setEnabled(browsing && !code_->text().isEmpty());
+  button("&Editar")->setEnabled(browsing && hasRecord());
+  button("E&xcluir")->setEnabled(browsing && hasRecord());
+  button("C&onsultar")->setEnabled(false);
+}
+
+// The act's number comes from the generator, taken in the save's own transaction.
+void RecognitionScreen::insertRecord(db::Database& db, ui::Record& values) {
+  values["REC_ID"] = db::Query(db, "select next value for gen_reconhecimento_id from rdb$database").scalar().toInt();
+  ui::MaintenanceScreen::insertRecord(db, values);
+}
+
+}  // namespace academic::offers
