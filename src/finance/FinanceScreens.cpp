@@ -1,7 +1,12 @@
 #include "finance/FinanceScreens.h"
 
+#include "finance/lines/LineScreens.h"
+
 namespace finance {
 
-void registerFinanceScreens() {}
+void registerFinanceScreens() {
+  registerFinanceBrowses();
+  registerLineScreens();
+}
 
 }  // namespace finance
