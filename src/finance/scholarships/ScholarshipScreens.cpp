@@ -92,8 +92,10 @@ void ScholarshipScreen::validate(const ui::Record& v, bool inserting) {
     throw ui::Refusal(r->message, r->column);
   if (inserting)
     if (const QString r = scholarshipStudentRefusal(database(), context().session, key_, v.value("BOL_RGA").text());
-        !r.isEmpty())
+        !r.isEmpty()) {
+      setFieldText("BOL_RGA", {});
       throw ui::Refusal(r, "BOL_RGA");
+    }
 }
 
 ui::WriteEntries ScholarshipScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
