@@ -88,14 +88,15 @@ QVariantMap ScholarshipScreen::pickerArgs(const QString& column) const {
 }
 
 void ScholarshipScreen::validate(const ui::Record& v, bool inserting) {
-  if (auto r = scholarshipFieldRefusal(v.value("BOL_RGA").text(), v.value("BOL_DTINI").date(), v.value("BOL_DTFIM").date()))
-    throw ui::Refusal(r->message, r->column);
-  if (inserting)
+  // The student is checked again on saving (as when the RGA is left), before the dates.
+  if (inserting && !v.value("BOL_RGA").trimmed().isEmpty())
     if (const QString r = scholarshipStudentRefusal(database(), context().session, key_, v.value("BOL_RGA").text());
         !r.isEmpty()) {
       setFieldText("BOL_RGA", {});
       throw ui::Refusal(r, "BOL_RGA");
     }
+  if (auto r = scholarshipFieldRefusal(v.value("BOL_RGA").text(), v.value("BOL_DTINI").date(), v.value("BOL_DTFIM").date()))
+    throw ui::Refusal(r->message, r->column);
 }
 
 ui::WriteEntries ScholarshipScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
