@@ -4,6 +4,8 @@
 #include "db/Error.h"
 #include "db/Query.h"
 
+#include <QHash>
+
 namespace finance {
 
 FeeSettings loadFeeSettings(db::Database& db, const ClassKey& k) {
@@ -61,6 +63,27 @@ PaymentResult payTuition(db::Database& db, const data::Session& session, const P
 
   PaymentResult result;
   data::WriteBracket w(db, session);
+  // What the run needs of the class's students, read once: names, the highest sequence and
+  // whether the month is paid already (a student from outside the class is read on its own).
+  struct Student { QString nome; int lastSeq = 0; bool paid = false; };
+  QHash<QString, Student> known;
+  {
+    db::Query names(db, "select acd_rga, acd_nome from academic where acd_curso = :c and acd_anoturma = :a "
+                        "and acd_semturma = :s");
+    names.bind("c", run.turma.curso).bind("a", run.turma.ano).bind("s", run.turma.sem);
+    for (const db::Row& r : names) known.insert(r[0].trimmed(), {r[1].trimmed()});
+    db::Query seqs(db, "select men_rga, max(men_seq), sum(iif(men_anoref = :ano and men_mesref = :mes, 1, 0)) "
+                       "from mensalidade join academic on acd_rga = men_rga where acd_curso = :c "
+                       "and acd_anoturma = :a and acd_semturma = :s group by men_rga");
+    seqs.bind("ano", run.anoRef).bind("mes", mes).bind("c", run.turma.curso).bind("a", run.turma.ano)
+        .bind("s", run.turma.sem);
+    for (const db::Row& r : seqs) {
+      auto it = known.find(r[0].trimmed());
+      if (it == known.end()) continue;
+      it->lastSeq = r[1].toInt();
+      it->paid = r[2].toInt() > 0;
+    }
+  }
   db::Query name(db, "select acd_nome from academic where acd_rga = :rga");
   db::Query paid(db, "select men_rga from mensalidade where men_rga = :rga and men_anoref = :ano and men_mesref = :mes");
   db::Query seq(db, "select max(men_seq) from mensalidade where men_rga = :rga");
@@ -68,17 +91,23 @@ PaymentResult payTuition(db::Database& db, const data::Session& session, const P
                     "men_anoref, men_dtpag, men_valor, men_vrjuro) values (:curso, :ano, :sem, :rga, :seq, :mes, "
                     ":anoref, :dtpag, :valor, :juro)");
   for (const QString& rga : run.rgas) {
-    name.bind("rga", rga);
-    const QString nome = name.scalar().trimmed();
-    paid.bind("rga", rga).bind("ano", run.anoRef).bind("mes", mes);
-    if (paid.first()) {
-      result.refusals << alreadyPaid(nome);
+    if (!known.contains(rga)) {
+      Student st;
+      name.bind("rga", rga);
+      st.nome = name.scalar().trimmed();
+      paid.bind("rga", rga).bind("ano", run.anoRef).bind("mes", mes);
+      st.paid = paid.first().has_value();
+      seq.bind("rga", rga);
+      st.lastSeq = seq.scalar().toInt();
+      known.insert(rga, st);
+    }
+    Student& st = known[rga];
+    if (st.paid) {
+      result.refusals << alreadyPaid(st.nome);
       continue;
     }
-    seq.bind("rga", rga);
-    const db::Value last = seq.scalar();
     ins.bind("curso", run.turma.curso).bind("ano", run.turma.ano).bind("sem", run.turma.sem).bind("rga", rga)
-        .bind("seq", last.isNull() ? 1 : int(last.toInt()) + 1).bind("mes", mes).bind("anoref", run.anoRef)
+        .bind("seq", st.lastSeq + 1).bind("mes", mes).bind("anoref", run.anoRef)
         .bind("dtpag", QDateTime(run.pagamento, QTime(0, 0))).bind("valor", ch.valor).bind("juro", ch.juros);
     try {
       ins.exec();
@@ -86,9 +115,12 @@ PaymentResult payTuition(db::Database& db, const data::Session& session, const P
       // Another workstation paid the same month a moment ago (committed or not yet): the
       // unique key of the student's reference month refuses this row only.
       if (!e.mentions("UQ_MENSALIDADE_MES")) throw;
-      result.refusals << alreadyPaid(nome);
+      st.paid = true;
+      result.refusals << alreadyPaid(st.nome);
       continue;
     }
+    st.paid = true;
+    ++st.lastSeq;
     w.log('I', "Mensalidade", QStringLiteral("RGA: %1 Mês/Ano: %2").arg(rga, referenceText(run.anoRef, run.mesRef)),
           paymentLogKey(run.turma));
     ++result.paid;
