@@ -3,6 +3,7 @@
 #include "finance/accounts/AccountsScreen.h"
 #include "finance/lines/LineScreens.h"
 #include "finance/scholarships/ScholarshipScreens.h"
+#include "finance/tuition/TuitionReportScreen.h"
 #include "finance/tuition/TuitionScreen.h"
 
 namespace finance {
@@ -13,6 +14,7 @@ void registerFinanceScreens() {
   registerScholarshipScreens();
   auto& reg = ui::ScreenRegistry::instance();
   reg.add("TFrmMensalidade", [](const ui::OpenContext& ctx) { TuitionScreen(ctx).exec(); });
+  reg.add("TFrmRelMensalidade", [](const ui::OpenContext& ctx) { TuitionReportScreen(ctx).exec(); });
   reg.add("TFrmPrestacaoConta", [](const ui::OpenContext& ctx) { AccountsScreen(ctx).exec(); });
 }
 
