@@ -146,3 +146,25 @@ TEST(LineScreens, BudgetElementsArePaddedAndTheirChangesLogged) {
   EXPECT_EQ(db::Query(c.db(), "select log_obs from log where log_tabela = 'ElemDesp' and log_tipo = 'A'").scalar().trimmed(),
             "Descrição: DIARIAS para: DIARIAS DE VIAGEM;Tipo: R para: D;");
 }
+
+// The budget elements' maintenance is reached from their browse, the one the "..." of the
+// finance screens opens.
+TEST(LineScreens, ElementMaintenanceOpensFromTheElementBrowse) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  makePaidClass(c.db());
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  QString opened;
+  ModalHandler modal;
+  modal.answer(true, [&](QDialog* browse) {
+    QTimer::singleShot(0, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      opened = w->windowTitle();
+      static_cast<QDialog*>(w)->reject();
+    });
+    browse->findChild<QPushButton*>("cadastro")->click();
+    browse->reject();
+  });
+  ui::ScreenRegistry::instance().open("TFrmConElemDesp", ctx);
+  EXPECT_EQ(opened, "Cadastro de Elemento de Despesas");
+}
