@@ -3,6 +3,7 @@
 // come from that screen and are locked; from the menu every filter is free. Every browse shows
 // only the courses the session may see.
 #include "finance/FinanceScreens.h"
+#include "academic/reference/CheckedBrowse.h"
 #include "ui/Browse.h"
 
 #include <QLayout>
@@ -74,7 +75,8 @@ void registerFinanceBrowses() {
   m.scope = data::ScopeColumns{};
   m.keyColumn = "MEN_RGA";
   m.emptyMessage = "Nenhuma mensalidade foi encontrada!";
-  ui::registerBrowse(m);
+  // A typed RGA must name a student.
+  academic::registerCheckedBrowse(m, {{"rga", "select acd_rga from academic where acd_rga = :v", "Acadêmico não cadastrado!"}});
 
   ui::BrowseSpec p;
   p.screenClass = "TFrmConDespPrev";

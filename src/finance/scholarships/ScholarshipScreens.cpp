@@ -111,7 +111,8 @@ ui::WriteEntries ScholarshipScreen::writeEntries(QChar op, const ui::Record& bef
 }
 
 ScholarshipBrowse::ScholarshipBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx)
-    : BrowseScreen(decl, ctx), ctx_(ctx) {
+    : CheckedBrowse(decl, ctx, {{"rga", "select acd_rga from academic where acd_rga = :v", "Acadêmico não cadastrado!"}}),
+      ctx_(ctx) {
   auto* imprimir = new QPushButton("&Imprimir", this);
   imprimir->setAutoDefault(false);
   imprimir->setObjectName("imprimir");

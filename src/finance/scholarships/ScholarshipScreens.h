@@ -3,6 +3,7 @@
 // shape, and "Consulta de Bolsista" (TFrmConBol), the browse that also prints
 // "Relação de Bolsista por Curso".
 #include "finance/Money.h"
+#include "academic/reference/CheckedBrowse.h"
 #include "ui/Browse.h"
 #include "ui/Maintenance.h"
 
@@ -26,7 +27,7 @@ private:
   ClassKey key_;
 };
 
-class ScholarshipBrowse : public ui::BrowseScreen {
+class ScholarshipBrowse : public academic::CheckedBrowse {
   Q_OBJECT
 public:
   ScholarshipBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx);
