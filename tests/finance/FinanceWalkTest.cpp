@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -204,4 +205,40 @@ TEST(FinanceWalk, PayLateCloseThePeriodAndPrintWhatIsOverdue) {
   // Bruno owes May (2 months: 104,04) and June (1 month: 102,00).
   EXPECT_TRUE(text.contains(QRegularExpression("Total em Atraso:\\s+206,04"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression("Soma das Parcelas:\\s+200,00"))) << text.toStdString();
+}
+
+// Payments listed with "&Filtrar" and undone with "Desfazer Pagamentos": a selection holding a
+// payment of a closed period removes nothing; the open one alone is removed.
+TEST(FinanceWalk, UndoPaymentsFromThePaymentsTab) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  ModalHandler modal;
+  makePaidClass(c.db());
+  payTuition(c.db(), c.session, {kClass, QDate(2024, 3, 5), 2024, 3, 10, {"2024100001", "2024100002"}});
+  payTuition(c.db(), c.session, {kClass, QDate(2024, 4, 5), 2024, 4, 10, {"2024100001"}});
+  exec(c.db(), "insert into prestconta (pc_curso, pc_anoturma, pc_semturma, pc_seq, pc_dtini, pc_dtfim, pc_saldo) "
+               "values ('54100001', 2024, 1, 1, '1990-01-01', '2024-03-31', 0)");
+  TuitionScreen s(classContext(c));
+  s.show();
+  QApplication::setActiveWindow(&s);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  s.tabs()->setCurrentIndex(2);
+  s.filter("pagRga")->setText("2024100001");
+  s.button("&Filtrar")->click();
+  ASSERT_EQ(s.payments()->rowCount(), 2);
+  s.button("TodosPagamentos")->click();
+  modal.answer();
+  s.button("Desfazer Pagamentos")->click();
+  EXPECT_EQ(modal.texts.last(), "Não é possível desfazer o pagamento da mensalidade com datas inferiores a 31/03/2024");
+  EXPECT_EQ(count(c.db(), "select count(*) from mensalidade"), 3);
+
+  s.filter("pagDe")->setText("04/2024");
+  s.button("&Filtrar")->click();
+  ASSERT_EQ(s.payments()->rowCount(), 1);
+  doubleClick(s.payments(), 0);
+  modal.answer();
+  s.button("Desfazer Pagamentos")->click();
+  EXPECT_EQ(modal.texts.last(), "Operação Concluída");
+  EXPECT_EQ(count(c.db(), "select count(*) from mensalidade where men_rga = '2024100001'"), 1);
+  EXPECT_EQ(s.payments()->rowCount(), 0);
 }
