@@ -41,6 +41,13 @@ ui::BrowseFilter classFilter(const QString& key, const QString& label, int len, 
   return f;
 }
 const QStringList kTipos = {"", "R - Receita", "D - Despesa"};
+
+// "Período": two typed dates compared on their date part, the end day included whole.
+ui::BrowseFilter dateFilter(const QString& key, const QString& label, const QString& cond) {
+  ui::BrowseFilter f{.key = key, .label = label, .maxLength = 10, .condition = cond};
+  f.date = true;
+  return f;
+}
 }  // namespace
 
 void registerFinanceBrowses() {
@@ -93,6 +100,8 @@ void registerFinanceBrowses() {
                                 .optionsSql = "select elem_cod || '-' || elem_desc from elemdesp order by elem_cod",
                                 .codeLength = 6},
                {"especific", "Especificações", 200, " and dp_especificacao containing :especific"},
+               dateFilter("dtinicio", "Período", " and cast(dp_data as date) >= :dtinicio"),
+               dateFilter("dttermino", "à", " and cast(dp_data as date) <= :dttermino"),
                ui::BrowseFilter{.key = "tipo", .label = "Tipo", .condition = " and dp_tipo = :tipo", .options = kTipos,
                                 .argument = "tipo"}};
   p.columns = {{"DP_SEQ", "Seq"}, {"DP_DATA", "Data"}, {"DP_QTDE", "Qtde"}, {"DP_VALOR", "Valor"},
@@ -117,6 +126,8 @@ void registerFinanceBrowses() {
                                 .optionsSql = "select elem_cod || '-' || elem_desc from elemdesp order by elem_cod",
                                 .codeLength = 6},
                {"especific", "Especificações", 200, " and rd_especificacao containing :especific"},
+               dateFilter("dtinicio", "Período", " and cast(rd_data as date) >= :dtinicio"),
+               dateFilter("dttermino", "à", " and cast(rd_data as date) <= :dttermino"),
                ui::BrowseFilter{.key = "tipo", .label = "Tipo", .condition = " and rd_tipo = :tipo", .options = kTipos,
                                 .argument = "tipo"}};
   r.columns = {{"ELEM_DESC", "Elemento"}, {"RD_TIPO", "R/D"}, {"RD_DATA", "Data"}, {"RD_QTDE", "Qtde"},
@@ -134,10 +145,12 @@ void registerFinanceBrowses() {
              "where prol_cpf = doc_cpf and prol_disc = disc_cod and cur_cod = prol_curso";
   l.orderBy = "prol_curso, prol_turano, prol_tursem, prol_seq";
   l.filters = {classFilter("curso", "Curso", 8, " and prol_curso = :curso", "curso"),
-               classFilter("ano", "Turma de Ingresso", 4, " and prol_turano = :turano", "ano"),
-               classFilter("semestre", "Semestre", 1, " and prol_tursem = :tursem", "semestre"),
+               classFilter("ano", "Turma de Ingresso", 4, " and prol_turano = :ano", "ano"),
+               classFilter("semestre", "Semestre", 1, " and prol_tursem = :semestre", "semestre"),
                ui::BrowseFilter{.key = "cpf", .label = "Professor", .maxLength = 11, .condition = " and prol_cpf = :cpf",
                                 .lookupScreen = "TFrmConDoc", .lookupColumn = "DOC_CPF"},
+               dateFilter("dtini", "Período", " and cast(prol_data as date) >= :dtini"),
+               dateFilter("dtfim", "à", " and cast(prol_data as date) <= :dtfim"),
                ui::BrowseFilter{.key = "tipo", .label = "Tipo", .condition = " and prol_prevdesp = :tipo",
                                 .options = {"", "P - Previsão", "D - Despesa"}, .argument = "tipo"}};
   l.columns = {{"PROL_TURANO", "Ano"}, {"PROL_TURSEM", "Semestre"}, {"PROL_DATA", "Data"}, {"PROL_SEQ", "Seq."},

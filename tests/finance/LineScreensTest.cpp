@@ -168,3 +168,27 @@ TEST(LineScreens, ElementMaintenanceOpensFromTheElementBrowse) {
   ui::ScreenRegistry::instance().open("TFrmConElemDesp", ctx);
   EXPECT_EQ(opened, "Cadastro de Elemento de Despesas");
 }
+
+// The fee browse with only an end date lists the fees dated on or before it, the whole end day
+// included; an impossible date is refused before any search.
+TEST(LineScreens, FeeBrowsePeriodIncludesTheWholeEndDay) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  ModalHandler modal;
+  makePaidClass(c.db());
+  for (const auto& [seq, when] : std::vector<std::pair<int, const char*>>{
+           {1, "2024-03-31 18:30"}, {2, "2024-04-01 08:00"}, {3, "2024-02-10 00:00"}})
+    db::Query(c.db(), "insert into prolabore (prol_curso, prol_turano, prol_tursem, prol_cpf, prol_seq, prol_disc, "
+                      "prol_ch, prol_vrch, prol_data, prol_prevdesp) values ('54100001', 2024, 1, '11111111111', :s, "
+                      "'54000000001', 2, 10, :d, 'D')")
+        .bind("s", seq).bind("d", QString(when)).exec();
+  ui::OpenContext ctx = classContext(c, "D");
+  ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConProLab"), ctx);
+  b.filterEdit("dtfim")->setText("31/03/2024");
+  b.runQuery();
+  EXPECT_EQ(b.model()->loadedRows(), 2);
+  b.filterEdit("dtfim")->setText("31/02/2024");
+  modal.answer();
+  b.runQuery();
+  EXPECT_EQ(modal.texts.last(), "Data inválida!");
+}
