@@ -1,7 +1,21 @@
 #include "finance/FinanceScreens.h"
 
+#include "finance/accounts/AccountsScreen.h"
+#include "finance/lines/LineScreens.h"
+#include "finance/scholarships/ScholarshipScreens.h"
+#include "finance/tuition/TuitionReportScreen.h"
+#include "finance/tuition/TuitionScreen.h"
+
 namespace finance {
 
-void registerFinanceScreens() {}
+void registerFinanceScreens() {
+  registerFinanceBrowses();
+  registerLineScreens();
+  registerScholarshipScreens();
+  auto& reg = ui::ScreenRegistry::instance();
+  reg.add("TFrmMensalidade", [](const ui::OpenContext& ctx) { TuitionScreen(ctx).exec(); });
+  reg.add("TFrmRelMensalidade", [](const ui::OpenContext& ctx) { TuitionReportScreen(ctx).exec(); });
+  reg.add("TFrmPrestacaoConta", [](const ui::OpenContext& ctx) { AccountsScreen(ctx).exec(); });
+}
 
 }  // namespace finance

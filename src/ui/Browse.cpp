@@ -1,5 +1,7 @@
 #include "ui/Browse.h"
 
+#include <QDate>
+
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 
@@ -169,10 +171,19 @@ void BrowseScreen::runQuery() {
   }
   status_->setText(spec_.statusText);
   status_->repaint();
+  for (const BrowseFilter& f : spec_.filters)
+    if (f.date && !filterValue(f).isEmpty() && !QDate::fromString(filterValue(f), "dd/MM/yyyy").isValid()) {
+      status_->clear();
+      Mensagem(QStringLiteral("Data inválida!"));
+      if (auto* w = filters_.value(f.key)) w->setFocus();
+      return;
+    }
   auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(), builtSql());
   for (const BrowseFilter& f : spec_.filters) {
     const QString v = filterValue(f);
-    if (!v.isEmpty()) q->bind(f.key, v);
+    if (v.isEmpty()) continue;
+    if (f.date) q->bind(f.key, QDate::fromString(v, "dd/MM/yyyy"));
+    else q->bind(f.key, v);
   }
   if (spec_.scope) data::Scope(ctx_.session, *spec_.scope).bindTo(*q);
   model_->setQuery(std::move(q));

@@ -49,6 +49,8 @@ struct BrowseFilter {
   int codeLength = 0;
   // The caller's argument (OpenContext::args) that presets this filter; a preset filter is locked.
   QString argument;
+  // A date typed "dd/mm/yyyy", bound as a date; an impossible one stops the search with "Data inválida!".
+  bool date = false;
 };
 
 struct BrowseSpec {

@@ -1,0 +1,44 @@
+#pragma once
+// The finance line screens of one intake class, opened from the course chooser: forecasts
+// (TFrmCadDespPrev), actual revenues and expenses (TFrmCadDespesa) and professor fees
+// (TFrmCadProlab), plus the budget elements (TFrmElemDesp). Each is a declaration on the
+// maintenance shape with the rules of LineRules and the closing guard.
+#include "finance/Money.h"
+#include "ui/Maintenance.h"
+
+namespace finance {
+
+class LineScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  enum class Kind { Forecast, Actual, Fee };
+  static ui::MaintenanceSpec declaration(Kind kind, db::Database& db, const ui::OpenContext& ctx);
+  LineScreen(Kind kind, const ui::OpenContext& ctx);
+
+protected:
+  void onNew(ui::Record& values) override;
+  void validate(const ui::Record& values, bool inserting) override;
+  void beforeDeleteQuestion(const ui::Record& values) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
+
+private:
+  QString dateColumn() const;
+  Kind kind_;
+  ClassKey key_;
+};
+
+class ElementScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  static ui::MaintenanceSpec declaration();
+  explicit ElementScreen(const ui::OpenContext& ctx);
+
+protected:
+  void prepare(ui::Record& values, bool inserting) override;
+  void fieldLeft(const QString& column) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
+};
+
+void registerLineScreens();
+
+}  // namespace finance

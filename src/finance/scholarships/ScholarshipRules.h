@@ -1,0 +1,42 @@
+#pragma once
+// Scholarships of an intake class (BOLSISTA): who may hold one, the numbering, the change text
+// of an edit and the printed list "Relação de Bolsista por Curso".
+#include "data/Session.h"
+#include "db/Database.h"
+#include "finance/Money.h"
+#include "report/Document.h"
+
+#include <QMap>
+
+namespace finance {
+
+// The class's highest BOL_SEQ in the database + 1 (1 for the first).
+int nextScholarshipSeq(db::Database& db, const ClassKey& k);
+
+// The refusal of a student for a scholarship of the class's course: "RGA inexistente!" (not
+// found within the session's scope), "Aluno especial não pode ter bolsa!", or "Aluno não
+// pertence ao curso :" + the course name. Empty when the student may hold one; `nome` gets the
+// student's name when found.
+QString scholarshipStudentRefusal(db::Database& db, const data::Session& s, const ClassKey& k, const QString& rga,
+                                  QString* nome = nullptr);
+
+// The first refusal of the fields on "&Gravar" (RGA, start, end, end after start).
+struct ScholarshipFieldRefusal {
+  QString message;
+  QString column;
+};
+std::optional<ScholarshipFieldRefusal> scholarshipFieldRefusal(const QString& rga, const QDate& ini, const QDate& fim);
+
+// "Alterações :" and what changed among start date, end date and observation.
+QString scholarshipChange(const QDate& oldIni, const QDate& newIni, const QDate& oldFim, const QDate& newFim,
+                          const QString& oldObs, const QString& newObs);
+
+struct ScholarshipFilter {
+  QString curso, rga;
+  int ano = 0, sem = 0;
+  int orgao = 0;  // 0: every funding body
+};
+// "Relação de Bolsista por Curso"; refuses an empty result with "Nenhum Aluno foi Encontrado!".
+report::Document scholarshipList(db::Database& db, const data::Session& s, const ScholarshipFilter& f);
+
+}  // namespace finance
