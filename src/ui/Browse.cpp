@@ -1,5 +1,7 @@
 #include "ui/Browse.h"
 
+#include <algorithm>
+
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 
@@ -135,9 +137,14 @@ QString BrowseScreen::filterValue(const QString& key) const {
 
 QString BrowseScreen::builtSql() const {
   QString sql = spec_.select;
+  bool filtered = false;
   for (const BrowseFilter& f : spec_.filters)
-    if (!filterValue(f).isEmpty()) sql += f.condition;
+    if (!filterValue(f).isEmpty()) {
+      sql += f.condition;
+      filtered = true;
+    }
   if (spec_.scope) sql += data::Scope(ctx_.session, *spec_.scope).sql();
+  if (!filtered && sortColumn_ < 0 && !spec_.unfilteredPlan.isEmpty()) sql += " " + spec_.unfilteredPlan;
   // The clicked column comes from the declaration, never from what was typed.
   QString order = spec_.orderBy;
   if (sortColumn_ >= 0 && sortColumn_ < int(spec_.columns.size())) {
@@ -157,6 +164,14 @@ void BrowseScreen::sortBy(int column, Qt::SortOrder order) {
 }
 
 void BrowseScreen::runQuery() {
+  for (const BrowseFilter& f : spec_.filters) {
+    const QString v = filterValue(f);
+    if (f.digitsMessage.isEmpty() || v.isEmpty()) continue;
+    if (std::all_of(v.begin(), v.end(), [](QChar c) { return c.isDigit(); })) continue;
+    Mensagem(f.digitsMessage);
+    if (QWidget* w = filters_.value(f.key)) w->setFocus();
+    return;
+  }
   status_->setText(spec_.statusText);
   status_->repaint();
   auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(), builtSql());

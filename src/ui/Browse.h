@@ -47,6 +47,8 @@ struct BrowseFilter {
   int codeLength = 0;
   // The caller's argument (OpenContext::args) that presets this filter; a preset filter is locked.
   QString argument;
+  // A number filter: a value with anything but digits is refused with this message.
+  QString digitsMessage;
 };
 
 struct BrowseSpec {
@@ -62,6 +64,9 @@ struct BrowseSpec {
   QString keyColumn;                        // a row can be chosen only when this is not empty
   QString statusText = QStringLiteral("Gerando a Consulta...");  // shown while the query runs
   QString focusOnEmpty;                     // the filter that gets the cursor when nothing is found
+  // The access plan ("plan ...") given to the engine when no filter is filled and the rows keep
+  // the declared order (e.g. walking a name index so the first page streams).
+  QString unfilteredPlan;
 };
 
 class BrowseScreen : public QDialog {
