@@ -3,6 +3,7 @@
 #include "students/StudentScreens.h"
 
 #include "students/OccurrenceScreen.h"
+#include "students/StudentInfoWindow.h"
 #include "students/StudentScreen.h"
 #include "ui/Browse.h"
 
@@ -55,6 +56,7 @@ void studentBrowse() {
   b.emptyMessage = "Nenhum Aluno foi selecionado!";
   b.keyColumn = "ACD_RGA";
   b.focusOnEmpty = "NOME1";
+  b.actions = {{"Mais informações", "TFrmConHstAcd", {"ACD_RGA"}}};
   ui::registerBrowse(b);
 }
 
@@ -140,6 +142,7 @@ ui::BrowseSpec historyBrowse() {
 void registerStudentScreens() {
   add<StudentScreen>("TFrmCad3Acd");
   add<OccurrenceScreen>("TFrmCadOcor");
+  add<StudentInfoWindow>("TFrmConHstAcd");
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());

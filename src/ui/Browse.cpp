@@ -80,6 +80,12 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   run->setAutoDefault(false);
   leave->setAutoDefault(false);
   buttons->addStretch();
+  for (const BrowseAction& a : decl.actions) {
+    auto* b = new QPushButton(a.caption, this);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, a] { runAction(a); });
+    buttons->addWidget(b);
+  }
   buttons->addWidget(run);
   buttons->addWidget(leave);
   lay->addLayout(buttons);
@@ -196,6 +202,18 @@ void BrowseScreen::runQuery() {
   }
   grid_->selectRow(0);
   grid_->setFocus();
+}
+
+void BrowseScreen::runAction(const BrowseAction& action) {
+  const QModelIndex i = grid_->currentIndex();
+  if (!i.isValid()) return;
+  const db::Row r = model_->rowAt(i.row());
+  OpenContext ctx = ctx_;
+  ctx.parent = this;
+  ctx.chosen = nullptr;
+  ctx.args.clear();
+  for (const QString& c : action.columns) ctx.args.insert(c.toLower(), r.has(c.toUpper()) ? r[c.toUpper()].text() : QString());
+  if (!ScreenRegistry::instance().open(action.screenClass, ctx)) Mensagem(kNotAvailable);
 }
 
 void BrowseScreen::chooseCurrent() {

@@ -51,6 +51,14 @@ struct BrowseFilter {
   QString digitsMessage;
 };
 
+// A button that opens another screen over the browse's current row (e.g. "Mais informações"); the
+// screen gets the row's named columns as arguments (the column name in lower case -> its value).
+struct BrowseAction {
+  QString caption;
+  QString screenClass;
+  QStringList columns;
+};
+
 struct BrowseSpec {
   QString screenClass;
   QString caption;
@@ -67,6 +75,7 @@ struct BrowseSpec {
   // The access plan ("plan ...") given to the engine when no filter is filled and the rows keep
   // the declared order (e.g. walking a name index so the first page streams).
   QString unfilteredPlan;
+  std::vector<BrowseAction> actions;  // shown before "&Consultar"
 };
 
 class BrowseScreen : public QDialog {
@@ -88,6 +97,8 @@ public:
   QString filterValue(const QString& key) const;
   // Orders the rows by that grid column (as a click on its header does) and runs the query again.
   void sortBy(int column, Qt::SortOrder order);
+  // Opens the action's screen over the current row (nothing without a row).
+  void runAction(const BrowseAction& action);
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -337,3 +337,77 @@ TEST(HistoryBrowse, EachFilterAloneAndTypedQuotesChangeOnlyTheResult) {
   }
   EXPECT_EQ(one(db, "select count(*) from hist").toInt(), total);
 }
+
+TEST(StudentScreenRga, TypedClassDecidesTheRgaAndANewStudentInheritsIt) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const db::Row k = *db::Query(db, "select first 1 tur_curso, tur_estanocur, tur_estsemcur from turma_curso "
+                                   "where exists (select 1 from curso_areac where cra_curso = tur_curso) "
+                                   "and tur_estanocur is not null order by tur_curso").first();
+  const QString curso = k[0].trimmed();
+  const QString area = one(db, "select first 1 cra_areac from curso_areac where cra_curso = '" + curso + "'");
+  for (int sem : {1, 2}) {
+    db::Query(db, "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_estanocur, tur_estsemcur) "
+                  "values (:c, 1990, :s, :ea, :es)")
+        .bind("c", curso).bind("s", sem).bind("ea", k[1]).bind("es", k[2]).exec();
+    db::Query(db, "insert into areacest (ace_curso, ace_ano, ace_sem, ace_areac) values (:c, 1990, :s, :a)")
+        .bind("c", curso).bind("s", sem).bind("a", area).exec();
+  }
+  Answers answers;
+  StudentScreen s(c.ctx());
+  s.show();
+  auto type = [&](const char* column, const QString& text) {
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    auto* e = s.fieldWidget(column)->findChild<QLineEdit*>();
+    if (!e) e = qobject_cast<QLineEdit*>(s.fieldWidget(column));
+    e->setFocus();
+    e->selectAll();
+    e->del();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+  };
+  auto rga = [&] { return s.fieldText("ACD_RGA").remove('.').trimmed(); };
+  s.button("&Novo")->click();
+  type("ACD_CURSO", curso);
+  EXPECT_TRUE(rga().contains(curso)) << rga().toStdString();
+
+  struct Case {
+    const char* ano;
+    const char* sem;
+    QString expected;  // empty: refused and cleared
+  } cases[] = {
+      {"1990", "1", "19901" + curso + "001"},
+      {"1990", "2", "19902" + curso + "001"},  // another semester is another class
+      {"1900", "2", ""},
+      {"1990", "2", "19902" + curso + "001"},
+  };
+  for (const Case& t : cases) {
+    answers.texts.clear();
+    type("ACD_ANOTURMA", t.ano);
+    type("ACD_SEMTURMA", t.sem);
+    EXPECT_EQ(rga(), t.expected) << t.ano << "/" << t.sem;
+    if (t.expected.isEmpty()) {
+      EXPECT_EQ(answers.last(), "Turma de Ingresso não cadastrada!");
+      EXPECT_EQ(s.fieldText("ACD_ANOTURMA"), "");
+    }
+  }
+  type("ACD_NOME", "ALUNO DA TURMA ANTIGA");
+  ASSERT_TRUE(s.gravar()) << answers.texts.join("|").toStdString();
+  EXPECT_EQ(one(db, "select acd_anoconc || '/' || acd_semconc from academic where acd_rga = :rga", "19902" + curso + "001"),
+            k[1].text() + "/" + k[2].text());  // the class decides the curriculum version
+  // The next new student joins the class shown and gets the next number at once.
+  s.button("&Novo")->click();
+  EXPECT_EQ(rga(), "19902" + curso + "002");
+  EXPECT_EQ(s.fieldText("ACD_CURSO"), curso);
+  s.cancelar();
+  // A class that used the sequence 999 takes no one else.
+  db::Query(db, "insert into academic (acd_rga, acd_cent, acd_nivel, acd_curso, acd_anoturma, acd_semturma) "
+                "values (:rga, :cent, :niv, :c, 1990, 2)")
+      .bind("rga", "19902" + curso + "999").bind("cent", curso.left(2)).bind("niv", curso.mid(2, 1)).bind("c", curso).exec();
+  answers.texts.clear();
+  s.button("&Novo")->click();
+  EXPECT_EQ(s.state(), StudentScreen::State::Browse);
+  EXPECT_EQ(answers.last(), kRgaFull);
+}

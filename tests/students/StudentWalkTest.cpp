@@ -7,7 +7,9 @@
 #include "db/Query.h"
 #include "shell/changelog/LogScreen.h"
 #include "students/OccurrenceScreen.h"
+#include "students/StudentInfoWindow.h"
 #include "students/StudentScreen.h"
+#include "ui/QueryModel.h"
 #include "support/GuiHelpers.h"
 #include "ui/Browse.h"
 
@@ -226,6 +228,26 @@ TEST(StudentWalk, RegularAndSpecialStudentsFromAdmissionToTheBrowses) {
     QStringList found;
     for (int i = 0; i < h.model()->loadedRows(); ++i) found << h.model()->rowAt(i)["HST_RGA"].trimmed();
     EXPECT_EQ(found, (QStringList{rgaR, rgaE}));
+  }
+  // "Mais informações" on the regular student: the occurrences and the enrolment.
+  {
+    ui::OpenContext bctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+    ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConAcd"), bctx);
+    b.filterEdit("RGA")->setText(rgaR);
+    b.runQuery();
+    bool shown = false;
+    modal.drive = [&](QWidget* w) {
+      auto* info = qobject_cast<students::StudentInfoWindow*>(w);
+      ASSERT_TRUE(info) << w->windowTitle().toStdString();
+      shown = true;
+      EXPECT_TRUE(info->windowTitle().contains("ALUNA REGULAR DO PASSEIO"));
+      EXPECT_EQ(info->occurrences()->loadedRows(), 2);
+      EXPECT_EQ(info->enrolments()->loadedRows(), 1);
+      info->reject();
+    };
+    for (auto* button : b.findChildren<QPushButton*>())
+      if (button->text() == "Mais informações") button->click();
+    EXPECT_TRUE(shown);
   }
   EXPECT_FALSE(modal.texts.join("|").contains("Erro")) << modal.all();
 }
