@@ -3,6 +3,7 @@
 // queue rows (rolled back), and the history browse's first page with no filter.
 #include "subsystem_bench.h"
 
+#include "academic/structure/StoreHelpers.h"
 #include "data/Scope.h"
 #include "data/Session.h"
 #include "db/Database.h"
@@ -101,9 +102,9 @@ void runStudentBenchmarks(const QString& database, std::ostream& out) {
       << " ms\n";
 
   // A change of five fields with its change-log and queue rows, rolled back each time.
-  const QString rga = db::Query(db, "select first 1 acd_rga from academic where acd_curso >= '54' order by acd_rga")
-                          .scalar().trimmed();
+  const QString rga = db::Query(db, "select first 1 acd_rga from academic order by acd_rga").scalar().trimmed();
   const students::Values before = students::loadStudent(db, rga);
+  const QString studentCourse = before.value("ACD_CURSO").trimmed();
   students::Values after = before;
   after["ACD_END"] = "RUA DO BANCO DE PROVAS 1";
   after["ACD_BAIRRO"] = "CENTRO";
@@ -118,6 +119,14 @@ void runStudentBenchmarks(const QString& database, std::ostream& out) {
                {{"e", after["ACD_END"]}, {"b", after["ACD_BAIRRO"]}, {"f", after["ACD_FONE"]},
                 {"m", after["ACD_EMAIL"]}, {"o", after["ACD_OBSHIST"]}, {"rga", rga}});
         students::logStudent(w, 'A', before, after);
+        // The queue rows of a course whose changes go to the campus installations.
+        if (!academic::replicatedCentre(studentCourse))
+          for (const students::QueueList& list : students::studentChange(before, after).queues) {
+            data::QueueEntry e{.tipo = "2", .centro = "54", .tabela = "academic", .keyColumns = {"acd_rga"},
+                               .keyTypes = "S", .keyValues = {rga}, .columns = list.columns,
+                               .columnTypes = list.types, .values = list.values};
+            w.enqueue(e);
+          }
         w.commit();
       }))
       << " ms\n";

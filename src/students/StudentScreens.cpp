@@ -29,7 +29,9 @@ void studentBrowse() {
   b.scope = data::ScopeColumns{};
   b.filters = {
       // The student screen opens it on the students of its mode.
-      {.key = "ESPECIAL", .label = "Alunos", .condition = " AND ACD_ESPECIAL = :ESPECIAL",
+      // "Especial" also finds the legacy special mark "S".
+      {.key = "ESPECIAL", .label = "Alunos",
+       .condition = " AND (ACD_ESPECIAL = :ESPECIAL OR (ACD_ESPECIAL = 'S' AND CAST(:ESPECIAL AS VARCHAR(1)) = 'E'))",
        .options = {"", "R - Regular", "E - Especial"}, .argument = "especial"},
       {.key = "CURSO", .label = "Curso", .maxLength = 8, .condition = " AND ACD_CURSO = :CURSO", .upper = true,
        .lookupScreen = "TFrmConCur", .lookupColumn = "CUR_COD", .argument = "curso"},

@@ -264,6 +264,43 @@ TEST(StudentStore, RemovalRefusedWhileSomethingHoldsTheStudent) {
   EXPECT_EQ(one(db, "select count(*) from academic where acd_rga = :rga", freeRga), "0");
 }
 
+TEST(StudentStore, LongChangeWritesEveryLogAndQueueRow) {
+  SampleClient c;
+  db::Database& db = c.db();
+  // A student of a course whose changes go to the campus queue (centre "54" and above).
+  db::Query(db, "insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO 54')").exec();
+  db::Query(db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('54', '5401', 'DEPTO 5401')").exec();
+  db::Query(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+                "select first 1 '54200001', 'CURSO 54', '54', '5401', '2', cur_garea, cur_area from curso").exec();
+  const QString rga = "2020154200001001";
+  db::Query(db, "insert into academic (acd_rga, acd_cent, acd_nivel, acd_curso, acd_anoturma, acd_semturma, acd_nome) "
+                "values (:rga, '54', '2', '54200001', 2020, 1, 'ALUNO DO CAMPUS')")
+      .bind("rga", rga).exec();
+  const Values before = loadStudent(db, rga);
+  Values after = before;
+  after["ACD_NOME"] = QString(120, 'N');
+  after["ACD_OBSHIST"] = QString(120, 'O');
+  after["ACD_PAI"] = QString(60, 'P');
+  after["ACD_MIES"] = QString(80, 'M');
+  const StudentChange change = studentChange(before, after);
+  ASSERT_GE(change.texts.size(), 2);
+  const int logs = one(db, "select count(*) from log").toInt(), queued = one(db, "select count(*) from atualiza").toInt();
+  {
+    data::WriteBracket w(db, c.session);
+    logStudent(w, 'A', before, after);
+    w.commit();
+  }
+  EXPECT_EQ(one(db, "select count(*) from log").toInt() - logs, change.texts.size());
+  ASSERT_GE(change.queues.size(), 2u);
+  EXPECT_EQ(one(db, "select count(*) from atualiza").toInt() - queued, int(change.queues.size()));
+  // Nothing was cut: the rows hold the whole text, in order.
+  QStringList stored;
+  db::Query q(db, "select log_obs from log where log_chave = :rga and log_tabela = 'Academic' order by log_ano, log_cod");
+  q.bind("rga", rga);
+  for (const db::Row& r : q) stored << r[0].text();
+  EXPECT_EQ(stored.mid(stored.size() - change.texts.size()).join(""), change.texts.join(""));
+}
+
 TEST(StudentStore, SampleOccurrencesAgreeWithTheMirror) {
   SampleClient c;
   EXPECT_EQ(one(c.db(), "select count(*) from academic a where not exists (select 1 from ocorrenc o where "
@@ -336,6 +373,18 @@ TEST(HistoryBrowse, EachFilterAloneAndTypedQuotesChangeOnlyTheResult) {
     EXPECT_EQ(answers.last(), "Nenhum Aluno foi Selecionado!") << typed;
   }
   EXPECT_EQ(one(db, "select count(*) from hist").toInt(), total);
+
+  // A centre's secretariat sees the enrolments of its centre's courses only, whatever the filters.
+  const QString centre = one(db, "select first 1 cur_cent from curso where cur_cod = '" + h["HST_CURSO"].trimmed() + "'");
+  c.session.nivelUsuario = 3;
+  c.session.centroUsuario = centre;
+  ui::OpenContext secretariat = c.ctx();
+  ui::BrowseScreen s(*ui::findBrowseSpec("TFrmConMat"), secretariat);
+  s.runQuery();
+  while (s.model()->canFetchMore({})) s.model()->fetchMore({});
+  const int inCentre = one(db, "select count(*) from hist, curso where cur_cod = hst_curso and cur_cent = '" + centre + "'").toInt();
+  EXPECT_EQ(s.model()->loadedRows(), inCentre);
+  EXPECT_LT(inCentre, total);
 }
 
 TEST(StudentScreenRga, TypedClassDecidesTheRgaAndANewStudentInheritsIt) {
@@ -410,4 +459,21 @@ TEST(StudentScreenRga, TypedClassDecidesTheRgaAndANewStudentInheritsIt) {
   s.button("&Novo")->click();
   EXPECT_EQ(s.state(), StudentScreen::State::Browse);
   EXPECT_EQ(answers.last(), kRgaFull);
+}
+
+TEST(StudentBrowse, ModeFilterAnswersForTheLegacySpecialMark) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QString rga = one(db, "select first 1 acd_rga from academic order by acd_rga");
+  db::Query(db, "update academic set acd_especial = 'S' where acd_rga = :rga").bind("rga", rga).exec();
+  EXPECT_TRUE(isSpecial("S"));
+  Answers answers;
+  for (const auto& [mode, rows] : {std::pair{"E", 1}, std::pair{"R", 0}}) {
+    ui::OpenContext ctx = c.ctx({{"especial", mode}});
+    ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConAcd"), ctx);
+    b.filterEdit("RGA")->setText(rga);
+    b.runQuery();
+    EXPECT_EQ(b.model()->loadedRows(), rows) << mode;
+  }
 }
