@@ -477,3 +477,24 @@ TEST(StudentBrowse, ModeFilterAnswersForTheLegacySpecialMark) {
     EXPECT_EQ(b.model()->loadedRows(), rows) << mode;
   }
 }
+
+TEST(StudentScreenEdit, ConcludedStudentsExamsChangeOnlyWithTheirOperation) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QString rga = one(db, "select first 1 acd_rga from academic order by acd_rga");
+  db::Query(db, "update academic set acd_tipocor = 'EXC', acd_ocor = 'EDI' where acd_rga = :rga").bind("rga", rga).exec();
+  Answers answers;
+  for (const auto& [permissions, open] : {std::pair{QStringList{}, false}, std::pair{QStringList{"ALTEXAME"}, true}}) {
+    c.session.permissions = permissions;
+    StudentScreen s(c.ctx());
+    ASSERT_TRUE(s.load({rga}));
+    s.button("&Editar")->click();
+    ASSERT_EQ(s.state(), StudentScreen::State::Edit) << answers.texts.join("|").toStdString();
+    for (const char* column : {"ACD_LINGUA1", "ACD_LOBS2", "ACD_LDATA2"})
+      EXPECT_EQ(s.fieldWidget(column)->isEnabled(), open) << column;
+    EXPECT_TRUE(s.fieldWidget("ACD_END")->isEnabled());
+    EXPECT_FALSE(s.fieldWidget("ACD_CURSO")->isEnabled());  // the course and intake class stay
+    s.cancelar();
+  }
+}
