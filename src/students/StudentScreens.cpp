@@ -35,7 +35,8 @@ void studentBrowse() {
        .options = {"", "R - Regular", "E - Especial"}, .argument = "especial"},
       {.key = "CURSO", .label = "Curso", .maxLength = 8, .condition = " AND ACD_CURSO = :CURSO", .upper = true,
        .lookupScreen = "TFrmConCur", .lookupColumn = "CUR_COD", .argument = "curso"},
-      {.key = "RGA", .label = "RGA", .maxLength = 16, .condition = " AND ACD_RGA = :RGA"},
+      // An RGA typed as shown (2019.1.06200001.001) finds the stored digits.
+      {.key = "RGA", .label = "RGA", .maxLength = 19, .condition = " AND ACD_RGA = REPLACE(CAST(:RGA AS VARCHAR(20)), '.', '')"},
       {.key = "NOME1", .label = "Nome", .maxLength = 20, .condition = " AND ACD_NOME CONTAINING :NOME1", .upper = true},
       {.key = "NOME2", .label = "", .maxLength = 20, .condition = " AND ACD_NOME CONTAINING :NOME2", .upper = true},
       {.key = "NOME3", .label = "", .maxLength = 20, .condition = " AND ACD_NOME CONTAINING :NOME3", .upper = true},
@@ -100,7 +101,7 @@ ui::BrowseSpec historyBrowse() {
        .digitsMessage = "Semestre Inválido !"},
       {.key = "CURSO", .label = "Curso", .maxLength = 8, .condition = " AND HST_CURSO = :CURSO", .upper = true,
        .lookupScreen = "TFrmConCur", .lookupColumn = "CUR_COD"},
-      {.key = "RGA", .label = "R.G.A.", .maxLength = 16, .condition = " AND HST_RGA = :RGA",
+      {.key = "RGA", .label = "R.G.A.", .maxLength = 19, .condition = " AND HST_RGA = REPLACE(CAST(:RGA AS VARCHAR(20)), '.', '')",
        .lookupScreen = "TFrmConAcd", .lookupColumn = "ACD_RGA"},
       {.key = "NOME1", .label = "Nome do aluno", .maxLength = 30, .condition = " AND ACD_NOME CONTAINING :NOME1",
        .upper = true},

@@ -2,6 +2,7 @@
 // and on a typed RGA, the occurrence screen's rules and mirror, removal guards, the history browse.
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
+#include "data/Rga.h"
 #include "db/Query.h"
 #include "students/OccurrenceScreen.h"
 #include "students/StudentScreen.h"
@@ -164,7 +165,7 @@ TEST(StudentStore, ScopeOnTheBrowseAndOnATypedRga) {
     EXPECT_EQ(courseInScope(db, c.session, curso), k.sees) << what;
     ui::OpenContext ctx = c.ctx();
     ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConAcd"), ctx);
-    b.filterEdit("RGA")->setText(rga);
+    b.filterEdit("RGA")->setText(k.level == 3 ? data::dottedRga(rga) : rga);  // typed as shown, or bare
     Answers none;
     b.runQuery();
     EXPECT_EQ(b.model()->loadedRows(), k.sees ? 1 : 0) << what;
