@@ -40,8 +40,15 @@ const char* kExamColumns[] = {"ACD_LINGUA1", "ACD_LOBS1", "ACD_LDATA1", "ACD_LIN
 
 F text(const char* column, const char* label, int width, const QString& page, const QString& group = {},
        bool sameRow = false) {
-  return F{.column = column, .label = QString::fromUtf8(label), .maxLength = width, .upper = true,
-           .sameRow = sameRow, .group = group, .page = page};
+  return F{.column = column, .label = QString::fromUtf8(label), .maxLength = width, .sameRow = sameRow,
+           .group = group, .page = page};
+}
+// A text kept in upper case (the register book, the transcript observation).
+F upperText(const char* column, const char* label, int width, const QString& page, const QString& group = {},
+            bool sameRow = false) {
+  F f = text(column, label, width, page, group, sameRow);
+  f.upper = true;
+  return f;
 }
 F date(const char* column, const char* label, const QString& page, const QString& group = {}, bool sameRow = false) {
   return F{.column = column, .label = QString::fromUtf8(label), .kind = Kind::Date, .sameRow = sameRow, .group = group,
@@ -129,7 +136,8 @@ ui::MaintenanceSpec StudentScreen::declaration(db::Database&, const QString& mod
                 .group = ingresso, .page = kAcad});
   f.push_back(F{.column = "ACD_AREAC", .label = "Área de Concentração", .kind = Kind::Choice, .group = ingresso,
                 .page = kAcad});
-  f.push_back(text("ACD_LINHAPESQ", "Linha de pesquisa", 2, kAcad, ingresso));
+  f.push_back(F{.column = "ACD_LINHAPESQ", .label = "Linha de pesquisa", .kind = Kind::Choice, .group = ingresso,
+                .page = kAcad});
   f.push_back(F{.column = "ACD_RECONHECIMENTO_ID", .label = "Reconhecimento/Portaria", .kind = Kind::Choice,
                 .group = ingresso, .page = kAcad});
   f.push_back(F{.column = "ACD_INSTITUICAO", .label = "Instituição", .maxLength = 2, .upper = true,
@@ -148,9 +156,9 @@ ui::MaintenanceSpec StudentScreen::declaration(db::Database&, const QString& mod
   f.push_back(date("ACD_DIPEXP", "Dt. Expedição", kAcad, registro));
   f.push_back(text("ACD_DIPNUM", "Número", 12, kAcad, registro, true));
   f.push_back(text("ACD_PROCESS", "Processo", 13, kAcad, registro));
-  f.push_back(text("ACD_DIPLIV", "Livro de Registro", 15, kAcad, registro, true));
+  f.push_back(upperText("ACD_DIPLIV", "Livro de Registro", 15, kAcad, registro, true));
   f.push_back(text("ACD_DIPFOL", "Folha", 10, kAcad, registro, true));
-  f.push_back(text("ACD_OBSHIST", "Observação  no historico", 120, kAcad));
+  f.push_back(upperText("ACD_OBSHIST", "Observação  no historico", 120, kAcad));
 
   f.push_back(F{.column = "ACD_CPF", .label = "CPF", .mask = ui::Mask::Cpf, .page = kPessoais});
   f.push_back(F{.column = "ACD_SEXO", .label = "Sexo", .kind = Kind::Radio,
@@ -183,7 +191,7 @@ ui::MaintenanceSpec StudentScreen::declaration(db::Database&, const QString& mod
   f.push_back(date("ACD_RGDT", "Dt. Expedição", kDocs, rg));
   f.push_back(country("ACD_RGPAIS", "País", kDocs, rg));
   f.push_back(text("ACD_MILNUM", "Número", 15, kDocs, mil));
-  f.push_back(text("ACD_MILCAT", "Cat.", 1, kDocs, mil, true));
+  f.push_back(upperText("ACD_MILCAT", "Cat.", 1, kDocs, mil, true));
   f.push_back(species("ACD_MILESP", kDocs, mil));
   f.push_back(organ("ACD_MILEXP", kDocs, mil));
   f.push_back(uf("ACD_MILUF", kDocs, mil));
@@ -250,6 +258,8 @@ void StudentScreen::onStateChanged(State s) {
     fillAreas(r.value("ACD_CURSO").trimmed(), r.value("ACD_ANOTURMA").toInt(), r.value("ACD_SEMTURMA").toInt(), false);
     fillRecognitions(r.value("ACD_CURSO").trimmed(), false);
     setFieldValue("ACD_AREAC", r.value("ACD_AREAC"));
+    fillLines();
+    setFieldValue("ACD_LINHAPESQ", r.value("ACD_LINHAPESQ"));
     setFieldValue("ACD_RECONHECIMENTO_ID", r.value("ACD_RECONHECIMENTO_ID"));
   }
 }
@@ -258,6 +268,12 @@ void StudentScreen::fillAreas(const QString& curso, int ano, int sem, bool pickL
   const QStringList areas = intakeAreas(database(), curso, ano, sem);
   setFieldOptions("ACD_AREAC", QStringList{""} + areas);
   if (pickLast) setFieldValue("ACD_AREAC", areas.isEmpty() ? db::Value() : db::Value(areas.last().section(" - ", 0, 0)));
+  fillLines();
+}
+
+void StudentScreen::fillLines() {
+  setFieldOptions("ACD_LINHAPESQ", QStringList{""} + areaLines(database(), fieldText("ACD_CURSO").trimmed(),
+                                                              fieldValue("ACD_AREAC").trimmed()));
 }
 
 void StudentScreen::fillRecognitions(const QString& curso, bool pickNewest) {
@@ -344,6 +360,7 @@ void StudentScreen::onNew(ui::Record& values) {
     enteredIntake_ = {ano, sem};
     // The areas and acts of the course are the drop-downs' options before the values are shown.
     fillAreas(curso, ano, sem, false);
+    setFieldOptions("ACD_LINHAPESQ", QStringList{""} + areaLines(database(), curso, values.value("ACD_AREAC").trimmed()));
     fillRecognitions(curso, false);
     const QString rga = nextRga(database(), ano, sem, curso);
     values.insert("ACD_RGA", rga);
@@ -359,6 +376,7 @@ void StudentScreen::fieldLeft(const QString& column) {
     }
     return;
   }
+  if (column == "ACD_AREAC") return fillLines();  // the lines of the chosen area
   if (column == "ACD_DTNASC") {
     const QDate d = fieldValue("ACD_DTNASC").date();
     if (d.isValid() && d > QDate::currentDate()) ui::showWarning("Data de Nascimento Inválida ! ", this);

@@ -33,6 +33,7 @@ private:
   void takeIntake(int ano, int sem);
   void fillAreas(const QString& curso, int ano, int sem, bool pickLast);
   void fillRecognitions(const QString& curso, bool pickNewest);
+  void fillLines();
   void generateRga();
   QString mode_;
   QString enteredCourse_;

@@ -94,6 +94,15 @@ QStringList intakeAreas(db::Database& db, const QString& curso, int ano, int sem
   return out;
 }
 
+QStringList areaLines(db::Database& db, const QString& curso, const QString& area) {
+  db::Query q(db, "select crp_pesquisa, crp_nome from curso_pesquisa where crp_curso = :curso and crp_areac = :area "
+                  "order by crp_pesquisa");
+  q.bind("curso", curso.trimmed()).bind("area", area.trimmed());
+  QStringList out;
+  for (const db::Row& r : q) out << r[0].trimmed() + " - " + r[1].trimmed();
+  return out;
+}
+
 Values loadStudent(db::Database& db, const QString& rga) {
   db::Query q(db, "select * from academic where acd_rga = :rga");
   q.bind("rga", rga.trimmed());

@@ -33,6 +33,9 @@ std::optional<std::pair<int, int>> intakeStructure(db::Database& db, const QStri
 // (the last one is the default of a new student).
 QStringList intakeAreas(db::Database& db, const QString& curso, int ano, int sem);
 
+// The research lines of the course's area of concentration, as "code - name".
+QStringList areaLines(db::Database& db, const QString& curso, const QString& area);
+
 // The student row, empty when there is none.
 Values loadStudent(db::Database& db, const QString& rga);
 

@@ -499,3 +499,23 @@ TEST(StudentScreenEdit, ConcludedStudentsExamsChangeOnlyWithTheirOperation) {
     s.cancelar();
   }
 }
+
+TEST(StudentScreenEdit, SavingWithoutChangesWritesNoLogAndKeepsEveryValue) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QString rga = one(db, "select first 1 acd_rga from academic where acd_linhapesq is not null "
+                              "and acd_reconhecimento_id is not null order by acd_rga");
+  const QString any = rga.isEmpty() ? one(db, "select first 1 acd_rga from academic order by acd_rga") : rga;
+  const Values stored = loadStudent(db, any);
+  const int logs = one(db, "select count(*) from log").toInt();
+  Answers answers;
+  StudentScreen s(c.ctx());
+  ASSERT_TRUE(s.load({any}));
+  s.button("&Editar")->click();
+  ASSERT_TRUE(s.gravar()) << answers.texts.join("|").toStdString();
+  EXPECT_EQ(one(db, "select count(*) from log").toInt(), logs);
+  const Values now = loadStudent(db, any);
+  for (const QString& column : editableColumns())
+    EXPECT_EQ(now.value(column).trimmed(), stored.value(column).trimmed()) << column.toStdString();
+}
