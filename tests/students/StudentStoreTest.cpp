@@ -519,3 +519,50 @@ TEST(StudentScreenEdit, SavingWithoutChangesWritesNoLogAndKeepsEveryValue) {
   for (const QString& column : editableColumns())
     EXPECT_EQ(now.value(column).trimmed(), stored.value(column).trimmed()) << column.toStdString();
 }
+
+TEST(StudentScreenEdit, FieldRulesWhileTyping) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QString rga = one(db, "select first 1 acd_rga from academic order by acd_rga");
+  Answers answers;
+  StudentScreen s(c.ctx());
+  s.show();
+  ASSERT_TRUE(s.load({rga}));
+  s.button("&Editar")->click();
+  auto type = [&](const char* column, const QString& text) {
+    QWidget* w = s.fieldWidget(column);
+    for (int i = 0; i < s.pages()->count(); ++i)
+      if (s.pages()->widget(i)->isAncestorOf(w)) s.pages()->setCurrentIndex(i);
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    auto* e = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w) : w->findChild<QLineEdit*>();
+    e->setFocus();
+    e->selectAll();
+    e->del();
+    e->setCursorPosition(0);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+  };
+  struct Case {
+    const char* column;
+    QString typed;
+    QString message;  // empty: none
+    QString kept;     // the field's value afterwards
+  } cases[] = {
+      {"ACD_CPF", "12345678900", "CPF inválido!", ""},
+      {"ACD_CPF", "52998224725", "", "52998224725"},
+      {"ACD_NAC", "ZZZ", "", "000"},      // unknown country: not informed
+      {"ACD_RGEXP", "", "", "0000"},      // empty organ: not informed
+      {"ACD_DTNASC", QDate::currentDate().addDays(2).toString("ddMMyyyy"), "Data de Nascimento Inválida ! ",
+       QDate::currentDate().addDays(2).toString("dd/MM/yyyy")},  // a warning only
+  };
+  for (const Case& k : cases) {
+    answers.texts.clear();
+    type(k.column, k.typed);
+    QTest::qWait(60);
+    EXPECT_EQ(answers.last(), k.message) << k.column;
+    EXPECT_EQ(s.fieldText(k.column).remove('.').remove('-').trimmed(), QString(k.kept).remove('.').remove('-'))
+        << k.column;
+  }
+}
