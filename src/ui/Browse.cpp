@@ -1,6 +1,7 @@
 #include "ui/Browse.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
@@ -80,6 +81,12 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   run->setAutoDefault(false);
   leave->setAutoDefault(false);
   buttons->addStretch();
+  for (const BrowseAction& a : decl.actions) {
+    auto* b = new QPushButton(a.caption, this);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, a] { runAction(a); });
+    buttons->addWidget(b);
+  }
   buttons->addWidget(run);
   buttons->addWidget(leave);
   lay->addLayout(buttons);
@@ -137,9 +144,14 @@ QString BrowseScreen::filterValue(const QString& key) const {
 
 QString BrowseScreen::builtSql() const {
   QString sql = spec_.select;
+  bool filtered = false;
   for (const BrowseFilter& f : spec_.filters)
-    if (!filterValue(f).isEmpty()) sql += f.condition;
+    if (!filterValue(f).isEmpty()) {
+      sql += f.condition;
+      filtered = true;
+    }
   if (spec_.scope) sql += data::Scope(ctx_.session, *spec_.scope).sql();
+  if (!filtered && sortColumn_ < 0 && !spec_.unfilteredPlan.isEmpty()) sql += " " + spec_.unfilteredPlan;
   // The clicked column comes from the declaration, never from what was typed.
   QString order = spec_.orderBy;
   if (sortColumn_ >= 0 && sortColumn_ < int(spec_.columns.size())) {
@@ -168,6 +180,14 @@ void BrowseScreen::runQuery() {
       }
       return;
     }
+  }
+  for (const BrowseFilter& f : spec_.filters) {
+    const QString v = filterValue(f);
+    if (f.digitsMessage.isEmpty() || v.isEmpty()) continue;
+    if (std::all_of(v.begin(), v.end(), [](QChar c) { return c.isDigit(); })) continue;
+    Mensagem(f.digitsMessage);
+    if (QWidget* w = filters_.value(f.key)) w->setFocus();
+    return;
   }
   status_->setText(spec_.statusText);
   status_->repaint();
@@ -202,6 +222,18 @@ void BrowseScreen::runQuery() {
   }
   grid_->selectRow(0);
   grid_->setFocus();
+}
+
+void BrowseScreen::runAction(const BrowseAction& action) {
+  const QModelIndex i = grid_->currentIndex();
+  if (!i.isValid()) return;
+  const db::Row r = model_->rowAt(i.row());
+  OpenContext ctx = ctx_;
+  ctx.parent = this;
+  ctx.chosen = nullptr;
+  ctx.args.clear();
+  for (const QString& c : action.columns) ctx.args.insert(c.toLower(), r.has(c.toUpper()) ? r[c.toUpper()].text() : QString());
+  if (!ScreenRegistry::instance().open(action.screenClass, ctx)) Mensagem(kNotAvailable);
 }
 
 void BrowseScreen::chooseCurrent() {

@@ -51,6 +51,16 @@ struct BrowseFilter {
   QString argument;
   // A date typed "dd/mm/yyyy", bound as a date; an impossible one stops the search with "Data inválida!".
   bool date = false;
+  // A number filter: a value with anything but digits is refused with this message.
+  QString digitsMessage;
+};
+
+// A button that opens another screen over the browse's current row (e.g. "Mais informações"); the
+// screen gets the row's named columns as arguments (the column name in lower case -> its value).
+struct BrowseAction {
+  QString caption;
+  QString screenClass;
+  QStringList columns;
 };
 
 struct BrowseSpec {
@@ -69,6 +79,10 @@ struct BrowseSpec {
   // Checks the filled filters before the query runs (e.g. a required course the user may see):
   // a message stops the search and is shown, the cursor going to `focusOnEmpty`; empty lets it run.
   std::function<QString(const BrowseScreen&, const OpenContext&)> checkFilters;
+  // The access plan ("plan ...") given to the engine when no filter is filled and the rows keep
+  // the declared order (e.g. walking a name index so the first page streams).
+  QString unfilteredPlan;
+  std::vector<BrowseAction> actions;  // shown before "&Consultar"
 };
 
 class BrowseScreen : public QDialog {
@@ -90,6 +104,8 @@ public:
   QString filterValue(const QString& key) const;
   // Orders the rows by that grid column (as a click on its header does) and runs the query again.
   void sortBy(int column, Qt::SortOrder order);
+  // Opens the action's screen over the current row (nothing without a row).
+  void runAction(const BrowseAction& action);
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;

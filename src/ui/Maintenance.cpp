@@ -365,6 +365,20 @@ void MaintenanceScreen::setState(State s) {
   onStateChanged(s);
 }
 
+QPushButton* MaintenanceScreen::addButton(const QString& caption) {
+  auto* b = new QPushButton(caption, this);
+  b->setAutoDefault(false);
+  b->setEnabled(false);
+  buttons_.insert(caption, b);
+  // The shape's button bar: the layout holding "&Sair", before its closing stretch.
+  for (int i = 0; i < layout()->count(); ++i)
+    if (auto* bar = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); bar && bar->indexOf(buttons_["&Sair"]) >= 0) {
+      bar->insertWidget(bar->count() - 1, b);
+      break;
+    }
+  return b;
+}
+
 void MaintenanceScreen::setFieldLocked(const QString& column, bool locked) {
   const QString col = column.toUpper();
   if (locked) locked_.insert(col);
@@ -503,7 +517,7 @@ bool MaintenanceScreen::passes(const std::function<void()>& rule, const QString&
     rule();
     return true;
   } catch (const Refusal& r) {
-    showError(r.text, this);
+    if (!r.text.isEmpty()) showError(r.text, this);
     const QString column = r.column.isEmpty() ? focus : r.column;
     if (!column.isEmpty()) focusField(column);
   } catch (...) {

@@ -66,7 +66,8 @@ struct MaintenanceField {
   db::Value initial;         // value of a new record
 };
 
-// A refusal of a screen rule: the message, and the field that gets the cursor.
+// A refusal of a screen rule: the message, and the field that gets the cursor. A refusal with no
+// message stops the step silently (the clerk already answered "Não" to a question).
 struct Refusal : std::runtime_error {
   Refusal(const QString& message, QString column = {})
       : std::runtime_error(message.toStdString()), text(message), column(std::move(column)) {}
@@ -235,6 +236,10 @@ protected:
   // Replaces a drop-down's options (e.g. a list that follows another field); the chosen code
   // stays chosen when the new list holds it.
   void setFieldOptions(const QString& column, const QStringList& options);
+  // A button of the screen's own, after the shape's buttons (e.g. a detail screen that opens over
+  // the record); button(caption) finds it. The shape turns it off at every change of state; the
+  // screen's onStateChanged turns it on where it applies.
+  QPushButton* addButton(const QString& caption);
 
 private:
   void setState(State s);

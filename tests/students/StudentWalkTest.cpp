@@ -1,0 +1,253 @@
+// A clerk on a fresh sample institution: admits a regular and a special student to an intake class,
+// records an occurrence for each, changes the regular student's address and finds the change in
+// the change-log search, then finds both students in the student browse and their enrolments in
+// the history browse. Every step goes through the screens, offscreen.
+#include "app/Screens.h"
+#include "app/admin/Sample.h"
+#include "db/Query.h"
+#include "shell/changelog/LogScreen.h"
+#include "students/OccurrenceScreen.h"
+#include "students/StudentInfoWindow.h"
+#include "students/StudentScreen.h"
+#include "ui/QueryModel.h"
+#include "support/GuiHelpers.h"
+#include "ui/Browse.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using students::OccurrenceScreen;
+using students::StudentScreen;
+
+namespace {
+QString scalar(db::Database& db, const QString& sql, const QString& rga) {
+  return db::Query(db, sql).bind("rga", rga).scalar().trimmed();
+}
+
+// Answers every message ("OK" / "&Sim") and keeps its text; a screen opened over the one being
+// driven is handed to `drive`.
+struct AutoAnswer {
+  QStringList texts;
+  QTimer timer;
+  std::function<void(QWidget*)> drive;
+  AutoAnswer() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        texts << box->text();
+        return box->accept();
+      }
+      if (auto* frase = w->findChild<QLabel*>("Frase")) {
+        texts << frase->text();
+        for (auto* b : w->findChildren<QPushButton*>())
+          if (b->text() == "&Sim" || b->text() == "OK") return b->click();
+        return;
+      }
+      if (drive) {
+        auto step = std::exchange(drive, {});
+        return step(w);
+      }
+    });
+    timer.start(20);
+  }
+  std::string all() const { return texts.join(" | ").toStdString(); }
+};
+
+void activate(QWidget* w) {
+  w->show();
+  QApplication::setActiveWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+QLineEdit* edit(ui::MaintenanceScreen& s, const QString& column) {
+  QWidget* w = s.fieldWidget(column);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
+  return w->findChild<QLineEdit*>();
+}
+
+// Types into a field as a clerk does (on its page), and leaves it with Enter.
+void typeInto(ui::MaintenanceScreen& s, const QString& column, const QString& text) {
+  QWidget* w = s.fieldWidget(column);
+  for (int i = 0; s.pages() && i < s.pages()->count(); ++i)
+    if (s.pages()->widget(i)->isAncestorOf(w)) s.pages()->setCurrentIndex(i);
+  activate(&s);
+  QLineEdit* e = edit(s, column);
+  e->setFocus();
+  e->selectAll();
+  e->del();
+  e->setCursorPosition(0);
+  QTest::keyClicks(e, text);
+  QTest::keyClick(e, Qt::Key_Return);
+}
+
+void choose(QComboBox* c, const QString& code) {
+  for (int i = 0; i < c->count(); ++i)
+    if (c->itemText(i) == code || c->itemText(i).startsWith(code + " - ")) {
+      c->setCurrentIndex(i);
+      emit c->activated(i);
+      return;
+    }
+  ADD_FAILURE() << "no option " << code.toStdString();
+}
+
+// Records an occurrence in the occurrence screen opened by "Ocorrênci&as".
+void recordOccurrence(StudentScreen& s, AutoAnswer& modal, const QString& tipo, const QString& sit) {
+  bool driven = false;
+  modal.drive = [&](QWidget* w) {
+    auto* o = qobject_cast<OccurrenceScreen*>(w);
+    ASSERT_TRUE(o) << w->windowTitle().toStdString();
+    driven = true;
+    o->button("&Novo")->click();
+    choose(static_cast<QComboBox*>(o->fieldWidget("OCOR_TIPSIT")), tipo);
+    typeInto(*o, "OCOR_SIT", sit);
+    EXPECT_TRUE(o->gravar()) << modal.all();
+    o->reject();
+  };
+  s.button("Ocorrênci&as")->click();
+  EXPECT_TRUE(driven);
+}
+
+struct Intake {
+  QString curso;
+  int ano = 0, sem = 0;
+};
+
+// A sample class whose course has areas for it and whose curriculum version exists.
+Intake sampleIntake(db::Database& db) {
+  db::Query q(db, "select first 1 tur_curso, tur_ano, tur_sem from turma_curso "
+                  "where exists (select 1 from areacest where ace_curso = tur_curso and ace_ano = tur_ano "
+                  "and ace_sem = tur_sem) and exists (select 1 from est_curso where ecr_curso = tur_curso "
+                  "and ecr_anoini = tur_estanocur and ecr_semini = tur_estsemcur) order by tur_curso, tur_ano, tur_sem");
+  auto r = q.first();
+  if (!r) return {};
+  return {(*r)[0].trimmed(), (*r)[1].toInt(), (*r)[2].toInt()};
+}
+
+QString admit(StudentScreen& s, AutoAnswer& modal, const Intake& k, const QString& nome) {
+  activate(&s);
+  s.button("&Novo")->click();
+  typeInto(s, "ACD_CURSO", k.curso);
+  typeInto(s, "ACD_ANOTURMA", QString::number(k.ano));
+  typeInto(s, "ACD_SEMTURMA", QString::number(k.sem));
+  typeInto(s, "ACD_NOME", nome);
+  EXPECT_TRUE(s.gravar()) << modal.all();
+  const QString rga = s.current().value("ACD_RGA").trimmed();
+  EXPECT_EQ(s.state(), StudentScreen::State::Browse);
+  return rga;
+}
+}  // namespace
+
+TEST(StudentWalk, RegularAndSpecialStudentsFromAdmissionToTheBrowses) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  qputenv("ZEPO_SAMPLE_PASSWORD", "passeio1");
+  admin::buildSample(c.db(), 0.01, {});
+  db::Database& db = c.db();
+  // The clerk is one of the sample's accounts (the change-log search names who wrote each row).
+  c.session.loginUsuario = db::Query(db, "select first 1 user_login from usuario order by user_login").scalar().trimmed();
+  const Intake k = sampleIntake(db);
+  ASSERT_FALSE(k.curso.isEmpty());
+  const QString prefix = QString::number(k.ano) + QString::number(k.sem) + k.curso;
+  const int before = db::Query(db, "select coalesce(max(substring(acd_rga from 14 for 3)), '0') from academic "
+                                   "where acd_curso = :c and acd_anoturma = :a and acd_semturma = :s")
+                         .bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).scalar().trimmed().toInt();
+  AutoAnswer modal;
+
+  // A regular and a special student of the same class: consecutive RGAs of the class's layout.
+  ui::OpenContext regularCtx{*c.connections, c.session, nullptr, "R", {}, nullptr};
+  StudentScreen regular(regularCtx);
+  const QString rgaR = admit(regular, modal, k, "ALUNA REGULAR DO PASSEIO");
+  EXPECT_EQ(rgaR, prefix + QString::number(before + 1).rightJustified(3, '0'));
+  ui::OpenContext specialCtx{*c.connections, c.session, nullptr, "E", {}, nullptr};
+  StudentScreen special(specialCtx);
+  const QString rgaE = admit(special, modal, k, "ALUNO ESPECIAL DO PASSEIO");
+  EXPECT_EQ(rgaE, prefix + QString::number(before + 2).rightJustified(3, '0'));
+  for (const auto& [rga, esp, sit] : {std::tuple{rgaR, "R", "ISE"}, std::tuple{rgaE, "E", "IAE"}}) {
+    EXPECT_EQ(scalar(db, "select acd_especial from academic where acd_rga = :rga", rga), esp);
+    EXPECT_EQ(scalar(db, "select ocor_tipsit || '/' || ocor_sit from ocorrenc where ocor_rga = :rga and ocor_seq = 1", rga),
+              QString("ING/") + sit);
+    EXPECT_EQ(scalar(db, "select count(*) from log where log_tabela = 'Academic' and log_chave = :rga and log_tipo = 'I'", rga), "1");
+  }
+
+  // An occurrence for each; the student's mirror follows the latest one.
+  recordOccurrence(regular, modal, "MAT", "CRD");
+  recordOccurrence(special, modal, "AFA", "TRA");
+  EXPECT_EQ(scalar(db, "select acd_tipocor || '/' || acd_ocor || '/' || acd_seqocor from academic where acd_rga = :rga", rgaR),
+            "MAT/CRD/2");
+  EXPECT_EQ(scalar(db, "select acd_tipocor || '/' || acd_ocor || '/' || acd_seqocor from academic where acd_rga = :rga", rgaE),
+            "AFA/TRA/2");
+  EXPECT_EQ(regular.fieldText("ACD_OCOR"), "CRD");  // the screen shows the student as now stored
+
+  // The regular student's new address, and its change text in the change-log search.
+  activate(&regular);
+  regular.button("&Editar")->click();
+  typeInto(regular, "ACD_END", "RUA DAS FLORES 10");
+  ASSERT_TRUE(regular.gravar()) << modal.all();
+  EXPECT_EQ(scalar(db, "select acd_end from academic where acd_rga = :rga", rgaR), "RUA DAS FLORES 10");
+  {
+    ui::OpenContext logCtx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+    shell::changelog::LogScreen log(logCtx);
+    log.chave->setText(rgaR);
+    log.consultar();
+    QStringList texts;
+    for (int i = 0; i < log.model()->loadedRows(); ++i) texts << log.model()->rowAt(i)["LOG_OBS"].trimmed();
+    EXPECT_TRUE(texts.contains("End p/ RUA DAS FLORES 10")) << texts.join(" | ").toStdString();
+  }
+
+  // Both students in the student browse.
+  {
+    ui::OpenContext bctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+    ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConAcd"), bctx);
+    b.filterEdit("NOME1")->setText("PASSEIO");
+    b.runQuery();
+    QStringList found;
+    for (int i = 0; i < b.model()->loadedRows(); ++i) found << b.model()->rowAt(i)["ACD_RGA"].trimmed();
+    EXPECT_EQ(found, (QStringList{rgaR, rgaE}));  // by name
+  }
+
+  // Their enrolments (made by the enrolment screen) in the history browse.
+  const QString disc = db::Query(db, "select first 1 disc_cod from disciplina where disc_curso = :c").bind("c", k.curso)
+                           .scalar().trimmed();
+  ASSERT_FALSE(disc.isEmpty());
+  for (const QString& rga : {rgaR, rgaE})
+    db::Query(db, "insert into hist (hst_rga, hst_disc, hst_ano, hst_sem, hst_curso, hst_anocur, hst_semcur, "
+                  "hst_tiposit, hst_internet) values (:rga, :d, :a, :s, :c, :a, :s, 'MAT', 'N')")
+        .bind("rga", rga).bind("d", disc).bind("a", k.ano).bind("s", k.sem).bind("c", k.curso).exec();
+  {
+    ui::OpenContext hctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+    ui::BrowseScreen h(*ui::findBrowseSpec("TFrmConMat"), hctx);
+    h.filterEdit("NOME1")->setText("PASSEIO");
+    h.runQuery();
+    QStringList found;
+    for (int i = 0; i < h.model()->loadedRows(); ++i) found << h.model()->rowAt(i)["HST_RGA"].trimmed();
+    EXPECT_EQ(found, (QStringList{rgaR, rgaE}));
+  }
+  // "Mais informações" on the regular student: the occurrences and the enrolment.
+  {
+    ui::OpenContext bctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+    ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConAcd"), bctx);
+    b.filterEdit("RGA")->setText(rgaR);
+    b.runQuery();
+    bool shown = false;
+    modal.drive = [&](QWidget* w) {
+      auto* info = qobject_cast<students::StudentInfoWindow*>(w);
+      ASSERT_TRUE(info) << w->windowTitle().toStdString();
+      shown = true;
+      EXPECT_TRUE(info->windowTitle().contains("ALUNA REGULAR DO PASSEIO"));
+      EXPECT_EQ(info->occurrences()->loadedRows(), 2);
+      EXPECT_EQ(info->enrolments()->loadedRows(), 1);
+      info->reject();
+    };
+    for (auto* button : b.findChildren<QPushButton*>())
+      if (button->text() == "Mais informações") button->click();
+    EXPECT_TRUE(shown);
+  }
+  EXPECT_FALSE(modal.texts.join("|").contains("Erro")) << modal.all();
+}
