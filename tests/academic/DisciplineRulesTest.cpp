@@ -32,7 +32,7 @@ void course(db::Database& db, const QString& cod, const QStringList& areas) {
   exec(db, "merge into depto using rdb$database on dep_cod = :d when not matched then "
            "insert (dep_cent, dep_cod, dep_nome, dep_sigla) values (:c, :d, 'DEPTO', 'DEP')", {{"c", cent}, {"d", dep}});
   exec(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-           "values (:c, 'CURSO', :cent, :dep, '2', '1', '100000001')", {{"c", cod}, {"cent", cent}, {"dep", dep}});
+           "values (:c, 'CURSO', :cent, :dep, '2', '1', '000000000')", {{"c", cod}, {"cent", cent}, {"dep", dep}});
   for (const QString& a : areas)
     exec(db, "insert into curso_areac (cra_curso, cra_areac, cra_nome, cra_sit, cra_ano, cra_semestre) "
              "values (:c, :a, :n, 'S', 2020, 1)", {{"c", cod}, {"a", a}, {"n", "AREA " + a}});

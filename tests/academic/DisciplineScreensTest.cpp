@@ -238,7 +238,7 @@ TEST(DisciplineScreens, StructureRowsRefuseExtinctDisciplinesAndKeepTheirInactiv
        {"insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO')",
         "insert into depto (dep_cent, dep_cod, dep_nome, dep_sigla) values ('54', '5401', 'DEPTO', 'DEP')",
         "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-        "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '100000001')",
+        "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '000000000')",
         "insert into curso_areac (cra_curso, cra_areac, cra_nome, cra_sit, cra_ano, cra_semestre) "
         "values ('54200001', '01', 'AREA 01', 'S', 2020, 1)",
         "insert into modalidade (mod_sigla, mod_nome) values ('OBR', 'Obrigatória')",
@@ -320,7 +320,7 @@ TEST(DisciplineScreens, OnlyTheSystemAdministratorChangesASavedWorkload) {
          {"insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO')",
           "insert into depto (dep_cent, dep_cod, dep_nome, dep_sigla) values ('54', '5401', 'DEPTO', 'DEP')",
           "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-          "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '100000001')",
+          "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '000000000')",
           "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "
           "values ('54200001001', '54200001', '5401', 'ÁLGEBRA', 60, 'A')"})
       db::Query(c.db(), sql).exec();
@@ -347,9 +347,9 @@ TEST(DisciplineScreens, BrowsesLockTheCallersCourseAndCheckWhatIsTyped) {
        {"insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO')",
         "insert into depto (dep_cent, dep_cod, dep_nome, dep_sigla) values ('54', '5401', 'DEPTO', 'DEP')",
         "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-        "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '100000001')",
+        "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '000000000')",
         "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-        "values ('54200002', 'OUTRO MESTRADO', '54', '5401', '2', '1', '100000001')",
+        "values ('54200002', 'OUTRO MESTRADO', '54', '5401', '2', '1', '000000000')",
         "insert into curso_areac (cra_curso, cra_areac, cra_nome, cra_sit, cra_ano, cra_semestre) "
         "values ('54200001', '01', 'AREA 01', 'S', 2020, 1)",
         "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "

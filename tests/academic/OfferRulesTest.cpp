@@ -253,7 +253,7 @@ TEST(OfferRules, ReplicatedCoursesAndTheirQueueKeys) {
   db::Query(db, "insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO 54')").exec();
   db::Query(db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('54', '5401', 'DEPTO 5401')").exec();
   db::Query(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-                "values ('54200001', 'CURSO 54', '54', '5401', '2', '1', '100000001')")
+                "values ('54200001', 'CURSO 54', '54', '5401', '2', '1', '000000000')")
       .exec();
   EXPECT_EQ(replicatedCentre(db, "54200001"), std::optional<QString>("54"));
   EXPECT_EQ(replicatedCentre(db, "01100001"), std::nullopt);

@@ -18,9 +18,9 @@ inline void makePaidClass(db::Database& db, int formula = 2) {
   exec(db, "insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO 54')");
   exec(db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('54', '5401', 'DEPTO 5401')");
   exec(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-           "values ('54100001', 'ESPECIALIZACAO EM FINANCAS', '54', '5401', '1', '1', '100000001')");
+           "values ('54100001', 'ESPECIALIZACAO EM FINANCAS', '54', '5401', '1', '1', '000000000')");
   exec(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
-           "values ('54100002', 'ESPECIALIZACAO EM GESTAO', '54', '5401', '1', '1', '100000001')");
+           "values ('54100002', 'ESPECIALIZACAO EM GESTAO', '54', '5401', '1', '1', '000000000')");
   db::Query(db, "insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_qtdeparcela, tur_vrparcela, tur_juro, "
                 "tur_formula, tur_dtinipag, tur_pago) values ('54100001', 2024, 1, 12, 100.00, 2.00, :f, "
                 "'2024-03-10', 'S')")
