@@ -2,6 +2,7 @@
 // out again, and the discipline browse's name-word search over 20 000 disciplines. Everything
 // written here is rolled back at the end (the change-log and queue counters keep their gaps).
 #include "subsystem_bench.h"
+#include "bench_support.h"
 
 #include "academic/disciplines/DisciplineStore.h"
 #include "data/Scope.h"
@@ -50,15 +51,8 @@ QStringList addDisciplines(db::Database& db, const QString& curso, int n, const 
 
 void runDisciplineBenchmarks(const QString& database, std::ostream& out) {
   db::Database db;
-  db::ConnectionParams p;
-  p.database = database;
-  p.password = qEnvironmentVariable("ZEPO_DB_PASSWORD");
-  db.attach(p);
-  data::Session session;
-  session.loginUsuario = "ZBENCH";
-  session.nivelUsuario = 2;
-  session.nivCursoUsuario = "0";
-  session.dataSessao = QDate::currentDate();
+  attachBenchDatabase(db, database);
+  const data::Session session = benchSession("ZBENCH", 2);
 
   db::Transaction tx(db);
   // A course with a second area, a replicated one when there is one (its rows queue campus entries).

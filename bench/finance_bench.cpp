@@ -3,6 +3,7 @@
 //   overdue_report_300x36  MENSAL_NAO_PAGA for a class of 300 students x 36 instalments, all rows read
 //   prestarconta_20000     the period figures of a class with 20 000 finance rows
 #include "subsystem_bench.h"
+#include "bench_support.h"
 
 #include "data/Session.h"
 #include "db/Database.h"
@@ -43,14 +44,8 @@ finance::ClassKey makeClass(db::Database& db, int sem, int students, int instalm
 
 void runFinanceBenchmarks(const QString& database, std::ostream& out) {
   db::Database db;
-  db::ConnectionParams p;
-  p.database = database;
-  p.password = qEnvironmentVariable("ZEPO_DB_PASSWORD");
-  db.attach(p);
-  data::Session session;
-  session.loginUsuario = "BENCH";
-  session.nivelUsuario = 0;
-  session.nivCursoUsuario = "0";
+  attachBenchDatabase(db, database);
+  const data::Session session = benchSession("BENCH", 0);
 
   db::Transaction tx(db);  // never committed: the database stays as found
 

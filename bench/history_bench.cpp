@@ -1,4 +1,5 @@
 #include "history_bench.h"
+#include "bench_support.h"
 
 #include "data/Scope.h"
 #include "data/Session.h"
@@ -37,10 +38,7 @@ double median(std::vector<double> v) {
 
 void runHistoryBenchmarks(const QString& database, std::ostream& out) {
   db::Database db;
-  db::ConnectionParams p;
-  p.database = database;
-  p.password = qEnvironmentVariable("ZEPO_DB_PASSWORD");
-  db.attach(p);
+  attachBenchDatabase(db, database);
   data::Session session;
   session.nivelUsuario = 2;
   session.nivCursoUsuario = "0";

@@ -2,6 +2,7 @@
 // (and the same statement through db/ alone), a change of five fields with its change-log and
 // queue rows (rolled back), and the history browse's first page with no filter.
 #include "subsystem_bench.h"
+#include "bench_support.h"
 
 #include "academic/structure/StoreHelpers.h"
 #include "data/Scope.h"
@@ -63,15 +64,9 @@ double bareFirstChunk(db::Database& db, const QString& sql, const std::function<
 
 void runStudentBenchmarks(const QString& database, std::ostream& out) {
   db::Database db;
-  db::ConnectionParams p;
-  p.database = database;
-  p.password = qEnvironmentVariable("ZEPO_DB_PASSWORD");
-  db.attach(p);
-  data::Session session;
-  session.loginUsuario = db::Query(db, "select first 1 user_login from usuario order by user_login").scalar().trimmed();
-  session.nivelUsuario = 2;
-  session.nivCursoUsuario = "0";
-  session.dataSessao = QDate::currentDate();
+  attachBenchDatabase(db, database);
+  data::Session session =
+      benchSession(db::Query(db, "select first 1 user_login from usuario order by user_login").scalar().trimmed(), 2);
   constexpr int kRuns = 5;
 
   // The class with the most students.

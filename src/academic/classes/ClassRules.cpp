@@ -47,20 +47,6 @@ QString shown(const db::Value& v, char type) {
   return v.trimmed();
 }
 
-std::optional<data::QueueEntry> entry(const QString& tipo, const QString& curso, const QString& table,
-                                      const QStringList& keys, const QString& types, const QStringList& values) {
-  const auto centre = academic::replicatedCentre(curso);
-  if (!centre) return std::nullopt;
-  data::QueueEntry e;
-  e.tipo = tipo;
-  e.allCent = 2;
-  e.centro = *centre;
-  e.tabela = table;
-  e.keyColumns = keys;
-  e.keyTypes = types;
-  e.keyValues = values;
-  return e;
-}
 }  // namespace
 
 Values newClassDefaults(int sessionYear) {
@@ -122,25 +108,25 @@ QString areaLogKey(const QString& curso, int ano, const QString& area) {
 }
 
 std::optional<data::QueueEntry> classQueue(const QString& tipo, const QString& curso, int ano, int sem) {
-  return entry(tipo, curso, "turma_curso", {"Tur_curso", "Tur_ano", "Tur_sem"}, "SII",
+  return courseQueueEntry(tipo, curso, "turma_curso", {"Tur_curso", "Tur_ano", "Tur_sem"}, "SII",
                {curso.trimmed(), QString::number(ano), QString::number(sem)});
 }
 
 std::optional<data::QueueEntry> areaQueue(const QString& tipo, const QString& curso, int ano, int sem,
                                           const QString& area) {
-  return entry(tipo, curso, "AreaCEst", {"ace_curso", "ace_ano", "ace_sem", "ace_areac"}, "SIIS",
+  return courseQueueEntry(tipo, curso, "AreaCEst", {"ace_curso", "ace_ano", "ace_sem", "ace_areac"}, "SIIS",
                {curso.trimmed(), QString::number(ano), QString::number(sem), area.trimmed()});
 }
 
 std::optional<data::QueueEntry> coordinatorQueue(const QString& tipo, const QString& curso, int ano, int sem,
                                                  int cod) {
-  return entry(tipo, curso, "Coordenador", {"cord_curso", "cord_turano", "cord_tursem", "cord_cod"}, "SIII",
+  return courseQueueEntry(tipo, curso, "Coordenador", {"cord_curso", "cord_turano", "cord_tursem", "cord_cod"}, "SIII",
                {curso.trimmed(), QString::number(ano), QString::number(sem), QString::number(cod)});
 }
 
 std::optional<data::QueueEntry> situationRowQueue(const QString& tipo, const QString& curso, int ano, int sem,
                                                   int cod) {
-  return entry(tipo, curso, "SitTurma", {"stur_curso", "stur_turano", "stur_tursem", "stur_cod"}, "SIII",
+  return courseQueueEntry(tipo, curso, "SitTurma", {"stur_curso", "stur_turano", "stur_tursem", "stur_cod"}, "SIII",
                {curso.trimmed(), QString::number(ano), QString::number(sem), QString::number(cod)});
 }
 

@@ -1,5 +1,7 @@
 #include "academic/disciplines/DisciplineRules.h"
 
+#include "academic/structure/StoreHelpers.h"
+
 namespace academic::disciplines {
 
 namespace {
@@ -51,20 +53,6 @@ Change changeOf(const Logged (&list)[N], const Values& before, const Values& aft
   return c;
 }
 
-std::optional<data::QueueEntry> entry(const QString& tipo, const QString& curso, const QString& table,
-                                      const QStringList& keys, const QString& types, const QStringList& values) {
-  const auto centre = academic::replicatedCentre(curso);
-  if (!centre) return std::nullopt;
-  data::QueueEntry e;
-  e.tipo = tipo;
-  e.allCent = 2;
-  e.centro = *centre;
-  e.tabela = table;
-  e.keyColumns = keys;
-  e.keyTypes = types;
-  e.keyValues = values;
-  return e;
-}
 }  // namespace
 
 int codeSequence(const QString& code) {
@@ -113,12 +101,12 @@ Change disciplineChange(const Values& before, const Values& after) { return chan
 Change structureChange(const Values& before, const Values& after) { return changeOf(kStructure, before, after); }
 
 std::optional<data::QueueEntry> disciplineQueue(const QString& tipo, const QString& cod) {
-  return entry(tipo, cod.trimmed().left(8), "Disciplina", {"Disc_cod"}, "S", {cod.trimmed()});
+  return courseQueueEntry(tipo, cod.trimmed().left(8), "Disciplina", {"Disc_cod"}, "S", {cod.trimmed()});
 }
 
 std::optional<data::QueueEntry> structureQueue(const QString& tipo, const QString& curso, const QString& disc,
                                                const QString& area) {
-  return entry(tipo, curso, "Est_Disc", {"Est_curso", "est_disc", "est_areac"}, "SSS",
+  return courseQueueEntry(tipo, curso, "Est_Disc", {"Est_curso", "est_disc", "est_areac"}, "SSS",
                {curso.trimmed(), disc.trimmed(), area.trimmed()});
 }
 

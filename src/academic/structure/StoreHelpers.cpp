@@ -50,4 +50,20 @@ std::optional<QString> replicatedCentre(const QString& curso) {
   return centre;
 }
 
+std::optional<data::QueueEntry> courseQueueEntry(const QString& tipo, const QString& curso, const QString& table,
+                                                 const QStringList& keys, const QString& types,
+                                                 const QStringList& values) {
+  const auto centre = replicatedCentre(curso);
+  if (!centre) return std::nullopt;
+  data::QueueEntry e;
+  e.tipo = tipo;
+  e.allCent = 2;
+  e.centro = *centre;
+  e.tabela = table;
+  e.keyColumns = keys;
+  e.keyTypes = types;
+  e.keyValues = values;
+  return e;
+}
+
 }  // namespace academic

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the structure and intake-class stores share: writing a record as a row, reading a
 // row as a record, and whether a course's changes go to the campus queue.
+#include "data/WriteBracket.h"
 #include "db/Database.h"
 #include "db/Row.h"
 #include "db/Value.h"
@@ -25,5 +26,10 @@ Values valuesOf(const db::Row& row);
 // A course's changes are queued for the campus installations when its centre (the first two
 // characters of the code) is "54" or above, compared as text; the centre, or nothing.
 std::optional<QString> replicatedCentre(const QString& curso);
+// The campus-queue entry of a change to a row of a course (all centres 2), or nothing when the
+// course is not replicated.
+std::optional<data::QueueEntry> courseQueueEntry(const QString& tipo, const QString& curso, const QString& table,
+                                                 const QStringList& keys, const QString& types,
+                                                 const QStringList& values);
 
 }  // namespace academic

@@ -72,17 +72,9 @@ QString versionLogKey(const Values& v) {
 }
 
 std::optional<data::QueueEntry> versionQueueEntry(const QString& tipo, const Values& v) {
-  const auto centre = replicatedCentre(v.value("ECR_CURSO").text());
-  if (!centre) return std::nullopt;
-  data::QueueEntry e;
-  e.tipo = tipo;
-  e.allCent = 2;
-  e.centro = *centre;
-  e.tabela = "Est_curso";
-  e.keyColumns = {"Ecr_curso", "ecr_anoini", "ecr_semini"};
-  e.keyTypes = "SII";
-  e.keyValues = {v.value("ECR_CURSO").trimmed(), v.value("ECR_ANOINI").trimmed(), v.value("ECR_SEMINI").trimmed()};
-  return e;
+  return courseQueueEntry(tipo, v.value("ECR_CURSO").text(), "Est_curso", {"Ecr_curso", "ecr_anoini", "ecr_semini"},
+                          "SII",
+                          {v.value("ECR_CURSO").trimmed(), v.value("ECR_ANOINI").trimmed(), v.value("ECR_SEMINI").trimmed()});
 }
 
 QString editRefusal(int nivelUsuario, bool diplomaGenerated) {
