@@ -18,15 +18,24 @@
 #include "db/Query.h"
 #include "app/admin/Sample.h"
 
+#include "data/Connections.h"
 #include "data/SiteAccount.h"
+#include "finance/FinanceScreens.h"
+#include "ui/Application.h"
+#include "ui/ScreenRegistry.h"
 
 #include <QCoreApplication>
+#include <QApplication>
+#include <QDate>
+#include <QTimer>
+#include <QWidget>
 #include <QDir>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <termios.h>
 #include <thread>
@@ -42,7 +51,8 @@ int usage() {
                "  zepo-admin user add LOGIN --level N [--name TEXTO] [--db DB]\n"
                "  zepo-admin user passwd LOGIN [--db DB]   (senha lida da entrada padrão)\n"
                "  zepo-admin site-account create NOME DB...   (senha lida da entrada padrão)\n"
-               "  zepo-admin sample --scale S DB\n";
+               "  zepo-admin sample --scale S DB\n"
+               "  zepo-admin elementos [DB]   (cadastro de elementos de despesa, como nível 0)\n";
   return 2;
 }
 
@@ -189,6 +199,27 @@ int run(QStringList args) {
       return 0;
     }
   }
+  if (cmd == "elementos" && args.size() <= 1) {
+    // The budget elements, which the menu does not offer, are kept here by the operator as level 0.
+    data::Connections connections(cfg);
+    const db::ConnectionParams p = paramsFor(cfg, args.value(0));
+    connections.main().attach(p);
+    check(connections.main(), data::SchemaKind::Main);
+    data::Session session;
+    session.loginUsuario = p.user.left(8).toUpper();
+    session.nivelUsuario = 0;
+    session.nivCursoUsuario = "0";
+    session.dataSessao = QDate::currentDate();
+    finance::registerFinanceScreens();
+    // Said once the screen is up, so that the operator (and a script) knows it opened.
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "TFrmElemDesp" && w->isVisible()) say("Cadastro de Elemento de Despesa aberto.");
+    });
+    const ui::OpenContext ctx{connections, session, nullptr, {}, QStringLiteral("Elemento de Despesa")};
+    ui::ScreenRegistry::instance().open("TFrmElemDesp", ctx);
+    return 0;
+  }
   if (cmd == "site-account" && args.size() >= 3 && args[0] == "create") {
     const QString name = args[1];
     const QStringList databases = args.mid(2);
@@ -240,8 +271,12 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread(watchSignals, set).detach();
 
-  QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
+  // The budget elements' screen needs a window system; every other command runs without one.
+  const bool screen = argc > 1 && std::string(argv[1]) == "elementos";
+  const std::unique_ptr<QCoreApplication> app =
+      screen ? std::unique_ptr<QCoreApplication>(std::make_unique<ui::Application>(argc, argv))
+             : std::make_unique<QCoreApplication>(argc, argv);
+  QStringList args = app->arguments().mid(1);
   int code = 1;
   try {
     code = run(args);

@@ -292,3 +292,33 @@ TEST(AdminCli, TheSiteAccountHoldsTheClientsRightsAndNoMore) {
   EXPECT_GT(next.row()[0].toInt(), 0);
   EXPECT_GT(count(*site, "select count(*) from zepo_schema"), 0);
 }
+
+// The budget elements, which the menu does not offer, open from zepo-admin: the screen stays open
+// over the database until the operator closes it.
+TEST(AdminCli, BudgetElementsOpenTheirScreen) {
+  testing_support::TempDir dir;
+  const QString file = dir.path("elementos.fdb");
+  ASSERT_EQ(admin({"create", file}).code, 0);
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(ZEPO_ADMIN, {"elementos", file});
+  QString out;
+  QElapsedTimer t;
+  t.start();
+  while (!out.contains("Cadastro de Elemento de Despesa aberto.") && t.elapsed() < 30000 &&
+         p.state() != QProcess::NotRunning) {
+    p.waitForReadyRead(500);
+    out += QString::fromUtf8(p.readAll());
+  }
+  EXPECT_TRUE(out.contains("Cadastro de Elemento de Despesa aberto.")) << out.toStdString();
+  EXPECT_FALSE(p.waitForFinished(2000)) << out.toStdString();  // the screen is open, waiting for the operator
+  p.kill();
+  p.waitForFinished();
+
+  // a file that is no ZEPO database is refused without opening anything
+  QFile other(dir.path("outro.txt"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("nada");
+  other.close();
+  EXPECT_NE(admin({"elementos", dir.path("outro.txt")}).code, 0);
+}
