@@ -138,8 +138,10 @@ ui::MaintenanceSpec StudentScreen::declaration(db::Database&, const QString& mod
                 .page = kAcad});
   f.push_back(F{.column = "ACD_LINHAPESQ", .label = "Linha de pesquisa", .kind = Kind::Choice, .group = ingresso,
                 .page = kAcad});
+  // The grade of the chosen recognition act is shown beside it.
   f.push_back(F{.column = "ACD_RECONHECIMENTO_ID", .label = "Reconhecimento/Portaria", .kind = Kind::Choice,
-                .group = ingresso, .page = kAcad});
+                .lookupName = "select rec_conceito from reconhecimento_curso where rec_id = :v", .group = ingresso,
+                .page = kAcad});
   f.push_back(F{.column = "ACD_INSTITUICAO", .label = "Instituição", .maxLength = 2, .upper = true,
                 .lookupName = "select inst_nome from instituicao where inst_cod = :v", .group = ingresso,
                 .page = kAcad});

@@ -45,14 +45,17 @@ void studentBrowse() {
       {.key = "SEM", .label = "Sem.", .maxLength = 1, .condition = " AND ACD_SEMTURMA = :SEM",
        .digitsMessage = "Semestre Inválido !"},
       {.key = "TOCOR", .label = "Tipo de Ocorrência", .condition = " AND ACD_TIPOCOR = :TOCOR", .options = kTypes},
+      // The codes offered are the situations of the chosen occurrence type.
       {.key = "OCOR", .label = "Ocorrência", .condition = " AND ACD_OCOR = :OCOR", .options = {""},
-       .optionsSql = "select ts_sigla || ' - ' || ts_nome from tiposit order by ts_tipo, ts_sigla", .codeLength = 3},
+       .optionsSql = "select ts_sigla || ' - ' || ts_nome from tiposit where ts_tipo = :TOCOR order by ts_sigla",
+       .codeLength = 3, .optionsFollow = "TOCOR"},
       {.key = "SEM2", .label = "Sem. Ingresso", .maxLength = 1, .condition = " AND ACD_SEM = :SEM2",
        .digitsMessage = "Semestre Inválido !"},
       {.key = "TURMA", .label = "Sub-Turma", .maxLength = 1, .condition = " AND ACD_TURMA = :TURMA",
        .digitsMessage = "Semestre Inválido !"},
   };
   b.orderBy = "ACD_NOME";
+  b.orders = {{"Nome", "ACD_NOME"}, {"Rga", "ACD_RGA"}, {"Turma de ingresso", "ACD_ANOTURMA, ACD_SEMTURMA"}};
   b.columns = {{"ACD_RGA", "RGA", 17},         {"ACD_NOME", "Nome", 40},         {"ACD_CURSO", "Curso", 9},
                {"CUR_NOME", "Nome do Curso", 30}, {"ACD_ANOTURMA", "Turma", 5},  {"ACD_SEMTURMA", "Sem. turma", 3},
                {"ACD_TIPOCOR", "Sit", 4},        {"ACD_OCOR", "TipoSit", 4},     {"ACD_ESPECIAL", "R/E", 3}};

@@ -6,8 +6,11 @@
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,14 +20,25 @@
 
 namespace ui {
 
+void BrowseScreen::fillOptions(const BrowseFilter& f, QComboBox* c) {
+  c->clear();
+  c->addItems(f.options);
+  if (f.optionsSql.isEmpty()) return;
+  QString followed;
+  if (!f.optionsFollow.isEmpty()) {
+    if (!filters_.contains(f.optionsFollow)) return;
+    followed = filterValue(f.optionsFollow);
+    if (followed.isEmpty()) return;
+  }
+  db::Query q(ctx_.web ? *ctx_.web : ctx_.connections.main(), f.optionsSql);
+  if (!f.optionsFollow.isEmpty()) q.bind(f.optionsFollow, followed);
+  for (const db::Row& r : q) c->addItem(r[0].trimmed());
+}
+
 QWidget* BrowseScreen::buildFilter(const BrowseFilter& f) {
   if (!f.options.isEmpty() || !f.optionsSql.isEmpty()) {
     auto* c = new QComboBox(this);
-    c->addItems(f.options);
-    if (!f.optionsSql.isEmpty()) {
-      db::Query q(ctx_.web ? *ctx_.web : ctx_.connections.main(), f.optionsSql);
-      for (const db::Row& r : q) c->addItem(r[0].trimmed());
-    }
+    fillOptions(f, c);
     return c;
   }
   QLineEdit* e = nullptr;
@@ -73,6 +87,34 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
     form->addRow(f.label, w);
   }
   lay->addLayout(form);
+  // A drop-down that follows another filter offers what fits that filter's value.
+  for (const BrowseFilter& f : decl.filters) {
+    if (f.optionsFollow.isEmpty()) continue;
+    auto* c = qobject_cast<QComboBox*>(filters_.value(f.key));
+    QWidget* followed = filters_.value(f.optionsFollow);
+    if (!c || !followed) continue;
+    auto refill = [this, f, c] { fillOptions(f, c); };
+    if (auto* fc = qobject_cast<QComboBox*>(followed)) connect(fc, &QComboBox::currentTextChanged, c, refill);
+    else if (auto* fe = filterEdit(f.optionsFollow)) connect(fe, &QLineEdit::textChanged, c, refill);
+    if (c->isEnabled()) refill();
+  }
+  if (!decl.orders.empty()) {
+    auto* box = new QGroupBox(decl.ordersLabel, this);
+    auto* row = new QHBoxLayout(box);
+    orders_ = new QButtonGroup(box);
+    for (size_t i = 0; i < decl.orders.size(); ++i) {
+      auto* b = new QRadioButton(decl.orders[i].caption, box);
+      b->setChecked(i == 0);
+      orders_->addButton(b, int(i));
+      row->addWidget(b);
+    }
+    row->addStretch();
+    lay->addWidget(box);
+    // Rows already shown are fetched again in the new order.
+    connect(orders_, &QButtonGroup::idClicked, this, [this] {
+      if (model_->loadedRows() > 0) runQuery();
+    });
+  }
 
   auto* buttons = new QHBoxLayout;
   auto* run = new QPushButton("&Consultar", this);
@@ -151,15 +193,29 @@ QString BrowseScreen::builtSql() const {
       filtered = true;
     }
   if (spec_.scope) sql += data::Scope(ctx_.session, *spec_.scope).sql();
-  if (!filtered && sortColumn_ < 0 && !spec_.unfilteredPlan.isEmpty()) sql += " " + spec_.unfilteredPlan;
-  // The clicked column comes from the declaration, never from what was typed.
-  QString order = spec_.orderBy;
+  // The clicked column and the chosen order come from the declaration, never from what was typed.
+  QString order = chosenOrder();
+  if (!filtered && sortColumn_ < 0 && order == spec_.orderBy && !spec_.unfilteredPlan.isEmpty())
+    sql += " " + spec_.unfilteredPlan;
   if (sortColumn_ >= 0 && sortColumn_ < int(spec_.columns.size())) {
     const QString col = spec_.columns[size_t(sortColumn_)].name + (sortOrder_ == Qt::DescendingOrder ? " desc" : "");
     order = order.isEmpty() ? col : col + ", " + order;
   }
   if (!order.isEmpty()) sql += " order by " + order;
   return sql;
+}
+
+QString BrowseScreen::chosenOrder() const {
+  if (orders_ && orders_->checkedId() >= 0 && orders_->checkedId() < int(spec_.orders.size()))
+    return spec_.orders[size_t(orders_->checkedId())].orderBy;
+  return spec_.orderBy;
+}
+
+QRadioButton* BrowseScreen::orderButton(const QString& caption) const {
+  if (!orders_) return nullptr;
+  for (QAbstractButton* b : orders_->buttons())
+    if (b->text() == caption) return qobject_cast<QRadioButton*>(b);
+  return nullptr;
 }
 
 void BrowseScreen::sortBy(int column, Qt::SortOrder order) {

@@ -24,6 +24,8 @@ class QComboBox;
 class QTableView;
 class QLabel;
 class QPushButton;
+class QRadioButton;
+class QButtonGroup;
 
 namespace ui {
 
@@ -53,6 +55,17 @@ struct BrowseFilter {
   bool date = false;
   // A number filter: a value with anything but digits is refused with this message.
   QString digitsMessage;
+  // The drop-down's `optionsSql` takes the value of this other filter as its parameter of the
+  // same name and is read again whenever that filter changes; with that filter empty only the
+  // fixed `options` are offered.
+  QString optionsFollow;
+};
+
+// A choice of the rows' order offered as radio buttons ("Ordenado por"): the caption and the order
+// (without "order by") that replaces the declared one while it is checked.
+struct BrowseOrder {
+  QString caption;
+  QString orderBy;
 };
 
 // A button that opens another screen over the browse's current row (e.g. "Mais informações"); the
@@ -83,6 +96,9 @@ struct BrowseSpec {
   // the declared order (e.g. walking a name index so the first page streams).
   QString unfilteredPlan;
   std::vector<BrowseAction> actions;  // shown before "&Consultar"
+  // Radio buttons choosing the order, the first one checked on opening (none: `orderBy` alone).
+  std::vector<BrowseOrder> orders;
+  QString ordersLabel = QStringLiteral("Ordenado por");
 };
 
 class BrowseScreen : public QDialog {
@@ -106,6 +122,8 @@ public:
   void sortBy(int column, Qt::SortOrder order);
   // Opens the action's screen over the current row (nothing without a row).
   void runAction(const BrowseAction& action);
+  // The order radio button with that caption (nullptr when the browse offers none).
+  QRadioButton* orderButton(const QString& caption) const;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -113,12 +131,16 @@ protected:
 private:
   QString filterValue(const BrowseFilter& f) const;
   QWidget* buildFilter(const BrowseFilter& f);
+  // Reads the drop-down's options again from its `optionsSql` (a following drop-down).
+  void fillOptions(const BrowseFilter& f, QComboBox* c);
+  QString chosenOrder() const;
   const BrowseSpec spec_;
   OpenContext ctx_;
   QHash<QString, QWidget*> filters_;
   QTableView* grid_;
   QueryModel* model_;
   QLabel* status_;
+  QButtonGroup* orders_ = nullptr;
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

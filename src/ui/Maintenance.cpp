@@ -171,6 +171,30 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
       c->addItems(f.options);
       connect(c, &QComboBox::activated, this, [this, col] { runFieldLeft(col); });
       w = c;
+      if (!f.lookupName.isEmpty()) {
+        // The chosen option's name (e.g. a grade) shown beside the drop-down, however it is chosen.
+        auto* name = new QLabel(parent);
+        name->setObjectName(col + "_NOME");
+        names_.insert(col, name);
+        const QString sql = f.lookupName;
+        connect(c, &QComboBox::currentTextChanged, name, [this, name, sql](const QString& text) {
+          QString shown;
+          if (const QString code = choiceCode(text); !code.isEmpty()) {
+            db::Query q(database(), sql);
+            q.bind("v", code);
+            if (auto r = q.first()) shown = (*r)[0].trimmed();
+          }
+          name->setText(shown);
+        });
+        auto* holder = new QWidget(parent);
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(c, 1);
+        row->addWidget(name);
+        c->setObjectName(col);
+        widgets_.insert(col, c);
+        return holder;
+      }
       break;
     }
     case Kind::Radio: {

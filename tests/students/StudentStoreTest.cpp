@@ -11,6 +11,9 @@
 #include "ui/Browse.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -477,6 +480,145 @@ TEST(StudentBrowse, ModeFilterAnswersForTheLegacySpecialMark) {
     b.runQuery();
     EXPECT_EQ(b.model()->loadedRows(), rows) << mode;
   }
+}
+
+// The clerk picks the order with the "Ordenado por" radio; rows already shown follow at once.
+TEST(StudentBrowse, OrderRadioReordersTheRows) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  // A course with students of more than one intake class.
+  const QString curso = one(db, "select first 1 acd_curso from academic group by acd_curso "
+                                "having count(distinct acd_anoturma * 10 + acd_semturma) > 1 and count(*) > 3");
+  ASSERT_FALSE(curso.isEmpty());
+  Answers answers;
+  ui::OpenContext ctx = c.ctx();
+  ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConAcd"), ctx);
+  for (const char* caption : {"Nome", "Rga", "Turma de ingresso"}) ASSERT_TRUE(b.orderButton(caption)) << caption;
+  EXPECT_TRUE(b.orderButton("Nome")->isChecked());
+  b.filterEdit("CURSO")->setText(curso);
+  for (auto* button : b.findChildren<QPushButton*>())
+    if (button->text() == "&Consultar") button->click();
+  const int n = b.model()->loadedRows();
+  ASSERT_GT(n, 3);
+  auto column = [&](const char* name) {
+    QStringList out;
+    for (int i = 0; i < b.model()->loadedRows(); ++i) out << b.model()->rowAt(i)[name].trimmed();
+    return out;
+  };
+  b.orderButton("Rga")->click();
+  ASSERT_EQ(b.model()->loadedRows(), n);
+  const QStringList rgas = column("ACD_RGA"), namesByRga = column("ACD_NOME");
+  QStringList sortedRgas = rgas;
+  std::sort(sortedRgas.begin(), sortedRgas.end());
+  EXPECT_EQ(rgas, sortedRgas);
+
+  b.orderButton("Turma de ingresso")->click();
+  ASSERT_EQ(b.model()->loadedRows(), n);
+  std::vector<int> classes;
+  for (int i = 0; i < n; ++i)
+    classes.push_back(b.model()->rowAt(i)["ACD_ANOTURMA"].toInt() * 10 + b.model()->rowAt(i)["ACD_SEMTURMA"].toInt());
+  EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
+  EXPECT_NE(classes.front(), classes.back());
+
+  // Back to the name: the rows follow the name (ties in any order).
+  b.orderButton("Nome")->click();
+  ASSERT_EQ(b.model()->loadedRows(), n);
+  QStringList shownNames = column("ACD_NOME");
+  QStringList expectedNames;
+  {
+    db::Query q(db, "select acd_nome from academic where acd_curso = :c order by acd_nome");
+    q.bind("c", curso);
+    for (const db::Row& r : q) expectedNames << r[0].trimmed();
+  }
+  EXPECT_EQ(shownNames, expectedNames);
+  EXPECT_NE(shownNames, namesByRga);  // the order really changed
+}
+
+// The occurrence-code list offers only the situations of the chosen occurrence type.
+TEST(StudentBrowse, OccurrenceCodesFollowTheChosenType) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  Answers answers;
+  ui::OpenContext ctx = c.ctx();
+  ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConAcd"), ctx);
+  QComboBox* tipo = b.filterCombo("TOCOR");
+  QComboBox* ocor = b.filterCombo("OCOR");
+  ASSERT_TRUE(tipo && ocor);
+  EXPECT_EQ(ocor->count(), 1);  // no type chosen: only the empty entry
+  for (const char* type : {"MAT", "EXC", "AFA", "ING"}) {
+    tipo->setCurrentIndex(tipo->findText(type));
+    QStringList expected{""};
+    db::Query q(db, "select ts_sigla, ts_nome from tiposit where ts_tipo = :t order by ts_sigla");
+    q.bind("t", type);
+    for (const db::Row& r : q) expected << r[0].trimmed() + " - " + r[1].trimmed();
+    QStringList offered;
+    for (int i = 0; i < ocor->count(); ++i) offered << ocor->itemText(i);
+    EXPECT_EQ(offered, expected) << type;
+    EXPECT_GT(offered.size(), 1) << type;
+  }
+  // A code of the chosen type finds only students whose latest occurrence is that one.
+  const auto [tocor, code] = [&] {
+    db::Query q(db, "select first 1 acd_tipocor, acd_ocor from academic where acd_tipocor <> 'ING' "
+                    "group by acd_tipocor, acd_ocor order by count(*) desc");
+    const db::Row r = *q.first();
+    return std::pair{r[0].trimmed(), r[1].trimmed()};
+  }();
+  tipo->setCurrentIndex(tipo->findText(tocor));
+  const int i = ocor->findText(code + " - ", Qt::MatchStartsWith);
+  ASSERT_GE(i, 0) << code.toStdString();
+  ocor->setCurrentIndex(i);
+  b.runQuery();
+  ASSERT_GT(b.model()->loadedRows(), 0);
+  for (int r = 0; r < b.model()->loadedRows(); ++r) {
+    EXPECT_EQ(b.model()->rowAt(r)["ACD_TIPOCOR"].trimmed(), tocor);
+    EXPECT_EQ(b.model()->rowAt(r)["ACD_OCOR"].trimmed(), code);
+  }
+  // Changing the type drops the code chosen for the other type.
+  tipo->setCurrentIndex(0);
+  EXPECT_EQ(b.filterValue("OCOR"), "");
+}
+
+// The grade of the recognition act follows the act chosen in the drop-down, and a loaded student
+// shows the grade of its stored act.
+TEST(StudentScreenEdit, RecognitionGradeShownBesideTheChosenAct) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QString rga = one(db, "select first 1 acd_rga from academic where acd_tipocor <> 'EXC' order by acd_rga");
+  const QString curso = one(db, "select acd_curso from academic where acd_rga = :rga", rga);
+  QStringList ids;
+  for (const auto& [ano, grade] : {std::pair{2030, "CONCEITO CINCO"}, std::pair{2031, "CONCEITO SEIS"}}) {
+    db::Query(db, "insert into reconhecimento_curso (rec_ano, rec_curso, rec_reconhecimento, rec_portaria, "
+                  "rec_conceito) values (:a, :c, 'PARECER', 'PORTARIA', :g)")
+        .bind("a", ano).bind("c", curso).bind("g", QString(grade)).exec();
+    ids << db::Query(db, "select max(rec_id) from reconhecimento_curso where rec_curso = :c and rec_ano = :a")
+               .bind("c", curso).bind("a", ano).scalar().trimmed();
+  }
+  Answers answers;
+  {
+    StudentScreen s(c.ctx());
+    ASSERT_TRUE(s.load({rga}));
+    s.button("&Editar")->click();
+    ASSERT_EQ(s.state(), StudentScreen::State::Edit) << answers.texts.join("|").toStdString();
+    auto* acts = qobject_cast<QComboBox*>(s.fieldWidget("ACD_RECONHECIMENTO_ID"));
+    ASSERT_TRUE(acts);
+    QLabel* grade = s.nameLabel("ACD_RECONHECIMENTO_ID");
+    ASSERT_TRUE(grade);
+    const std::pair<int, QString> picks[] = {{0, "CONCEITO CINCO"}, {1, "CONCEITO SEIS"}, {-1, ""}, {1, "CONCEITO SEIS"}};
+    for (const auto& [which, expected] : picks) {
+      const int i = which < 0 ? 0 : acts->findText(ids[which] + " - ", Qt::MatchStartsWith);
+      ASSERT_GE(i, 0);
+      acts->setCurrentIndex(i);
+      emit acts->activated(i);
+      EXPECT_EQ(grade->text(), expected) << which;
+    }
+    ASSERT_TRUE(s.gravar()) << answers.texts.join("|").toStdString();
+  }
+  StudentScreen again(c.ctx());
+  ASSERT_TRUE(again.load({rga}));
+  EXPECT_EQ(again.nameLabel("ACD_RECONHECIMENTO_ID")->text(), "CONCEITO SEIS");
 }
 
 TEST(StudentScreenEdit, ConcludedStudentsExamsChangeOnlyWithTheirOperation) {
