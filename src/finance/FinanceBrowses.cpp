@@ -4,9 +4,11 @@
 // only the courses the session may see.
 #include "finance/FinanceScreens.h"
 #include "academic/reference/CheckedBrowse.h"
+#include "data/ops/CourseLookups.h"
 #include "ui/Browse.h"
 
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace finance {
@@ -41,6 +43,43 @@ ui::BrowseFilter classFilter(const QString& key, const QString& label, int len, 
   return f;
 }
 const QStringList kTipos = {"", "R - Receita", "D - Despesa"};
+
+// "Código do Curso" with its "..." course list and its name beside it. Leaving it empty clears the
+// intake class and moves to "..."; a course the session may see fills its latest intake class.
+// Preset by the calling screen, the course and its class stay as given.
+ui::BrowseFilter courseFilter(const QString& condition) {
+  ui::BrowseFilter f = classFilter("curso", "Código do Curso", 8, condition, "curso");
+  f.lookupScreen = "TFrmConCurDisc";
+  f.lookupColumn = "CUR_COD";
+  f.lookupName = "select cur_nome from curso where cur_cod = :v";
+  f.onLeave = [](ui::BrowseScreen& b, const ui::OpenContext& ctx) {
+    QLineEdit* ano = b.filterEdit("ano");
+    QLineEdit* sem = b.filterEdit("semestre");
+    if (!b.filterEdit("curso")->isEnabled()) return;
+    ano->clear();
+    sem->clear();
+    const QString curso = b.filterValue("curso");
+    if (curso.isEmpty()) {
+      if (QPushButton* pick = b.lookupButton("curso")) pick->setFocus();
+      return;
+    }
+    db::Database& db = ctx.web ? *ctx.web : ctx.connections.main();
+    if (data::ops::BuscaCurso(db, ctx.session, curso).empty()) {
+      b.nameEdit("curso")->clear();  // a course outside the session's scope shows no name
+      return;
+    }
+    const std::vector<db::Row> turmas = data::ops::BuscaTurmas(db, ctx.session, curso);
+    if (turmas.empty()) return;
+    ano->setText(turmas.back()["TUR_ANO"].text());
+    sem->setText(turmas.back()["TUR_SEM"].text());
+  };
+  return f;
+}
+
+// "Elemento de Despesa": every element from the menu, only revenue or only expense elements when the
+// calling screen gives its kind.
+const QString kElementOptions = "select elem_cod || '-' || elem_desc from elemdesp "
+                                "where elem_tipo = :arg or cast(:arg as varchar(1)) = '' order by elem_cod";
 
 // "Período": two typed dates compared on their date part, the end day included whole.
 ui::BrowseFilter dateFilter(const QString& key, const QString& label, const QString& cond) {
@@ -92,13 +131,12 @@ void registerFinanceBrowses() {
              "nivc_nome from despprev, elemdesp, curso, nivel_curso where elem_cod = dp_tipoelem and dp_curso = cur_cod "
              "and cur_nivel = nivc_cod";
   p.orderBy = "dp_curso, dp_anoturma, dp_semturma, dp_seq";
-  p.filters = {classFilter("curso", "Código do Curso", 8, " and dp_curso = :curso", "curso"),
+  p.filters = {courseFilter(" and dp_curso = :curso"),
                classFilter("ano", "Turma de Ingresso", 4, " and dp_anoturma = :ano", "ano"),
                classFilter("semestre", "Semestre", 1, " and dp_semturma = :semestre", "semestre"),
                ui::BrowseFilter{.key = "eldespesa", .label = "Elemento de Despesa",
                                 .condition = " and dp_tipoelem = :eldespesa", .options = {""},
-                                .optionsSql = "select elem_cod || '-' || elem_desc from elemdesp order by elem_cod",
-                                .codeLength = 6},
+                                .optionsSql = kElementOptions, .codeLength = 6, .optionsArgument = "tipo"},
                {"especific", "Especificações", 200, " and dp_especificacao containing :especific"},
                dateFilter("dtinicio", "Período", " and cast(dp_data as date) >= :dtinicio"),
                dateFilter("dttermino", "à", " and cast(dp_data as date) <= :dttermino"),
@@ -118,13 +156,12 @@ void registerFinanceBrowses() {
   r.select = "select cast(round(rd_qtde * rd_valor, 2) as numeric(15,2)) as total, rec_des.*, elem_desc, cur_nome "
              "from rec_des, elemdesp, curso where rd_tipoelem = elem_cod and rd_curso = cur_cod";
   r.orderBy = "rd_curso, rd_anoturma, rd_semturma, rd_seq";
-  r.filters = {classFilter("curso", "Código do Curso", 8, " and rd_curso = :curso", "curso"),
+  r.filters = {courseFilter(" and rd_curso = :curso"),
                classFilter("ano", "Turma de Ingresso", 4, " and rd_anoturma = :ano", "ano"),
                classFilter("semestre", "Semestre", 1, " and rd_semturma = :semestre", "semestre"),
                ui::BrowseFilter{.key = "eldespesa", .label = "Elemento", .condition = " and rd_tipoelem = :eldespesa",
                                 .options = {""},
-                                .optionsSql = "select elem_cod || '-' || elem_desc from elemdesp order by elem_cod",
-                                .codeLength = 6},
+                                .optionsSql = kElementOptions, .codeLength = 6, .optionsArgument = "tipo"},
                {"especific", "Especificações", 200, " and rd_especificacao containing :especific"},
                dateFilter("dtinicio", "Período", " and cast(rd_data as date) >= :dtinicio"),
                dateFilter("dttermino", "à", " and cast(rd_data as date) <= :dttermino"),
@@ -148,7 +185,8 @@ void registerFinanceBrowses() {
                classFilter("ano", "Turma de Ingresso", 4, " and prol_turano = :ano", "ano"),
                classFilter("semestre", "Semestre", 1, " and prol_tursem = :semestre", "semestre"),
                ui::BrowseFilter{.key = "cpf", .label = "Professor", .maxLength = 11, .condition = " and prol_cpf = :cpf",
-                                .lookupScreen = "TFrmConDoc", .lookupColumn = "DOC_CPF"},
+                                .lookupScreen = "TFrmConDoc", .lookupColumn = "DOC_CPF",
+                                .lookupName = "select doc_nome from docente where doc_cpf = :v"},
                dateFilter("dtini", "Período", " and cast(prol_data as date) >= :dtini"),
                dateFilter("dtfim", "à", " and cast(prol_data as date) <= :dtfim"),
                ui::BrowseFilter{.key = "tipo", .label = "Tipo", .condition = " and prol_prevdesp = :tipo",

@@ -32,6 +32,7 @@ void BrowseScreen::fillOptions(const BrowseFilter& f, QComboBox* c) {
   }
   db::Query q(ctx_.web ? *ctx_.web : ctx_.connections.main(), f.optionsSql);
   if (!f.optionsFollow.isEmpty()) q.bind(f.optionsFollow, followed);
+  if (!f.optionsArgument.isEmpty()) q.bind("arg", ctx_.args.value(f.optionsArgument).toString());
   for (const db::Row& r : q) c->addItem(r[0].trimmed());
 }
 
@@ -47,6 +48,7 @@ QWidget* BrowseScreen::buildFilter(const BrowseFilter& f) {
     auto* lf = new LookupField(f.lookupScreen, f.lookupColumn, [this] { return ctx_; }, this);
     e = lf->edit();
     w = lf;
+    lf->onChosen = [this, f](const db::Row&) { filterLeft(f); };
   } else {
     e = new QLineEdit(this);
     w = e;
@@ -57,7 +59,44 @@ QWidget* BrowseScreen::buildFilter(const BrowseFilter& f) {
     connect(e, &QLineEdit::editingFinished, e, [e, n = f.padZeros] {
       if (!e->text().trimmed().isEmpty() && e->text().size() < n) e->setText(e->text().rightJustified(n, '0'));
     });
+  if (!f.lookupName.isEmpty() || f.onLeave) {
+    connect(e, &QLineEdit::editingFinished, this, [this, f] { filterLeft(f); });
+  }
+  if (!f.lookupName.isEmpty()) {
+    auto* name = new QLineEdit(this);
+    name->setReadOnly(true);
+    name->setFocusPolicy(Qt::NoFocus);
+    name->setObjectName("nome_" + f.key);
+    names_.insert(f.key, name);
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(w);
+    row->addWidget(name, 1);
+    filters_.insert(f.key, w);  // the field itself; the form shows the box
+    return box;
+  }
   return w;
+}
+
+void BrowseScreen::filterLeft(const BrowseFilter& f) {
+  // A field left unchanged is not looked up again (nor are the fields it fills overwritten).
+  const QString v = filterValue(f);
+  if (left_.contains(f.key) && left_.value(f.key) == v) return;
+  left_.insert(f.key, v);
+  if (QLineEdit* name = names_.value(f.key)) {
+    QString text;
+    if (!v.isEmpty()) {
+      db::Query q(ctx_.web ? *ctx_.web : ctx_.connections.main(), f.lookupName);
+      q.bind("v", v);
+      for (const db::Row& r : q) {
+        text = r[0].trimmed();
+        break;
+      }
+    }
+    name->setText(text);
+  }
+  if (f.onLeave) f.onLeave(*this, ctx_);
 }
 
 BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
@@ -67,7 +106,9 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   auto* lay = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   for (const BrowseFilter& f : decl.filters) {
-    QWidget* w = buildFilter(f);
+    QWidget* shown = buildFilter(f);
+    // A filter with a name beside it is shown in a box with that name; the field is the filter.
+    QWidget* w = names_.contains(f.key) ? filters_.value(f.key) : shown;
     w->setObjectName("filtro_" + f.key);
     std::optional<QString> preset;
     if (f.locked) preset = f.locked(ctx.session);
@@ -84,7 +125,7 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
       w->setEnabled(false);
     }
     filters_.insert(f.key, w);
-    form->addRow(f.label, w);
+    form->addRow(f.label, shown);
   }
   lay->addLayout(form);
   // A drop-down that follows another filter offers what fits that filter's value.
@@ -115,6 +156,8 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
       if (model_->loadedRows() > 0) runQuery();
     });
   }
+  for (const BrowseFilter& f : decl.filters)
+    if (names_.contains(f.key) && !filterValue(f).isEmpty()) filterLeft(f);
 
   auto* buttons = new QHBoxLayout;
   auto* run = new QPushButton("&Consultar", this);
@@ -335,6 +378,13 @@ QLineEdit* BrowseScreen::filterEdit(const QString& key) const {
 
 QComboBox* BrowseScreen::filterCombo(const QString& key) const {
   return qobject_cast<QComboBox*>(filters_.value(key));
+}
+
+QLineEdit* BrowseScreen::nameEdit(const QString& key) const { return names_.value(key); }
+
+QPushButton* BrowseScreen::lookupButton(const QString& key) const {
+  auto* lf = qobject_cast<LookupField*>(filters_.value(key));
+  return lf ? lf->button() : nullptr;
 }
 
 namespace {

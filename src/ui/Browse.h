@@ -59,6 +59,17 @@ struct BrowseFilter {
   // same name and is read again whenever that filter changes; with that filter empty only the
   // fixed `options` are offered.
   QString optionsFollow;
+  // A read-only name shown beside the filter: a select whose first column is the name, :v bound to
+  // the filter's value ("select doc_nome from docente where doc_cpf = :v"). Shown when the browse
+  // opens with a preset value, and again whenever the filter is left or a row is picked with "...";
+  // empty when nothing is found.
+  QString lookupName;
+  // Runs when the filter is left or a row is picked with "...", after its name is shown (e.g. a
+  // course fills the year and semester of its latest intake class).
+  std::function<void(BrowseScreen&, const OpenContext&)> onLeave;
+  // The caller's argument bound as :arg in optionsSql (an empty text when the caller gives none),
+  // so that a drop-down's entries follow how the browse was opened.
+  QString optionsArgument;
 };
 
 // A choice of the rows' order offered as radio buttons ("Ordenado por"): the caption and the order
@@ -112,6 +123,10 @@ public:
   void chooseCurrent();
   QLineEdit* filterEdit(const QString& key) const;
   QComboBox* filterCombo(const QString& key) const;
+  // The read-only name shown beside a filter with `lookupName` (null without one).
+  QLineEdit* nameEdit(const QString& key) const;
+  // The "..." button of a filter with a picker (null without one).
+  QPushButton* lookupButton(const QString& key) const;
   QTableView* grid() const { return grid_; }
   QueryModel* model() const { return model_; }
   // The SQL the filters build (for tests and the status line).
@@ -137,6 +152,9 @@ private:
   const BrowseSpec spec_;
   OpenContext ctx_;
   QHash<QString, QWidget*> filters_;
+  QHash<QString, QLineEdit*> names_;
+  QHash<QString, QString> left_;  // each looked-up filter's value when it was last left
+  void filterLeft(const BrowseFilter& f);
   QTableView* grid_;
   QueryModel* model_;
   QLabel* status_;

@@ -18,6 +18,8 @@ public:
   explicit TuitionReportScreen(const ui::OpenContext& ctx);
   QLineEdit* field(const QString& name) const { return fields_.value(name); }
   QComboBox* kind() const { return kind_; }
+  QComboBox* tipocor() const { return tipocor_; }
+  QComboBox* ocor() const { return ocor_; }
   QLabel* status() const { return status_; }
   // "&Visualizar": the preview, or the PDF file when a path is given.
   void visualizar(const QString& pdfPath = {});
@@ -27,6 +29,8 @@ private:
   QMap<QString, QLineEdit*> fields_;
   QComboBox* kind_ = nullptr;
   QComboBox* nivel_ = nullptr;
+  QComboBox* tipocor_ = nullptr;
+  QComboBox* ocor_ = nullptr;
   QLabel* status_ = nullptr;
 };
 
