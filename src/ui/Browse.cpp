@@ -36,6 +36,40 @@ void BrowseScreen::fillOptions(const BrowseFilter& f, QComboBox* c) {
   for (const db::Row& r : q) c->addItem(r[0].trimmed());
 }
 
+namespace {
+// The main grid takes more room than the grids that follow it.
+int dependentsStretch(const BrowseSpec& decl) { return decl.dependents.empty() ? 1 : 2; }
+}  // namespace
+
+void BrowseScreen::refreshDependent(int i) {
+  const BrowseDependentGrid& d = spec_.dependents[size_t(i)];
+  const bool followsMain = d.follows < 0 || d.follows >= i;
+  QTableView* parent = followsMain ? grid_ : dependentGrids_[size_t(d.follows)];
+  QueryModel* parentModel = followsMain ? model_ : dependentModels_[size_t(d.follows)];
+  const QModelIndex at = parent->currentIndex();
+  QStringList key;
+  if (at.isValid() && at.row() < parentModel->loadedRows()) {
+    const db::Row r = parentModel->rowAt(at.row());
+    for (const QString& c : d.parentColumns) key << (r.has(c.toUpper()) ? r[c.toUpper()].text() : QString());
+  }
+  if (key == dependentKeys_[size_t(i)] && !key.isEmpty()) return;  // the same row: nothing to read
+  dependentKeys_[size_t(i)] = key;
+  QueryModel* model = dependentModels_[size_t(i)];
+  if (key.isEmpty()) {
+    model->clear();
+  } else {
+    auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(),
+                                         d.orderBy.isEmpty() ? d.select : d.select + " order by " + d.orderBy);
+    for (int k = 0; k < key.size(); ++k) q->bind(QStringLiteral("p%1").arg(k), key[k]);
+    model->setQuery(std::move(q));
+    fitColumns(dependentGrids_[size_t(i)]);
+  }
+  // The grids that follow this one start again from its first row.
+  if (model->loadedRows() > 0) dependentGrids_[size_t(i)]->selectRow(0);
+  for (size_t j = size_t(i) + 1; j < spec_.dependents.size(); ++j)
+    if (spec_.dependents[j].follows == i) refreshDependent(int(j));
+}
+
 QWidget* BrowseScreen::buildFilter(const BrowseFilter& f) {
   if (!f.options.isEmpty() || !f.optionsSql.isEmpty()) {
     auto* c = new QComboBox(this);
@@ -189,10 +223,33 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->horizontalHeader()->setSectionsClickable(true);
   grid_->installEventFilter(this);
-  lay->addWidget(grid_, 1);
+  lay->addWidget(grid_, dependentsStretch(decl));
+  for (size_t i = 0; i < decl.dependents.size(); ++i) {
+    const BrowseDependentGrid& d = decl.dependents[i];
+    if (!d.title.isEmpty()) lay->addWidget(new QLabel(d.title, this));
+    auto* model = new QueryModel(d.columns, this);
+    auto* view = new QTableView(this);
+    view->setObjectName(QStringLiteral("dependente_%1").arg(i));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->horizontalHeader()->setStretchLastSection(true);
+    lay->addWidget(view, 1);
+    dependentGrids_.push_back(view);
+    dependentModels_.push_back(model);
+    dependentKeys_.emplace_back();
+  }
+  for (size_t i = 0; i < decl.dependents.size(); ++i) {
+    const int follows = decl.dependents[i].follows;
+    QTableView* parent = follows >= 0 && size_t(follows) < i ? dependentGrids_[size_t(follows)] : grid_;
+    connect(parent->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, i = int(i)] { refreshDependent(i); });
+  }
   status_ = new QLabel(this);
   lay->addWidget(status_);
-  resize(820, 560);
+  resize(820, decl.dependents.empty() ? 560 : 720);
 
   connect(run, &QPushButton::clicked, this, [this] { runQuery(); });
   connect(leave, &QPushButton::clicked, this, &QDialog::reject);
@@ -307,6 +364,8 @@ void BrowseScreen::runQuery() {
   if (spec_.scope) data::Scope(ctx_.session, *spec_.scope).bindTo(*q);
   model_->setQuery(std::move(q));
   fitColumns(grid_);
+  for (size_t i = 0; i < spec_.dependents.size(); ++i)
+    if (spec_.dependents[i].follows < 0) refreshDependent(int(i));
   status_->setText(QStringLiteral("%1%2 registro(s)")
                        .arg(model_->loadedRows())
                        .arg(model_->atEnd() ? "" : "+"));

@@ -87,6 +87,17 @@ struct BrowseAction {
   QStringList columns;
 };
 
+// A grid below the main one that follows a current row (e.g. the chosen class's professors, and
+// the chosen professor's timetable): moving in the grid it follows reads its rows again.
+struct BrowseDependentGrid {
+  QString title;              // shown above the grid
+  QString select;             // the rows, bound :p0, :p1, ... from `parentColumns`
+  QStringList parentColumns;  // columns of the followed grid's current row, in order
+  QString orderBy;            // without "order by"
+  std::vector<GridColumn> columns;
+  int follows = -1;           // -1: the main grid; otherwise an earlier dependent grid's index
+};
+
 struct BrowseSpec {
   QString screenClass;
   QString caption;
@@ -110,6 +121,7 @@ struct BrowseSpec {
   // Radio buttons choosing the order, the first one checked on opening (none: `orderBy` alone).
   std::vector<BrowseOrder> orders;
   QString ordersLabel = QStringLiteral("Ordenado por");
+  std::vector<BrowseDependentGrid> dependents;  // grids below the main one, in order
 };
 
 class BrowseScreen : public QDialog {
@@ -139,6 +151,9 @@ public:
   void runAction(const BrowseAction& action);
   // The order radio button with that caption (nullptr when the browse offers none).
   QRadioButton* orderButton(const QString& caption) const;
+  // The declared dependent grids (in the order of the declaration) and their rows.
+  QTableView* dependentGrid(int i) const { return dependentGrids_.at(size_t(i)); }
+  QueryModel* dependentModel(int i) const { return dependentModels_.at(size_t(i)); }
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -161,6 +176,11 @@ private:
   QButtonGroup* orders_ = nullptr;
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  // Reads dependent grid i (and those following it) again from its followed grid's current row.
+  void refreshDependent(int i);
+  std::vector<QTableView*> dependentGrids_;
+  std::vector<QueryModel*> dependentModels_;
+  std::vector<QStringList> dependentKeys_;  // the parent values each one was last read with
 };
 
 // Registers the browse under its screen class: opening it shows the screen modally.

@@ -156,7 +156,8 @@ bool isInputField(QWidget* w) {
 bool EnterMovesFocus::eventFilter(QObject* o, QEvent* e) {
   if (e->type() != QEvent::KeyPress) return false;
   auto* k = static_cast<QKeyEvent*>(e);
-  if (!(qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return false;
+  // Texts take part only where a screen installs the filter on them (their Enter then moves on too).
+  if (!(qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o) || qobject_cast<QPlainTextEdit*>(o))) return false;
   if ((k->modifiers() & Qt::AltModifier) && !(k->modifiers() & Qt::ControlModifier) &&
       k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
     return true;  // an Alt-letter reaching a field was no enabled button's: not typed

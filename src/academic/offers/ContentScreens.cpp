@@ -1,10 +1,12 @@
 #include "academic/offers/ContentScreens.h"
 
 #include "db/Query.h"
+#include "ui/Fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -79,6 +81,9 @@ ProgrammeContentScreen::ProgrammeContentScreen(const ui::OpenContext& ctx) : Mai
   readOnly("Sem.", ctx.args.value("semOferta").toString(), 1, "sem");
   static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
   if (pages()) pages()->setCurrentIndex(0);
+  // Enter moves on to the next field inside the six texts too, as in every other field.
+  auto* enter = new ui::EnterMovesFocus(this);
+  for (auto* text : findChildren<QPlainTextEdit*>()) text->installEventFilter(enter);
 }
 
 // Classes come from the offer list: this screen neither adds nor removes them.

@@ -37,6 +37,30 @@ std::vector<ui::BrowseFilter> listFilters(const char* ofertada) {
            .options = {"", "S - Lista de Oferta", "N - Aproveitamento/Dispensa"}, .argument = "tipoLista"}};
 }
 
+// The chosen class's professors and, below them, the chosen professor's timetable; `classColumns`
+// are the browse's columns holding the class key (course, intake year and semester, offer year and
+// semester, discipline, class).
+std::vector<ui::BrowseDependentGrid> classDependents(const QStringList& classColumns) {
+  return {{.title = "Docentes da Turma",
+           .select = "Select prof_disc.*, doc_nome from prof_disc, docente where pdsc_prof=doc_cpf "
+                     "and pdsc_curso = :p0 and pdsc_turano = :p1 and pdsc_tursem = :p2 and pdsc_ano = :p3 "
+                     "and pdsc_semestre = :p4 and pdsc_disc = :p5 and pdsc_turma = :p6",
+           .parentColumns = classColumns,
+           .orderBy = "doc_nome",
+           .columns = {{"PDSC_TURMA", "Turma", 5}, {"PDSC_PROF", "CPF", 14}, {"PDSC_CH", "C.H.", 6},
+                       {"DOC_NOME", "Nome do professor", 40}}},
+          {.title = "Horário do Docente",
+           .select = "select * from horario where hor_curso = :p0 and hor_turano = :p1 and hor_tursem = :p2 "
+                     "and hor_ano = :p3 and hor_sem = :p4 and hor_disc = :p5 and hor_turma = :p6 and hor_prof = :p7",
+           .parentColumns = {"PDSC_CURSO", "PDSC_TURANO", "PDSC_TURSEM", "PDSC_ANO", "PDSC_SEMESTRE", "PDSC_DISC",
+                             "PDSC_TURMA", "PDSC_PROF"},
+           .orderBy = "hor_dtini, hor_diasem, hor_horaini",
+           .columns = {{"HOR_DIASEM", "Dia", 4}, {"HOR_HORAINI", "Hora Ini.", 5}, {"HOR_HORAFIN", "Hora fim", 5},
+                       {"HOR_DTINI", "Dt.Início", 10}, {"HOR_DTFIN", "Dt. Fim", 10}, {"HOR_LOCAL", "Local", 20},
+                       {"HOR_CH", "C.H.", 4}},
+           .follows = 0}};
+}
+
 }  // namespace
 
 ui::BrowseSpec offers::offeredClassBrowseSpec(const QString& caller) {
@@ -62,6 +86,8 @@ ui::BrowseSpec offers::offeredClassBrowseSpec(const QString& caller) {
   b.emptyMessage = "Não há disciplina na Lista de Oferta!";
   b.runOnOpen = true;
   b.keyColumn = "EST_DISC";
+  b.dependents = classDependents(
+      {"LSTO_CURSO", "LSTO_TURANO", "LSTO_TURSEM", "LSTO_ANO", "LSTO_SEMESTRE", "EST_DISC", "LSTO_TURMA"});
   return b;
 }
 
@@ -115,6 +141,8 @@ void listBrowse() {
     return {};
   };
   b.keyColumn = "LSTO_DISC";
+  b.dependents = classDependents(
+      {"LSTO_CURSO", "LSTO_TURANO", "LSTO_TURSEM", "LSTO_ANO", "LSTO_SEMESTRE", "LSTO_DISC", "LSTO_TURMA"});
   ui::registerBrowse(b);
 }
 }  // namespace
