@@ -71,28 +71,7 @@ int rowWith(QAbstractItemModel* m, int column, const QString& text) {
   return -1;
 }
 
-// Answers every message box and question ("OK" / "&Sim") and keeps their texts; screens are left
-// alone. A step that meets an unexpected refusal fails with its text instead of waiting.
-struct Messages {
-  QStringList texts;
-  QTimer timer;
-  Messages() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        texts << box->text();
-        return box->accept();
-      }
-      if (auto* frase = w ? w->findChild<QLabel*>("Frase") : nullptr) {
-        texts << frase->text();
-        for (auto* b : w->findChildren<QPushButton*>())
-          if (b->text() == "&Sim" || b->text() == "OK") return b->click();
-      }
-    });
-    timer.start(20);
-  }
-  std::string all() const { return texts.join(" | ").toStdString(); }
-};
+using Messages = testing_support::AnswerEveryMessage;
 
 ui::OpenContext areaContext(ClientOnScratch& c, const QString& curso, const QString& area) {
   ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};

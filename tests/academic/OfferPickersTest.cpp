@@ -14,27 +14,14 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
+#include "support/GuiHelpers.h"
 #include <gtest/gtest.h>
 
 using namespace academic::offers;
 using namespace offer_testing;
 
 namespace {
-// Answers every message with "OK" and keeps its text.
-struct Answers {
-  QStringList texts;
-  QTimer timer;
-  Answers() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts << box->text();
-        box->accept();
-      }
-    });
-    timer.start(20);
-  }
-  std::string all() const { return texts.join(" | ").toStdString(); }
-};
+using Answers = testing_support::AnswerEveryMessage;
 
 // Two classes of a free term: the first has two professors (the first with two timetable rows,
 // the second with one), the second class one professor without a timetable.
@@ -106,14 +93,14 @@ TEST(OfferPickers, ProfessorsAndTimetableFollowTheChosenClass) {
               {"semOferta", f.t.semestre}, {"tipoLista", "S"}};
   struct Case {
     const char* name;
-    ui::BrowseSpec spec;
+    ui::BrowseSpec decl;
     const char* discColumn;
   };
   const std::vector<Case> cases = {{"TFrmConOferta", offeredClassBrowseSpec("LancNota"), "EST_DISC"},
                                    {"TFrmConListOferta", *ui::findBrowseSpec("TFrmConListOferta"), "LSTO_DISC"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ui::BrowseScreen b(k.spec, ctx);
+    ui::BrowseScreen b(k.decl, ctx);
     b.show();
     if (b.model()->loadedRows() == 0) {
       for (auto* p : b.findChildren<QPushButton*>())

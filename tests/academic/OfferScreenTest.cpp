@@ -15,33 +15,14 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include "support/GuiHelpers.h"
 #include <gtest/gtest.h>
 
 using namespace academic::offers;
 using namespace offer_testing;
 
 namespace {
-// Answers every message with "OK" / "&Sim" and keeps its text.
-struct Answers {
-  QStringList texts;
-  QTimer timer;
-  Answers() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        texts << box->text();
-        return box->accept();
-      }
-      if (auto* frase = w ? w->findChild<QLabel*>("Frase") : nullptr) {
-        texts << frase->text();
-        for (auto* b : w->findChildren<QPushButton*>())
-          if (b->text() == "&Sim" || b->text() == "OK") return b->click();
-      }
-    });
-    timer.start(20);
-  }
-  std::string all() const { return texts.join(" | ").toStdString(); }
-};
+using Answers = testing_support::AnswerEveryMessage;
 
 QLineEdit* lineOf(QWidget* w) {
   auto* e = qobject_cast<QLineEdit*>(w);

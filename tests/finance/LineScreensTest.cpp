@@ -58,7 +58,7 @@ TEST(LineScreens, LinesAreSavedAndAClosedPeriodKeepsThem) {
     s.button("&Gravar")->click();
     EXPECT_EQ(count(c.db(), "select count(*) from rec_des where rd_tipo = 'D' and rd_seq = 2"), 1);
   }
-  {  // a forecast: checks in order, and a ";" typed in the specification is queued as ","
+  {  // a forecast: checks in order, and a ";" typed in the line's description is queued as ","
     LineScreen s(LineScreen::Kind::Forecast, classContext(c, "D"));
     s.button("&Novo")->click();
     EXPECT_EQ(s.fieldText("DP_DATA"), "15/03/2024");  // the session's date

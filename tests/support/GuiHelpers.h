@@ -70,4 +70,28 @@ struct ClientOnScratch {
   db::Database& db() { return connections->main(); }
 };
 
+// Answers every message box and question as it opens ("OK" / "&Sim") and keeps their texts; the
+// screens are left alone. A step that meets an unexpected refusal fails with its text instead of
+// waiting.
+struct AnswerEveryMessage {
+  QStringList texts;
+  QTimer timer;
+  AnswerEveryMessage() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        texts << box->text();
+        return box->accept();
+      }
+      if (auto* frase = w ? w->findChild<QLabel*>("Frase") : nullptr) {
+        texts << frase->text();
+        for (auto* b : w->findChildren<QPushButton*>())
+          if (b->text() == "&Sim" || b->text() == "OK") return b->click();
+      }
+    });
+    timer.start(20);
+  }
+  std::string all() const { return texts.join(" | ").toStdString(); }
+};
+
 }  // namespace testing_support
