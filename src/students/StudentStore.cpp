@@ -251,4 +251,36 @@ void syncMirror(data::WriteBracket& w, const QString& rga, int skipSeq, const QS
   }
 }
 
+bool hasOccurrence(db::Database& db, const QString& rga, const QString& tipo, const QString& sit, int ano, int sem) {
+  db::Query q(db, "select first 1 ocor_seq from ocorrenc where ocor_rga = :rga and ocor_sit = :sit "
+                  "and ocor_tipsit = :tipsit and ocor_ano = :ano and ocor_sem = :sem");
+  q.bind("rga", rga).bind("sit", sit).bind("tipsit", tipo).bind("ano", ano).bind("sem", sem);
+  return q.first().has_value();
+}
+
+int appendOccurrence(data::WriteBracket& w, const QString& rga, const NewOccurrence& o, const QStringList& mirrorColumns) {
+  const int seq = lastOccurrenceSeq(w.database(), rga) + 1;
+  const db::Value ano = o.ano ? db::Value(*o.ano) : db::Value();
+  const db::Value sem = o.sem ? db::Value(*o.sem) : db::Value();
+  w.exec("insert into ocorrenc (ocor_rga, ocor_seq, ocor_tipsit, ocor_sit, ocor_data, ocor_ano, ocor_sem) "
+         "values (:rga, :seq, :tipo, :sit, :d, :ano, :sem)",
+         {{"rga", rga}, {"seq", seq}, {"tipo", o.tipo}, {"sit", o.sit}, {"d", o.date}, {"ano", ano}, {"sem", sem}});
+  w.exec("update academic set acd_tipocor = :tipo, acd_ocor = :sit, acd_seqocor = :seq where acd_rga = :rga",
+         {{"tipo", o.tipo}, {"sit", o.sit}, {"seq", seq}, {"rga", rga}});
+  const Values student = loadStudent(w.database(), rga);
+  const QString curso = student.value("ACD_CURSO").trimmed();
+  if (auto e = occurrenceQueue("1", curso, rga, seq)) w.enqueue(*e);
+  if (!mirrorColumns.isEmpty())
+    if (auto e = studentQueue("2", curso, rga)) {
+      e->columns = mirrorColumns;
+      for (const QString& c : mirrorColumns) {
+        const QString col = c.toLower();
+        e->values << (col == "acd_seqocor" ? QString::number(seq) : col == "acd_ocor" ? o.sit : o.tipo);
+        e->columnTypes += col == "acd_seqocor" ? 'I' : 'S';
+      }
+      w.enqueue(*e);
+    }
+  return seq;
+}
+
 }  // namespace students

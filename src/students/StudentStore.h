@@ -62,4 +62,22 @@ void syncMirror(data::WriteBracket& w, const QString& rga, int skipSeq, const QS
 std::optional<data::QueueEntry> occurrenceQueue(const QString& tipo, const QString& curso, const QString& rga, int seq);
 std::optional<data::QueueEntry> studentQueue(const QString& tipo, const QString& curso, const QString& rga);
 
+// A new occurrence of a student (a term's enrolment "MAT"/"CRD", thesis preparation "MAT"/"ELD",
+// an exclusion "EXC"/"ERP", ...). Year and semester may be left empty.
+struct NewOccurrence {
+  QString tipo;  // OCOR_TIPSIT
+  QString sit;   // OCOR_SIT
+  std::optional<int> ano, sem;
+  QDate date;
+};
+// Whether the student holds an occurrence of that type and situation for that year and semester.
+bool hasOccurrence(db::Database& db, const QString& rga, const QString& tipo, const QString& sit, int ano, int sem);
+// Appends the occurrence after the student's last one (sequence last + 1) and makes it the mirror
+// (ACD_TIPOCOR, ACD_OCOR, ACD_SEQOCOR), in the caller's bracket. When the student's course is
+// replicated it queues the occurrence ("1" for "ocorrenc") and the student's change ("2" for
+// "academic" with `mirrorColumns`, spelled and ordered as the caller's receivers expect, e.g.
+// {"acd_ocor", "acd_tipocor", "acd_seqocor"}; no entry when the list is empty). The change-log
+// rows are the caller's. Returns the new sequence.
+int appendOccurrence(data::WriteBracket& w, const QString& rga, const NewOccurrence& o, const QStringList& mirrorColumns);
+
 }  // namespace students

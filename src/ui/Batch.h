@@ -1,0 +1,210 @@
+#pragma once
+// The batch screen shape: parameters typed or picked, grids read with them (rows marked "X" by a
+// double click or the space bar, grids that follow another grid's current row), radio choices,
+// and buttons that run one operation over the marked rows with its progress shown. Enrolment by
+// course, thesis-preparation enrolment, the bulk corrections and the class-wide adjustments are
+// such screens.
+//
+// A new batch screen is a declaration:
+//   BatchSpec s;
+//   s.screenClass = "TFrmTrocaDisc"; s.caption = "Substituição de Disciplinas";
+//   s.fields = {{.key = "curso", .label = "Curso", .maxLength = 8, .lookupScreen = "TFrmConCurso",
+//                .lookupColumn = "CUR_COD", .lookupName = "select cur_nome from curso where cur_cod = :v"}};
+//   s.grids = {{.key = "alunos", .select = "select ... where acd_curso = :curso", .markable = true, ...}};
+//   s.actions = {{.caption = "&Alterar", .run = [](BatchScreen& b) { ... rules(b.value("curso"), ...) }}};
+//   registerBatch(s);
+//
+// An action's rule is headless: it gets the values, the chosen rows and a data::Progress, and the
+// screen shows the progress in its status line and bar while the rule runs. A rule refuses by
+// throwing ui::Refusal (the message and the field key that gets the cursor); any other error is
+// shown by the error box. Every run writes in one write bracket of the rule's own.
+#include "data/Progress.h"
+#include "ui/Fields.h"
+#include "ui/Maintenance.h"
+#include "ui/QueryModel.h"
+#include "ui/ScreenRegistry.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QButtonGroup;
+class QTabWidget;
+class QTableView;
+
+namespace ui {
+
+class BatchScreen;
+
+struct BatchField {
+  enum class Kind { Text, Integer, Date, Choice };
+  QString key;               // the name values are read and bound by (":key" in a grid's select)
+  QString label;
+  int maxLength = 0;
+  Kind kind = Kind::Text;
+  bool upper = false;
+  Mask mask = Mask::None;    // Rga, Cpf: the value is the digits
+  QString inputMask;         // a mask of its own ("9999"); the value is what was typed, trimmed
+  QStringList options;       // Choice: fixed options; "CODE - text" gives CODE (codeLength: its first N characters)
+  QString optionsSql;        // Choice: further options read when the screen opens (first column is the text)
+  int codeLength = 0;
+  QString lookupScreen;      // "..." opens this browse as a picker
+  QString lookupColumn;      // the chosen row's column that fills the field
+  QString lookupName;        // a read-only name beside the field: "select cur_nome from curso where cur_cod = :v"
+  QString argument;          // the chooser's argument (OpenContext::args) that presets the field
+  bool readOnly = false;     // shown, never typed (a preset term, a name)
+  bool sameRow = false;      // on the row of the field before it
+  QString group;             // inside the group box with this title
+  QString page;              // on the tab page with this title (empty: above the pages)
+  QString initial;           // text of the field when the screen opens
+  // Runs when the field is left after a change or filled by "..." (after its name is shown), e.g.
+  // a course fills its latest intake class. A Refusal thrown here is shown and the field keeps
+  // the cursor.
+  std::function<void(BatchScreen&)> onLeave;
+  // The arguments handed to the field's picker (e.g. the course typed beside it, locked).
+  std::function<QVariantMap(const BatchScreen&)> pickerArgs;
+};
+
+// A radio group; its value is the index of the checked option.
+struct BatchChoice {
+  QString key;
+  QString label;             // the group box's title
+  QStringList options;
+  int initial = 0;
+  QString group;
+  QString page;
+  std::function<void(BatchScreen&)> onChange;
+};
+
+struct BatchGrid {
+  QString key;
+  QString title;             // shown above the grid (empty: none)
+  QString page;
+  QString group;
+  // The rows. Named parameters are the fields' keys (":curso"); a grid that follows another one
+  // also gets :p0, :p1, ... from the followed grid's current row (`parentColumns`).
+  QString select;
+  // Appended to `select` only when that field is filled, e.g. {"nome", " and acd_nome containing :nome"}.
+  std::vector<std::pair<QString, QString>> conditions;
+  QString orderBy;           // without "order by"
+  std::vector<GridColumn> columns;
+  // The first column is "S/N": a double click or the space bar marks the row "X" or clears it.
+  bool markable = false;
+  QString follows;           // the key of the grid this one follows
+  QStringList parentColumns;
+  bool loadOnOpen = false;   // read when the screen opens (a following grid always follows)
+};
+
+struct BatchAction {
+  QString caption;
+  std::function<void(BatchScreen&)> run;
+  QString page;              // the button sits on this tab page (empty: the bottom row)
+  QString group;
+};
+
+struct BatchSpec {
+  QString screenClass;
+  QString caption;
+  QString captionArg;        // the caption gets the chooser argument with this name after it
+  std::vector<BatchField> fields;
+  std::vector<BatchChoice> choices;
+  std::vector<BatchGrid> grids;
+  std::vector<BatchAction> actions;  // in declaration order, before "&Sair"
+  QStringList pages;                 // tab pages in this order (empty: no tabs)
+  std::function<void(BatchScreen&)> onOpen;
+};
+
+class BatchScreen : public QDialog {
+  Q_OBJECT
+public:
+  BatchScreen(const BatchSpec& decl, const OpenContext& ctx);
+  ~BatchScreen() override;
+
+  // A field's value: typed text trimmed, a mask's digits, a date as dd/MM/yyyy, a choice's code.
+  QString value(const QString& key) const;
+  // The value typed for binding: empty -> null, Integer -> int, Date -> QDate (an impossible date
+  // throws Refusal("Data inválida!", key)).
+  db::Value fieldValue(const QString& key) const;
+  void setValue(const QString& key, const QString& text);
+  // Replaces a Choice field's options; the chosen code stays chosen when the new list holds it.
+  void setOptions(const QString& key, const QStringList& options);
+  void setFieldEnabled(const QString& key, bool enabled);
+  int choice(const QString& key) const;
+  void setChoice(const QString& key, int index);
+
+  // Reads the grid again with the fields' current values (and those that follow it).
+  void reload(const QString& gridKey);
+  void clearGrid(const QString& gridKey);
+  // Every row of the grid (all fetched), and the rows marked "X", in the grid's order.
+  std::vector<db::Row> rows(const QString& gridKey);
+  std::vector<db::Row> markedRows(const QString& gridKey);
+  bool isMarked(const QString& gridKey, int row) const;
+  void toggleMark(const QString& gridKey, int row);
+  // The grid's current row (none without rows).
+  std::optional<db::Row> currentRow(const QString& gridKey) const;
+
+  // Shows "what" in the status line and done/total in the bar, and lets the screen repaint.
+  void progress(const QString& what, int done, int total);
+  // The progress as the rules take it.
+  data::Progress progressReporter();
+  void showStatus(const QString& text);
+  // Runs a rule as the buttons do: a Refusal is shown and its field gets the cursor, any other
+  // error goes to the error box; the progress bar is hidden again. True when the rule went through.
+  bool runRule(const std::function<void()>& rule);
+  // Presses an action as a click would.
+  void runAction(const QString& caption);
+
+  QWidget* fieldWidget(const QString& key) const { return widgets_.value(key); }
+  QLineEdit* fieldEdit(const QString& key) const;
+  QLabel* nameLabel(const QString& key) const { return names_.value(key); }
+  QPushButton* dotsButton(const QString& key) const;
+  QRadioButton* choiceButton(const QString& key, int index) const;
+  QPushButton* button(const QString& caption) const;
+  QTableView* grid(const QString& key) const;
+  QueryModel* model(const QString& key) const;
+  QTabWidget* pages() const { return tabs_; }
+  QProgressBar* progressBar() const { return bar_; }
+  void focusField(const QString& key);
+
+  const BatchSpec& decl() const { return spec_; }
+  const OpenContext& context() const { return ctx_; }
+  db::Database& database() const;
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  struct GridState;
+  QWidget* buildField(const BatchField& f);
+  void fieldLeft(const BatchField& f);
+  void refreshFollowers(const QString& gridKey);
+  const BatchField* field(const QString& key) const;
+  QWidget* container(const QString& page, const QString& group);
+
+  const BatchSpec spec_;
+  OpenContext ctx_;
+  QHash<QString, QWidget*> widgets_;
+  QHash<QString, QLabel*> names_;
+  QHash<QString, QString> left_;  // each field's value when it was last left
+  QHash<QString, QButtonGroup*> choices_;
+  QHash<QString, QPushButton*> buttons_;
+  std::vector<std::unique_ptr<GridState>> grids_;
+  QHash<QString, QWidget*> containers_;
+  QTabWidget* tabs_ = nullptr;
+  QLabel* status_;
+  QProgressBar* bar_;
+  bool shown_ = false;
+};
+
+// Registers the batch screen under its class name: opening it shows the screen modally.
+void registerBatch(const BatchSpec& decl);
+const BatchSpec* findBatchSpec(const QString& screenClass);
+
+}  // namespace ui
