@@ -4,6 +4,7 @@
 
 #include "students/OccurrenceScreen.h"
 #include "students/StudentInfoWindow.h"
+#include "students/corrections/CorrectionScreens.h"
 #include "students/StudentScreen.h"
 #include "ui/Browse.h"
 
@@ -152,6 +153,7 @@ void registerStudentScreens() {
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
+  registerCorrectionScreens();
 }
 
 }  // namespace students

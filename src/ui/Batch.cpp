@@ -206,9 +206,10 @@ BatchScreen::BatchScreen(const BatchSpec& decl, const OpenContext& ctx)
   for (const BatchAction& a : decl.actions) {
     auto* b = new QPushButton(a.caption, this);
     b->setAutoDefault(false);
-    buttons_.insert(a.caption, b);
-    const QString caption = a.caption;
-    connect(b, &QPushButton::clicked, this, [this, caption] { runAction(caption); });
+    const QString name = a.name.isEmpty() ? a.caption : a.name;
+    b->setObjectName(name);
+    buttons_.insert(name, b);
+    connect(b, &QPushButton::clicked, this, [this, name] { runAction(name); });
     if (a.page.isEmpty() && a.group.isEmpty()) {
       bottom->addWidget(b);
       continue;
@@ -587,14 +588,21 @@ bool BatchScreen::runRule(const std::function<void()>& rule) {
   return ok;
 }
 
-void BatchScreen::runAction(const QString& caption) {
+void BatchScreen::runAction(const QString& name) {
   for (const BatchAction& a : spec_.actions)
-    if (a.caption == caption && a.run) {
-      if (QPushButton* b = button(caption); b && !b->isEnabled()) return;
+    if ((a.name.isEmpty() ? a.caption : a.name) == name && a.run) {
+      if (QPushButton* b = button(name); b && !b->isEnabled()) return;
       const auto run = a.run;
       runRule([&] { run(*this); });
       return;
     }
+}
+
+std::optional<db::Row> BatchScreen::pick(const QString& screenClass, const QVariantMap& args) {
+  OpenContext c = ctx_;
+  c.parent = this;
+  c.args = args;
+  return pickRow(screenClass, c);
 }
 
 void BatchScreen::focusField(const QString& key) {
