@@ -5,6 +5,7 @@
 #include "students/OccurrenceScreen.h"
 #include "students/StudentInfoWindow.h"
 #include "students/StudentScreen.h"
+#include "students/enrolment/EnrolmentScreens.h"
 #include "ui/Browse.h"
 
 namespace students {
@@ -152,6 +153,7 @@ void registerStudentScreens() {
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
+  registerEnrolmentScreens();
 }
 
 }  // namespace students
