@@ -199,7 +199,7 @@ void EnrolmentStudentScreen::onNew(ui::Record& values) {
 void EnrolmentStudentScreen::fieldLeft(const QString& column) {
   if (column != "HST_DISC" || state() != State::Insert) return;
   const QString disc = fieldText("HST_DISC").trimmed();
-  fillSections(curso_, turAno_, turSem_, ano_, sem_, disc, {});
+  fillSections(curso_, turAno_, turSem_, ano_, sem_, disc, fieldText("HST_TURMA"));
   db::Query q(database(), "select first 1 est_areac, disc_ch from est_disc, disciplina where est_disc = disc_cod "
                           "and est_curso = :c and est_disc = :d order by est_areac");
   if (const auto r = q.bind("c", curso_).bind("d", disc).first()) {
@@ -227,8 +227,9 @@ void EnrolmentStudentScreen::fillSections(const QString& curso, int turAno, int 
   const QStringList list = sections(database(), curso, turAno, turSem, ano, sem, disc);
   setFieldOptions("HST_TURMA", list);
   if (auto* c = qobject_cast<QComboBox*>(fieldWidget("HST_TURMA"))) {
-    const int i = c->findText(chosen.isEmpty() && !list.isEmpty() ? list.first() : chosen);
-    c->setCurrentIndex(i);
+    // The chosen section when the discipline has it, else its first one.
+    const int i = c->findText(chosen);
+    c->setCurrentIndex(i >= 0 ? i : list.isEmpty() ? -1 : 0);
   }
 }
 
