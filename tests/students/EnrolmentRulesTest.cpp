@@ -3,6 +3,7 @@
 // removal guards and the student's situation after removals, the per-student checks and the
 // thesis-preparation enrolment.
 #include "EnrolmentFixture.h"
+#include "app/admin/Sample.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
@@ -294,4 +295,23 @@ TEST(EnrolmentThesis, AppendsTheOccurrenceOnceWithItsQueueRows) {
   EXPECT_EQ(c.text(kQueueSql), "1:ocorrenc:" + a + ";3:: | 2:academic:" + a +
                                    ":acd_ocor;acd_tipocor;acd_seqocor:ELD;MAT;3");
   EXPECT_EQ(enrolThesisPreparation(c.db(), c.session, t), 0);
+}
+
+// The sample's latest term: every regular student in course enrolled in it holds the term's
+// enrolment occurrence, part of its disciplines are graded and the rest still open.
+TEST(EnrolmentSample, LatestTermEnrolmentsHoldTheirOccurrenceAndPartAreGraded) {
+  testing_support::ClientOnScratch c;
+  qputenv("ZEPO_SAMPLE_PASSWORD", "amostra1");
+  admin::buildSample(c.db(), 0.01, {});
+  const auto count = [&](const QString& sql) { return db::Query(c.db(), sql).scalar().toInt(); };
+  const QString term = "(select first 1 lsto_ano * 10 + lsto_semestre from lista_oferta where lsto_ofertada = 'S' "
+                       "order by lsto_ano desc, lsto_semestre desc)";
+  EXPECT_EQ(count("select count(*) from academic a where a.acd_especial = 'R' and a.acd_tipocor in ('ING', 'MAT') "
+                  "and exists (select 1 from hist h where h.hst_rga = a.acd_rga and h.hst_ano * 10 + h.hst_sem = " + term +
+                  ") and not exists (select 1 from ocorrenc o where o.ocor_rga = a.acd_rga and o.ocor_tipsit = 'MAT' "
+                  "and o.ocor_ano * 10 + o.ocor_sem = " + term + ")"), 0);
+  EXPECT_GT(count("select count(*) from hist where hst_tiposit in ('APR', 'REP') and hst_ano * 10 + hst_sem = " + term), 0);
+  EXPECT_GT(count("select count(*) from hist where hst_tiposit = 'MAT' and hst_ano * 10 + hst_sem = " + term), 0);
+  EXPECT_EQ(count("select count(*) from hist where hst_tiposit in ('APR', 'REP') and hst_conceito not in "
+                  "(select cc_cod from curso_conceito)"), 0);
 }
