@@ -165,6 +165,11 @@ void EnrolmentStudentScreen::chooseStudent() {
   c.parent = this;
   c.mode.clear();
   c.args = {{"curso", curso_}};
+  // A specialisation course shows its own class only.
+  if (curso_.size() >= 3 && curso_[2] == '1') {
+    c.args["anoTurma"] = turAno_;
+    c.args["semTurma"] = turSem_;
+  }
   data::Session& s = context().session;
   const bool viewing = s.modoConsulta;
   s.modoConsulta = false;
