@@ -208,3 +208,29 @@ TEST(EnrolmentThesisWalk, MarkedStudentsEnterThesisPreparation) {
   w.press("&Buscar Alunos");
   EXPECT_EQ(answers.texts, QStringList{"Curso inválido ! Informe outro!"});
 }
+
+// Opened as the chooser opens it: the caption names the course's level, the students of the
+// chosen class and the class's offers are listed at once.
+TEST(EnrolmentCourseWalk, OpensThroughTheRegistryOnTheChosenClass) {
+  app::registerAllScreens();
+  Course c;
+  c.student(1, "ANA");
+  QString title;
+  int students = -1, offers = -1;
+  std::function<void()> poll = [&] {
+    auto* b = qobject_cast<ui::BatchScreen*>(QApplication::activeModalWidget());
+    if (!b) return void(QTimer::singleShot(20, poll));
+    title = b->windowTitle();
+    students = b->grid("alunos")->model()->rowCount();
+    offers = b->grid("ofertas")->model()->rowCount();
+    b->reject();
+  };
+  QTimer::singleShot(20, poll);
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, "Matriculaporcurso", {}, nullptr, nullptr, courseArgs()};
+  ASSERT_TRUE(ui::ScreenRegistry::instance().open("TFrmCadMat", ctx));
+  EXPECT_EQ(title, "Matrícula de Alunos    ->    " +
+                       c.text("select nivc_nome from nivel_curso where nivc_cod = '2'"));
+  EXPECT_GT(title.size(), QString("Matrícula de Alunos    ->    ").size());
+  EXPECT_EQ(students, 1);
+  EXPECT_EQ(offers, 11);
+}
