@@ -4,6 +4,7 @@
 // marked students.
 #include "EnrolmentFixture.h"
 #include "app/Screens.h"
+#include "db/Transaction.h"
 #include "students/enrolment/EnrolmentBatchScreens.h"
 
 #include <QLineEdit>
@@ -233,4 +234,33 @@ TEST(EnrolmentCourseWalk, OpensThroughTheRegistryOnTheChosenClass) {
   EXPECT_GT(title.size(), QString("Matrícula de Alunos    ->    ").size());
   EXPECT_EQ(students, 1);
   EXPECT_EQ(offers, 11);
+}
+
+// Another workstation holds an enrolment of a pair of the run: the run fails, says so, and
+// leaves nothing.
+TEST(EnrolmentCourseWalk, ARunThatMeetsAnotherWorkstationsRowLeavesNothing) {
+  app::registerAllScreens();
+  Course c;
+  const QString a = c.student(1, "ANA"), b = c.student(2, "BIA");
+  db::Database other;
+  other.attach(c.scratch.params);
+  db::Transaction held(other);
+  db::Query(other, "insert into hist (hst_rga, hst_disc, hst_ano, hst_sem, hst_curso, hst_anocur, hst_semcur, "
+                   "hst_turma, hst_tiposit) values (:r, :d, 2021, 1, '56200001', 2020, 1, 'A', 'MAT')")
+      .bind("r", b).bind("d", Course::disc(2)).exec();
+  Screen w(c, courseEnrolmentSpec(), courseArgs());
+  AnswerEveryMessage answers;
+  w.type("turmaOferta", "A");
+  w.press("&2 Consultar");
+  w.mark("ofertas", w.rowOf("ofertas", 2, "DISCIPLINA 01"));
+  w.mark("ofertas", w.rowOf("ofertas", 2, "DISCIPLINA 02"));
+  QTest::mouseClick(w.s->choiceButton("modo", 2), Qt::LeftButton);
+  w.press("&Gerar Matrícula");
+  ASSERT_GE(answers.texts.size(), 3) << answers.all();
+  EXPECT_EQ(answers.texts[1], kFailed);
+  EXPECT_FALSE(answers.texts.contains(kDone));
+  held.rollback();
+  EXPECT_EQ(c.count("select count(*) from hist"), 0);
+  EXPECT_EQ(c.count("select count(*) from log"), 0);
+  EXPECT_EQ(c.mirror(a), "ING/ISE/1");
 }

@@ -269,6 +269,7 @@ TEST(EnrolmentPerStudent, SaveChecks) {
       {e, row(Course::disc(3), "A"), true, kTwoAtMost},
       {e, row(Course::disc(1), "A"), false, ""},  // a change of one of the two
       {a, row(Course::disc(4), "A"), true, ""},   // a regular student has no such limit
+      {a, row(Course::disc(1), "B"), true, kAlreadyEnrolled},  // the discipline once per term, any section
   };
   for (const auto& k : cases) {
     const Values student = students::loadStudent(c.db(), k.rga);

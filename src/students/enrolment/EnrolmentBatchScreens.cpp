@@ -6,6 +6,7 @@
 #include "students/StudentStore.h"
 #include "students/enrolment/EnrolmentStore.h"
 #include "ui/Dialogs.h"
+#include "ui/WriteErrors.h"
 
 namespace students::enrolment {
 
@@ -53,8 +54,11 @@ void generateRun(ui::BatchScreen& b) {
   try {
     result = refusing([&] { return generate(b.database(), b.context().session, g, b.progressReporter()); });
   } catch (const db::Error&) {
-    ui::Mensagem(kFailed);  // then the error itself
-    throw;
+    // Nothing of the run stays; then the error in the enrolments' own words ("Aluno já foi
+    // matriculado!" when another workstation enrolled a pair meanwhile).
+    ui::Mensagem(kFailed);
+    ui::reportWriteError("HIST", data::DataEvent::CachedChanges, std::current_exception(), &b);
+    return;
   }
   for (const QString& text : result.refused) ui::Mensagem(text);
   ui::Mensagem(kDone);

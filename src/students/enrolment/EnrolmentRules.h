@@ -74,6 +74,7 @@ inline const QString kUnknownRga = QStringLiteral("RGA inexistente!");
 inline const QString kOtherCourse = QStringLiteral("Aluno não pertence ao curso :");
 inline const QString kNoDiscipline = QStringLiteral("A disciplina não foi informada!");
 inline const QString kNoSection = QStringLiteral("Turma deve ser informado!");
+inline const QString kAlreadyEnrolled = QStringLiteral("Aluno já foi matriculado!");
 inline const QString kTwoAtMost = QStringLiteral("O aluno pode fazer no máximo duas discplinas!");
 // "&Novo" for a student of that situation (empty: allowed).
 QString newRefusal(bool studentLoaded, const QString& tipocor);

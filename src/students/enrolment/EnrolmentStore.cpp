@@ -185,6 +185,10 @@ int rowsInTerm(db::Database& db, const QString& rga, int ano, int sem) {
 void checkSave(db::Database& db, const Values& student, const Values& row, bool inserting) {
   if (row.value("HST_DISC").trimmed().isEmpty()) refuse(kNoDiscipline);
   if (row.value("HST_TURMA").trimmed().isEmpty()) refuse(kNoSection);
+  if (inserting && !loadEnrolment(db, {student.value("ACD_RGA").trimmed(), row.value("HST_DISC").trimmed(),
+                                       row.value("HST_ANO").toInt(), row.value("HST_SEM").toInt()})
+                         .isEmpty())
+    refuse(kAlreadyEnrolled);
   const db::Value intake = student.value("ACD_ANO");
   if (!intake.isNull() && row.value("HST_ANO").toInt() < intake.toInt())
     refuse(intakeYearRefusal(student.value("ACD_NOME").trimmed()));
