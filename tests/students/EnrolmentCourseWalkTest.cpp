@@ -22,9 +22,9 @@ using namespace students::enrolment;
 namespace {
 struct Screen {
   std::unique_ptr<ui::BatchScreen> s;
-  Screen(Course& c, const ui::BatchSpec& spec, const QVariantMap& args) {
+  Screen(Course& c, const ui::BatchSpec& decl, const QVariantMap& args) {
     ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr, nullptr, args};
-    s = std::make_unique<ui::BatchScreen>(spec, ctx);
+    s = std::make_unique<ui::BatchScreen>(decl, ctx);
     s->show();
     QApplication::setActiveWindow(s.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(s.get()));

@@ -299,8 +299,8 @@ TEST(EnrolmentThesis, AppendsTheOccurrenceOnceWithItsQueueRows) {
 }
 
 // The sample's latest term: every regular student in course enrolled in it holds the term's
-// enrolment occurrence, part of its disciplines are graded and the rest still open.
-TEST(EnrolmentSample, LatestTermEnrolmentsHoldTheirOccurrenceAndPartAreGraded) {
+// enrolment occurrence, some of its disciplines are graded and the rest still open.
+TEST(EnrolmentSample, LatestTermEnrolmentsHoldTheirOccurrenceAndSomeAreGraded) {
   testing_support::ClientOnScratch c;
   qputenv("ZEPO_SAMPLE_PASSWORD", "amostra1");
   admin::buildSample(c.db(), 0.01, {});

@@ -24,15 +24,15 @@ QString intakeYearRefusal(const QString& nome) {
 }
 
 QString pairRefusal(const StudentState& s, bool alreadyEnrolled, const QString& discNome, int termYear) {
-  QStringList parts;
+  QStringList texts;
   if (alreadyEnrolled)
-    parts << "Aluno(a) " + s.nome + " já está matriculado(a) na disciplina " + "\r" + discNome + "!";
+    texts << "Aluno(a) " + s.nome + " já está matriculado(a) na disciplina " + "\r" + discNome + "!";
   if (s.tipocor != "ING" && s.tipocor != "MAT")
-    parts << "Aluno(a) " + s.nome + " está com a situação de exclusão ou afastado: Não pode ser matrículado!";
-  if (s.anoIngresso && termYear < *s.anoIngresso) parts << intakeYearRefusal(s.nome);
+    texts << "Aluno(a) " + s.nome + " está com a situação de exclusão ou afastado: Não pode ser matrículado!";
+  if (s.anoIngresso && termYear < *s.anoIngresso) texts << intakeYearRefusal(s.nome);
   if (isSpecial(s.especial))
-    parts << "Aluno(a) " + s.nome + " é aluno(a) especial: Matrícula somente na tela Matrícula por Aluno!";
-  return parts.join("\r");
+    texts << "Aluno(a) " + s.nome + " é aluno(a) especial: Matrícula somente na tela Matrícula por Aluno!";
+  return texts.join("\r");
 }
 
 QString removalRefusal(const Values& hist, const QString& tipocor, bool removingAll) {
