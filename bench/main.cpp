@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     runStudentBenchmarks(database, std::cout);
     runFinanceBenchmarks(database, std::cout);
     runCorrectionBenchmarks(database, std::cout);
+    runEnrolmentBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   // Every figure is wall-clock time: a machine busy with other work slows them all.

@@ -9,3 +9,4 @@ void runOfferBenchmarks(const QString& database, std::ostream& out);       // of
 void runStudentBenchmarks(const QString& database, std::ostream& out);     // student_bench.cpp
 void runFinanceBenchmarks(const QString& database, std::ostream& out);     // finance_bench.cpp
 void runCorrectionBenchmarks(const QString& database, std::ostream& out);  // correction_bench.cpp
+void runEnrolmentBenchmarks(const QString& database, std::ostream& out);   // enrolment_bench.cpp

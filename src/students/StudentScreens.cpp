@@ -6,6 +6,7 @@
 #include "students/StudentInfoWindow.h"
 #include "students/corrections/CorrectionScreens.h"
 #include "students/StudentScreen.h"
+#include "students/enrolment/EnrolmentScreens.h"
 #include "ui/Browse.h"
 
 namespace students {
@@ -42,9 +43,9 @@ void studentBrowse() {
       {.key = "NOME2", .label = "", .maxLength = 20, .condition = " AND ACD_NOME CONTAINING :NOME2", .upper = true},
       {.key = "NOME3", .label = "", .maxLength = 20, .condition = " AND ACD_NOME CONTAINING :NOME3", .upper = true},
       {.key = "ANO", .label = "Turma de Ingresso", .maxLength = 4, .condition = " AND ACD_ANOTURMA = :ANO",
-       .digitsMessage = "Ano Inválido !"},
+       .argument = "anoTurma", .digitsMessage = "Ano Inválido !"},
       {.key = "SEM", .label = "Sem.", .maxLength = 1, .condition = " AND ACD_SEMTURMA = :SEM",
-       .digitsMessage = "Semestre Inválido !"},
+       .argument = "semTurma", .digitsMessage = "Semestre Inválido !"},
       {.key = "TOCOR", .label = "Tipo de Ocorrência", .condition = " AND ACD_TIPOCOR = :TOCOR", .options = kTypes},
       // The codes offered are the situations of the chosen occurrence type.
       {.key = "OCOR", .label = "Ocorrência", .condition = " AND ACD_OCOR = :OCOR", .options = {""},
@@ -154,6 +155,7 @@ void registerStudentScreens() {
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
   registerCorrectionScreens();
+  registerEnrolmentScreens();
 }
 
 }  // namespace students
