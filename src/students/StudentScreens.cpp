@@ -5,6 +5,7 @@
 #include "students/OccurrenceScreen.h"
 #include "students/StudentInfoWindow.h"
 #include "students/StudentScreen.h"
+#include "students/grades/GradeScreens.h"
 #include "ui/Browse.h"
 
 namespace students {
@@ -152,6 +153,7 @@ void registerStudentScreens() {
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
+  registerGradeScreens();
 }
 
 }  // namespace students
