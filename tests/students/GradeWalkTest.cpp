@@ -1,14 +1,18 @@
 // Grade entry as a clerk does it: the grade screen over one offered class (the chooser's
 // arguments), rows picked in the grid, grades chosen, "&Gravar" moving on to the next student;
-// and two workstations saving the same row on a real server.
+// the discipline chooser; and two workstations saving the same row on a real server.
 #include "GradeTestSupport.h"
+#include "academic/ReferenceDriving.h"
+#include "ui/Batch.h"
 #include "data/Schema.h"
 #include "data/SiteAccount.h"
 #include "students/grades/GradeRules.h"
+#include "students/StudentStore.h"
 #include "students/grades/GradeChoice.h"
 #include "students/grades/GradeScreen.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -230,4 +234,83 @@ TEST(GradeWalk, TwoWorkstationsOnTheServer) {
   EXPECT_EQ(second.fieldText("HST_CONCEITO").left(1), "A");  // the row as it now stands
   EXPECT_EQ(stored(a.main(), rga, k), "A/APR");
   EXPECT_EQ(one(a.main(), "select count(*) from log where log_tabela = 'Hist' and log_chave starting with :r", {{"r", rga}}), "1");
+}
+
+// The chooser as the menu opens it: refusals of "&OK", then the grade screen over the chosen
+// class; in student mode the RGA.
+TEST(GradeWalk, ChooserChecksAndOpensTheGradeScreen) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QVariantMap k = busyClass(db);
+  ASSERT_FALSE(k.isEmpty());
+  struct Opened {
+    QString title;
+    int rows = -1;
+  } opened;
+  const auto watchGrades = [&opened] {
+    reference_driving::whenOpen<GradeScreen>([&opened](GradeScreen* g) {
+      opened = {g->windowTitle(), g->grid()->model()->rowCount()};
+      g->reject();
+    });
+  };
+  QStringList texts;
+  reference_driving::whenOpen<ui::BatchScreen>([&](ui::BatchScreen* b) {
+    QApplication::setActiveWindow(b);
+    auto typeField = [&](const QString& key, const QString& text) {
+      QLineEdit* e = b->fieldEdit(key);
+      QApplication::setActiveWindow(b);
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, text);
+      QTest::keyClick(e, Qt::Key_Tab);
+    };
+    typeField("curso", k["curso"].toString());
+    const auto latest = students::latestIntake(db, k["curso"].toString());  // a course fills its latest class
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(b->value("ano"), QString::number(latest->first));
+    typeField("ano", k["ano"].toString());
+    typeField("semestre", k["semestre"].toString());
+    typeField("anoOferta", k["anoOferta"].toString());
+    typeField("semOferta", k["semOferta"].toString());
+    // Without a discipline.
+    reference_driving::answerDialogs(b, &texts, 1);
+    b->button("&OK")->click();
+    QTest::qWait(50);
+    typeField("disc", k["disc"].toString());
+    EXPECT_EQ(b->value("turma"), k["turma"].toString());  // the first section of the offer
+    // A section the class does not have.
+    b->setOptions("turma", {"", "ZZ"});
+    b->setValue("turma", "ZZ");
+    reference_driving::answerDialogs(b, &texts, 1);
+    b->button("&OK")->click();
+    QTest::qWait(50);
+    b->setOptions("turma", {"", k["turma"].toString()});
+    b->setValue("turma", k["turma"].toString());
+    watchGrades();
+    b->button("&OK")->click();
+    b->reject();
+  });
+  ui::ScreenRegistry::instance().open("TFrmEscDsc", c.ctx(kDiscMode, {}));
+  EXPECT_EQ(texts, QStringList({kChoiceMissing, kNotOffered}));
+  EXPECT_TRUE(opened.title.startsWith("Lançamento de Notas    ->    ")) << opened.title.toStdString();
+  EXPECT_GE(opened.rows, 3);
+
+  // Student mode: the RGA is required; a student out of the user's scope is not found.
+  const QString rga = one(db, "select first 1 hst_rga from hist order by hst_rga");
+  texts.clear();
+  opened = {};
+  reference_driving::whenOpen<ui::BatchScreen>([&](ui::BatchScreen* b) {
+    reference_driving::answerDialogs(b, &texts, 1);
+    b->button("&OK")->click();
+    QTest::qWait(50);
+    b->fieldEdit("rga")->setText(rga);
+    watchGrades();
+    b->button("&OK")->click();
+    b->reject();
+  });
+  ui::ScreenRegistry::instance().open("TFrmEscDsc", c.ctx(kStudentMode, {}));
+  EXPECT_EQ(texts, QStringList({kRgaMissing}));
+  EXPECT_EQ(opened.rows, one(db, "select count(*) from hist, sitdisc where hst_tiposit = sdsc_cod and sdsc_tipo <> 'DSP' "
+                                 "and hst_rga = :r", {{"r", rga}}).toInt());
 }
