@@ -314,3 +314,45 @@ TEST(GradeWalk, ChooserChecksAndOpensTheGradeScreen) {
   EXPECT_EQ(opened.rows, one(db, "select count(*) from hist, sitdisc where hst_tiposit = sdsc_cod and sdsc_tipo <> 'DSP' "
                                  "and hst_rga = :r", {{"r", rga}}).toInt());
 }
+
+// Grades typed in the grid: leaving the cell posts the row; a situation that is no code is
+// refused and the row stays in the form for the clerk to correct or cancel.
+TEST(GradeWalk, GradesTypedInTheGrid) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QVariantMap k = busyClass(db);
+  ASSERT_FALSE(k.isEmpty());
+  AnswerEveryMessage answers;
+  GradeScreen s(c.ctx(kDiscMode, k));
+  s.show();
+  QApplication::setActiveWindow(&s);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  QTableView* g = s.grid();
+  QList<int> open;
+  for (int i = 0; i < g->model()->rowCount() && open.size() < 2; ++i)
+    if (rowAt(g, i, 5) == "MAT" &&
+        one(db, "select acd_tipocor from academic where acd_rga = :r", {{"r", rowAt(g, i, 1).remove('.')}}) == "MAT")
+      open << i;
+  ASSERT_EQ(open.size(), 2);
+  const QString first = rowAt(g, open[0], 1).remove('.'), second = rowAt(g, open[1], 1).remove('.');
+  auto typeCell = [&](int row, int column, const QString& text) {
+    QApplication::setActiveWindow(&s);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(row, column));
+    QTest::keyClicks(g, text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::qWait(50);
+  };
+  typeCell(open[0], 6, "a");  // "Conceito"
+  EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Browse) << answers.all();
+  EXPECT_EQ(stored(db, first, k), "A/APR");
+  EXPECT_EQ(rowAt(g, open[0], 5), "APR");  // the grid shows the row as saved
+
+  typeCell(open[1], 5, "ATA");  // "Situação"
+  EXPECT_EQ(answers.texts.value(0), kInvalidSituation);
+  EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Edit);
+  s.button("&Cancelar")->click();
+  EXPECT_EQ(stored(db, second, k), "/MAT");
+  s.close();
+}

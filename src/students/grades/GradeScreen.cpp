@@ -50,6 +50,7 @@ ui::MaintenanceSpec GradeScreen::declaration(db::Database& db, const QString& mo
       F{.column = "HST_TIPOSIT", .label = "Situação", .kind = Kind::Choice, .options = situationOptions(db)},
   };
   m.writtenColumns = kGradeColumns;
+  m.gridEdits = kGradeColumns;  // grades may also be typed in the grid
   m.status.editing = "Editando a Disciplina da Estrutura do Curso...";
   m.status.cancelling = "Cancelando alterações no Lançamento de Notas...";
   ui::DetailGrid g;
