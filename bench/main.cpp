@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     runFinanceBenchmarks(database, std::cout);
     runCorrectionBenchmarks(database, std::cout);
     runEnrolmentBenchmarks(database, std::cout);
+    runGradeBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   // Every figure is wall-clock time: a machine busy with other work slows them all.

@@ -10,3 +10,4 @@ void runStudentBenchmarks(const QString& database, std::ostream& out);     // st
 void runFinanceBenchmarks(const QString& database, std::ostream& out);     // finance_bench.cpp
 void runCorrectionBenchmarks(const QString& database, std::ostream& out);  // correction_bench.cpp
 void runEnrolmentBenchmarks(const QString& database, std::ostream& out);   // enrolment_bench.cpp
+void runGradeBenchmarks(const QString& database, std::ostream& out);       // grade_bench.cpp

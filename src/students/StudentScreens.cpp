@@ -7,6 +7,7 @@
 #include "students/corrections/CorrectionScreens.h"
 #include "students/StudentScreen.h"
 #include "students/enrolment/EnrolmentScreens.h"
+#include "students/grades/GradeScreens.h"
 #include "ui/Browse.h"
 
 namespace students {
@@ -156,6 +157,7 @@ void registerStudentScreens() {
   ui::registerBrowse(historyBrowse());
   registerCorrectionScreens();
   registerEnrolmentScreens();
+  registerGradeScreens();
 }
 
 }  // namespace students

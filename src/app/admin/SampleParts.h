@@ -15,5 +15,6 @@ QString writeOfferExtras(db::Database& db);       // programme content, recognit
 QString writeStudentExtras(db::Database& db);     // occurrences and student data beyond the core
 QString writeFinanceExtras(db::Database& db);     // fees, payments, revenues, expenses, scholarships
 QString writeEnrolmentExtras(db::Database& db);   // enrolments, term occurrences and grades of the latest term
+QString writeWaiverExtras(db::Database& db);      // waiver offer lists and the waivers recorded on them
 
 }  // namespace admin::sample
