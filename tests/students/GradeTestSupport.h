@@ -4,7 +4,7 @@
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
 #include "db/Query.h"
-#include "support/GuiHelpers.h"
+#include "support/SampleInstitution.h"
 #include "ui/ScreenRegistry.h"
 
 #include <QFile>
@@ -18,31 +18,7 @@ namespace grade_testing {
 
 using namespace testing_support;
 
-struct SampleClient : ClientOnScratch {
-  SampleClient() {
-    static TempDir dir;
-    static QString built;
-    if (built.isEmpty()) {
-      qputenv("ZEPO_SAMPLE_PASSWORD", "amostra1");
-      admin::buildSample(db(), 0.01, {});
-      connections.reset();
-      scratch.db.detach();
-      built = dir.path("amostra-notas.fdb");
-      QFile::copy(scratch.params.database, built);
-    } else {
-      connections.reset();
-      scratch.db.detach();
-      QFile::remove(scratch.params.database);
-      QFile::copy(built, scratch.params.database);
-    }
-    QFile(scratch.params.database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    connections = std::make_unique<data::Connections>(data::SiteConfig::load());
-    connections->openMain();
-  }
-  ui::OpenContext ctx(const QString& mode, const QVariantMap& args) {
-    return {*connections, session, nullptr, mode, {}, nullptr, nullptr, args};
-  }
-};
+using testing_support::SampleClient;
 
 inline QString one(db::Database& db, const QString& sql, std::initializer_list<std::pair<QString, db::Value>> v = {}) {
   db::Query q(db, sql);

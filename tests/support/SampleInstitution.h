@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "ui/ScreenRegistry.h"
 
 #include <QFile>
 #include <QSettings>
@@ -28,34 +29,26 @@ inline QString sampleTemplate() {
   return path;
 }
 
-struct SampleClient {
-  TempDir dir;
-  std::unique_ptr<data::Connections> connections;
-  data::Session session;
+// A logged-in client on a fresh copy of the sample institution.
+struct SampleClient : ClientOnScratch {
   SampleClient() {
-    guiApp();
-    const QString file = dir.path("zepo.fdb");
-    QFile::copy(sampleTemplate(), file);
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QString cfg = dir.path("zepo.ini");
-    {
-      QSettings ini(cfg, QSettings::IniFormat);
-      ini.setValue("Conexao/Principal", file);
-    }
-    qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
-    qputenv("ZEPO_DATA_DIR", dir.path("dados").toLocal8Bit());
+    const QString built = sampleTemplate();
+    connections.reset();
+    scratch.db.detach();
+    QFile::remove(scratch.params.database);
+    QFile::copy(built, scratch.params.database);
+    QFile(scratch.params.database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     connections = std::make_unique<data::Connections>(data::SiteConfig::load());
     connections->openMain();
-    session.loginUsuario = "TESTE";
-    session.nivelUsuario = 0;
-    session.nivCursoUsuario = "0";
-    session.dataSessao = QDate::currentDate();
   }
-  db::Database& db() { return connections->main(); }
   int count(const QString& sql, std::initializer_list<std::pair<QString, db::Value>> values = {}) {
     db::Query q(db(), sql);
     for (const auto& [k, v] : values) q.bind(k, v);
     return q.scalar().toInt();
+  }
+  // What a menu entry or a chooser hands to a screen.
+  ui::OpenContext ctx(const QString& mode = {}, const QVariantMap& args = {}) {
+    return {*connections, session, nullptr, mode, {}, nullptr, nullptr, args};
   }
 };
 
