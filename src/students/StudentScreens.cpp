@@ -152,6 +152,7 @@ void registerStudentScreens() {
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
+  registerThesisScreens();
 }
 
 }  // namespace students
