@@ -280,3 +280,28 @@ TEST(ThesisStore, RemovingAWorkTakesItsStudentsAndBoard) {
                     {{"k", w.text()}}),
             1);
 }
+
+TEST(ThesisSettings, CoursesWithAnOpenGradeComeFromTheSettingsFileAndAreNoneByDefault) {
+  TempDir dir;
+  const QString cfg = dir.path("zepo.ini");
+  const QByteArray saved = qgetenv("ZEPO_CONFIG");
+  qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
+  const struct {
+    QString written;  // the line as a clerk writes it (empty: no line)
+    QStringList read;
+  } cases[] = {
+      {{}, {}},
+      {"52100007", {"52100007"}},
+      {"52100007, 06200001 ,", {"52100007", "06200001"}},
+  };
+  for (const auto& t : cases) {
+    QFile::remove(cfg);
+    if (!t.written.isEmpty()) {
+      QFile f(cfg);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(("[Trabalhos]\nConceitoLivre=" + t.written + "\n").toUtf8());
+    }
+    EXPECT_EQ(data::SiteConfig::load().gradeGuardExemptCourses(), t.read) << t.written.toStdString();
+  }
+  qputenv("ZEPO_CONFIG", saved);
+}

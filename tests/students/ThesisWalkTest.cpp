@@ -172,3 +172,57 @@ TEST(ThesisWalk, DissertationOfTwoStudentsBoardOfThreeNewSupervisorAndBoardCopie
   EXPECT_EQ(s.boardGrid()->rowCount(), 3);
   s.hide();
 }
+
+TEST(ThesisWalk, AWorkWithADiplomaIsFrozenOnTheScreenAndAFreshOneIsRemovedWhole) {
+  app::registerAllScreens();
+  SampleClient c;
+  AnswerEveryMessage modal;
+  db::Query q(c.db(), "select first 1 tra_curso, tra_anocur, tra_semcur, tra_codtrab, acd_nome from trab_aluno, academic "
+                      "where tra_rga = acd_rga and acd_tipocor = 'EXC' and acd_ocor = 'EDI' order by tra_rga");
+  const auto r = q.first();
+  ASSERT_TRUE(r.has_value());
+  const QString curso = (*r)[0].trimmed(), name = (*r)[4].trimmed();
+  const int ano = (*r)[1].toInt(), sem = (*r)[2].toInt(), cod = (*r)[3].toInt();
+  WorkScreen s(c.ctx({{"curso", curso}, {"ano", ano}, {"semestre", sem}}));
+  activate(&s);
+  while (s.current().value("TRAB_CODTRAB").toInt() != cod && s.button(">")) s.button(">")->click();
+  ASSERT_EQ(s.current().value("TRAB_CODTRAB").toInt(), cod);
+  const int members = s.boardGrid()->rowCount();
+
+  // The grade of the concluded student stays.
+  showPage(s, "Aluno");
+  s.pageButton("aluno", 2)->click();  // "&Editar"
+  s.studentGrade()->setCurrentText("D");
+  modal.texts.clear();
+  s.pageButton("aluno", 1)->click();  // "&Gravar"
+  EXPECT_TRUE(modal.texts.contains(students::theses::kFrozenGrade + name + "!")) << modal.all();
+  s.pageButton("aluno", 2)->click();  // "&Cancelar"
+  // Neither a member nor the work goes.
+  showPage(s, "Banca");
+  modal.texts.clear();
+  s.pageButton("banca", 2)->click();  // "&Excluir"
+  EXPECT_TRUE(modal.texts.contains(students::theses::kFrozenMember + name + "!")) << modal.all();
+  EXPECT_EQ(s.boardGrid()->rowCount(), members);
+  modal.texts.clear();
+  EXPECT_FALSE(s.excluir());
+  EXPECT_TRUE(modal.texts.contains(students::theses::kFrozenWork + name + "!")) << modal.all();
+  EXPECT_EQ(c.count("select count(*) from trabalho where trab_curso = :c and trab_anocur = :a and trab_semcur = :s "
+                    "and trab_codtrab = :t",
+                    {{"c", curso}, {"a", ano}, {"s", sem}, {"t", cod}}),
+            1);
+
+  // A fresh work of another class goes with its student and board, after the question.
+  const Intake k = masterIntake(c, 1);
+  const QStringList p = professors(c, 2);
+  WorkScreen f(c.ctx({{"curso", k.curso}, {"ano", k.ano}, {"semestre", k.sem}}));
+  const int fresh = registerWork(f, modal, c.one("select first 1 trab_area from trabalho where trab_area is not null"),
+                                 p[0], "Trabalho para excluir", k.free[0]);
+  ASSERT_GT(fresh, 0) << modal.all();
+  modal.texts.clear();
+  EXPECT_TRUE(f.excluir()) << modal.all();
+  EXPECT_TRUE(modal.texts.contains("Deseja realmente Excluir o trabalho ?")) << modal.all();
+  EXPECT_EQ(c.count("select count(*) from trab_aluno where tra_rga = :r", {{"r", k.free[0]}}), 0);
+  EXPECT_EQ(boardOf(c, k.curso, k.ano, k.sem, fresh), QStringList{});
+  f.hide();
+  s.hide();
+}
