@@ -3,6 +3,7 @@
 // class. Every step goes through the screens, offscreen.
 #include "students/theses/SupervisorScreen.h"
 #include "students/theses/WorkScreen.h"
+#include "ui/Browse.h"
 #include "ThesisTestSupport.h"
 
 #include <QComboBox>
@@ -225,4 +226,33 @@ TEST(ThesisWalk, AWorkWithADiplomaIsFrozenOnTheScreenAndAFreshOneIsRemovedWhole)
   EXPECT_EQ(boardOf(c, k.curso, k.ano, k.sem, fresh), QStringList{});
   f.hide();
   s.hide();
+}
+
+TEST(ThesisBrowse, WorksFoundByStudentNameSupervisorAndAQuoteInTheDescription) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Query q(c.db(), "select first 1 tra_curso, tra_codtrab, acd_nome, trab_orientador from trab_aluno, academic, trabalho "
+                      "where tra_rga = acd_rga and trab_curso = tra_curso and trab_anocur = tra_anocur and "
+                      "trab_semcur = tra_semcur and trab_codtrab = tra_codtrab order by tra_rga");
+  const auto r = q.first();
+  ASSERT_TRUE(r.has_value());
+  const QString curso = (*r)[0].trimmed(), nome = (*r)[2].trimmed(), orientador = (*r)[3].trimmed();
+  ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConTrab"), c.ctx());
+  auto found = [&] {
+    b.runQuery();
+    QStringList out;
+    while (b.model()->canFetchMore({})) b.model()->fetchMore({});
+    for (int i = 0; i < b.model()->loadedRows(); ++i) out << b.model()->rowAt(i)["TRAB_CURSO"].trimmed();
+    return out;
+  };
+  AnswerEveryMessage modal;
+  b.filterEdit("aluno")->setText(nome);
+  b.filterEdit("orientador")->setText(orientador);
+  const QStringList hits = found();
+  ASSERT_FALSE(hits.isEmpty());
+  EXPECT_TRUE(hits.contains(curso));
+  // A typed quote is only a value: nothing is found, nothing breaks.
+  b.filterEdit("desc")->setText("x' or '1'='1");
+  EXPECT_TRUE(found().isEmpty());
+  EXPECT_TRUE(modal.texts.contains("Nenhum Trabalho foi encontrado!")) << modal.all();
 }
