@@ -10,6 +10,7 @@
 #include "db/Query.h"
 
 #include <QDate>
+#include <vector>
 
 namespace admin::sample {
 
@@ -77,18 +78,27 @@ bool twoStudentWork(db::Database& db) {
 // admission), and the regular row loses part of the personal data. No row is added, so the
 // core's counts stay right. Returns the special and the regular RGA.
 QStringList specialLaterRegular(db::Database& db) {
-  db::Query q(db, "select first 1 s.acd_rga, r.acd_rga from academic r, academic s "
-                  "where r.acd_especial = 'R' and r.acd_tipocor <> 'EXC' and r.acd_cpf is not null "
-                  "and not exists (select 1 from trab_aluno where tra_rga = r.acd_rga) "
-                  "and s.acd_curso = r.acd_curso and s.acd_especial = 'R' "
-                  "and (s.acd_ano < r.acd_ano or (s.acd_ano = r.acd_ano and s.acd_sem < r.acd_sem)) "
-                  "and not exists (select 1 from trab_aluno where tra_rga = s.acd_rga) "
-                  "and not exists (select 1 from bolsista where bol_rga = s.acd_rga) "
-                  "and exists (select 1 from hist where hst_rga = s.acd_rga) "
-                  "order by r.acd_rga, s.acd_rga");
-  const auto pick = q.first();
-  if (!pick) return {};
-  const QString special = (*pick)[0].trimmed(), regular = (*pick)[1].trimmed();
+  // The first current regular students in RGA order, each tried for an earlier classmate-to-be.
+  db::Query rq(db, "select first 50 acd_rga, acd_curso, acd_ano, acd_sem from academic r where acd_especial = 'R' "
+                   "and acd_tipocor <> 'EXC' and acd_cpf is not null "
+                   "and not exists (select 1 from trab_aluno where tra_rga = r.acd_rga) order by acd_rga");
+  std::vector<db::Row> candidates;
+  for (const db::Row& r : rq) candidates.push_back(r);
+  db::Query sq(db, "select first 1 acd_rga from academic s where acd_curso = :c and acd_especial = 'R' "
+                   "and (acd_ano < :a or (acd_ano = :a and acd_sem < :s)) "
+                   "and not exists (select 1 from trab_aluno where tra_rga = s.acd_rga) "
+                   "and not exists (select 1 from bolsista where bol_rga = s.acd_rga) "
+                   "and exists (select 1 from hist where hst_rga = s.acd_rga) order by acd_rga");
+  QString special, regular;
+  for (const db::Row& r : candidates) {
+    sq.bind("c", r[1].trimmed()).bind("a", r[2].toInt()).bind("s", r[3].toInt());
+    special = sq.scalar().trimmed();
+    if (!special.isEmpty()) {
+      regular = r[0].trimmed();
+      break;
+    }
+  }
+  if (special.isEmpty()) return {};
   db::Query u(db, "update academic set acd_especial = 'E', "
                   "acd_cpf = (select acd_cpf from academic where acd_rga = :r), "
                   "acd_nome = (select acd_nome from academic where acd_rga = :r), "
