@@ -102,3 +102,38 @@ TEST(AdjustmentWalk, MarkedStudentsChangeVersionAndASpecialStudentsDisciplinesBe
   EXPECT_TRUE(modal.texts.contains("Operação Inválida!!! O aluno de destino não é regular!")) << modal.all();
   b.hide();
 }
+
+TEST(AdjustmentWalk, ASecretariatOpensOnItsCourseLatestClassAndItsVersion) {
+  app::registerAllScreens();
+  SampleClient c;
+  AnswerEveryMessage modal;
+  const QString curso = c.one("select first 1 tur_curso from turma_curso order by tur_curso");
+  c.session.nivelUsuario = 3;
+  c.session.centroUsuario = curso.left(2);
+  c.session.cursosUsuario = {curso};
+  db::Query k(c.db(), "select first 1 tur_ano, tur_sem, tur_estanocur, tur_estsemcur from turma_curso where tur_curso = :c "
+                      "order by tur_ano desc, tur_sem desc");
+  k.bind("c", curso);
+  const auto latest = k.first();
+  ASSERT_TRUE(latest.has_value());
+  ui::BatchScreen b(*ui::findBatchSpec("TFrmAltEstAln"), c.ctx());
+  b.show();
+  QApplication::processEvents();
+  EXPECT_EQ(b.value("curso"), curso);
+  EXPECT_EQ(b.value("ano"), (*latest)[0].text());
+  EXPECT_EQ(b.value("sem"), (*latest)[1].text());
+  EXPECT_EQ(b.value("estAno"), (*latest)[2].text());
+  EXPECT_EQ(b.value("estSem"), (*latest)[3].text());
+  EXPECT_EQ(int(b.rows("alunos").size()),
+            c.count("select count(*) from academic where acd_curso = :c and acd_ano = :a and acd_sem = :s",
+                    {{"c", curso}, {"a", (*latest)[0]}, {"s", (*latest)[1]}}));
+  // A course outside the secretariat's list is refused when typed.
+  const QString other = c.one("select first 1 cur_cod from curso where cur_cod <> :c and cur_cent <> :e order by cur_cod",
+                              {{"c", curso}, {"e", curso.left(2)}});
+  if (!other.isEmpty()) {
+    modal.texts.clear();
+    typeInto(b, "curso", other);
+    EXPECT_TRUE(modal.texts.contains("Curso não Cadastrado!")) << modal.all();
+  }
+  b.hide();
+}
