@@ -158,6 +158,7 @@ void registerStudentScreens() {
   registerCorrectionScreens();
   registerEnrolmentScreens();
   registerGradeScreens();
+  registerThesisScreens();
 }
 
 }  // namespace students

@@ -857,7 +857,7 @@ QString Builder::run(const QString& password) {
   const QStringList accounts = writeAccounts(password);
   for (const auto part : {&sample::writeDisciplineExtras, &sample::writeOfferExtras, &sample::writeStudentExtras,
                           &sample::writeFinanceExtras,
-                          &sample::writeEnrolmentExtras, &sample::writeWaiverExtras}) {
+                          &sample::writeEnrolmentExtras, &sample::writeWaiverExtras, &sample::writeThesisExtras}) {
     const QString summary = part(db_);
     if (!summary.isEmpty()) say(summary);
   }

@@ -16,5 +16,6 @@ QString writeStudentExtras(db::Database& db);     // occurrences and student dat
 QString writeFinanceExtras(db::Database& db);     // fees, payments, revenues, expenses, scholarships
 QString writeEnrolmentExtras(db::Database& db);   // enrolments, term occurrences and grades of the latest term
 QString writeWaiverExtras(db::Database& db);      // waiver offer lists and the waivers recorded on them
+QString writeThesisExtras(db::Database& db);      // a work of two students, a special student later regular
 
 }  // namespace admin::sample
