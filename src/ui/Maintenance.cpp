@@ -296,11 +296,13 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
         name->setMinimumWidth(20 * charWidth);
         names_.insert(col, name);
         const QString sql = f.lookupName;
-        connect(line, &QLineEdit::textChanged, name, [this, name, sql](const QString& text) {
+        // A masked code is looked up by its digits, never by the text with the mask's separators.
+        const bool masked = f.mask != Mask::None || !f.inputMask.isEmpty();
+        connect(line, &QLineEdit::textChanged, name, [this, name, sql, masked](const QString& text) {
           QString shown;
-          if (!text.trimmed().isEmpty()) {
+          if (const QString v = masked ? unmasked(text) : text.trimmed(); !v.isEmpty()) {
             db::Query q(database(), sql);
-            q.bind("v", text.trimmed());
+            q.bind("v", v);
             if (auto r = q.first()) shown = (*r)[0].trimmed();
           }
           name->setText(shown);

@@ -6,6 +6,7 @@
 #include "app/Screens.h"
 #include "students/StudentScreens.h"
 #include "students/enrolment/EnrolmentBatchScreens.h"
+#include "students/grades/GradeChoice.h"
 #include "students/grades/GradeScreen.h"
 #include "students/waivers/WaiverScreen.h"
 #include "ui/Batch.h"
@@ -21,6 +22,9 @@
 #include <gtest/gtest.h>
 
 using namespace grade_testing;
+using students::grades::GradeScreen;
+using students::grades::kDiscMode;
+using students::waivers::WaiverScreen;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "support/GuiHelpers.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -229,4 +230,20 @@ TEST(MaintenanceShape, MoneyTextsInBothDirections) {
     EXPECT_EQ(ui::parseMoney(ui::moneyText(d)), d) << k.typed;
   }
   EXPECT_THROW(ui::parseMoney("12a"), db::Error);
+}
+
+// A masked code (a CPF) shows its name by its digits, whatever separators the mask adds.
+TEST(MaintenanceShape, MaskedCodeShowsItsName) {
+  ClientOnScratch c;
+  db::Query(c.db(), "insert into docente (doc_cpf, doc_nome) values ('12345678901', 'PROFESSORA MASCARADA')").exec();
+  ui::MaintenanceSpec m = controlSpec();
+  m.fields[2] = ui::MaintenanceField{.column = "CNT_BLOQSISTEMA", .label = "Docente", .maxLength = 11,
+                                     .mask = ui::Mask::Cpf,
+                                     .lookupName = "select doc_nome from docente where doc_cpf = :v"};
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  ui::MaintenanceScreen s(m, ctx);
+  s.setFieldText("CNT_BLOQSISTEMA", "12345678901");
+  EXPECT_EQ(s.nameLabel("CNT_BLOQSISTEMA")->text(), "PROFESSORA MASCARADA");
+  s.setFieldText("CNT_BLOQSISTEMA", "");
+  EXPECT_EQ(s.nameLabel("CNT_BLOQSISTEMA")->text(), "");
 }
