@@ -89,7 +89,7 @@ struct BatchScreen::GridState {
 
 BatchScreen::BatchScreen(const BatchSpec& decl, const OpenContext& ctx)
     : QDialog(ctx.parent), spec_(decl), ctx_(ctx) {
-  QString caption = decl.caption;
+  QString caption = decl.captionFromMenu && !ctx.windowCaption.isEmpty() ? ctx.windowCaption : decl.caption;
   if (!decl.captionArg.isEmpty()) caption += ctx.args.value(decl.captionArg).toString();
   setWindowTitle(caption);
   setObjectName(decl.screenClass);
@@ -492,6 +492,10 @@ void BatchScreen::reload(const QString& gridKey) {
     if (const auto m = parentName.match(name); m.hasMatch() && !field(name)) {
       const int i = m.captured(1).toInt();
       q->bind(name, i < parent.size() ? db::Value(parent[i]) : db::Value());
+    } else if (!field(name) && ctx_.args.contains(name)) {
+      const QVariant arg = ctx_.args.value(name);
+      if (arg.typeId() == QMetaType::Int) q->bind(name, arg.toInt());
+      else q->bind(name, arg.toString().trimmed());
     } else {
       q->bind(name, fieldValue(name));
     }
