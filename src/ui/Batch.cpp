@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Fields.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,10 +42,18 @@ class MarkedModel : public QueryModel {
 public:
   using QueryModel::QueryModel;
   QSet<int> marks;
+  QStringList money;
   QVariant data(const QModelIndex& index, int role) const override {
     if (index.isValid() && index.column() == 0 && columns().front().name == kMarkColumn &&
         (role == Qt::DisplayRole || role == Qt::ToolTipRole))
       return marks.contains(index.row()) ? QStringLiteral("X") : QString();
+    if (index.isValid() && (role == Qt::DisplayRole || role == Qt::ToolTipRole) &&
+        money.contains(columns()[size_t(index.column())].name)) {
+      const db::Value v = rowAt(index.row())[columns()[size_t(index.column())].name];
+      return v.isNull() ? QString() : moneyText(v.decimal());
+    }
+    if (role == Qt::TextAlignmentRole && index.isValid() && money.contains(columns()[size_t(index.column())].name))
+      return int(Qt::AlignRight | Qt::AlignVCenter);
     return QueryModel::data(index, role);
   }
   void toggle(int row) {
@@ -181,6 +190,7 @@ BatchScreen::BatchScreen(const BatchSpec& decl, const OpenContext& ctx)
     std::vector<GridColumn> cols = g.columns;
     if (g.markable) cols.insert(cols.begin(), GridColumn{kMarkColumn, QStringLiteral("S/N"), 3});
     st->model = new MarkedModel(cols, this);
+    st->model->money = g.moneyColumns;
     st->view = new QTableView(this);
     st->view->setObjectName(g.key);
     st->view->setModel(st->model);

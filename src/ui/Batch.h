@@ -101,6 +101,7 @@ struct BatchGrid {
   QString follows;           // the key of the grid this one follows
   QStringList parentColumns;
   bool loadOnOpen = false;   // read when the screen opens (a following grid always follows)
+  QStringList moneyColumns;  // columns shown as money ("1.234,56"), e.g. a balance
 };
 
 struct BatchAction {

@@ -160,7 +160,8 @@ TEST(FinanceWalk, PayLateCloseThePeriodAndPrintWhatIsOverdue) {
     a.button("&Calcular")->click();
     a.button("&Gravar")->click();
     EXPECT_EQ(a.fieldEdit("inicio")->text(), "12/06/2024");
-    EXPECT_EQ(a.grid("periodos")->model()->rowCount(), 1);
+    ASSERT_EQ(a.grid("periodos")->model()->rowCount(), 1);
+    EXPECT_EQ(a.grid("periodos")->model()->index(0, 4).data().toString(), "386,03");
     EXPECT_EQ(count(c.db(), "select count(*) from prestconta where pc_saldo = 386.03"), 1);
   }
 

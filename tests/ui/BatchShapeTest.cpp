@@ -174,8 +174,8 @@ TEST(BatchShape, FilterNarrowsFollowerFollowsAndAllTakesEveryRow) {
 }
 
 // A grid's select takes the chooser's arguments that no field holds (a text trimmed, a number as
-// a number), and the menu entry's caption replaces the declared one only where the declaration
-// asks for it.
+// a number), a money column shows as money, and the menu entry's caption replaces the declared
+// one only where the declaration asks for it.
 TEST(BatchShape, ChooserArgumentsBindTheGridAndTheMenuCaptionIsTakenWhenAsked) {
   ClientOnScratch c;
   AnswerEveryMessage answers;
@@ -184,9 +184,11 @@ TEST(BatchShape, ChooserArgumentsBindTheGridAndTheMenuCaptionIsTakenWhenAsked) {
   s.screenClass = "TFrmTesteArgs";
   s.caption = "Lote";
   s.grids = {ui::BatchGrid{.key = "uf",
-                           .select = "select uf_sigla, uf_nome from uf where uf_sigla = :sigla and 1 = :um",
-                           .columns = {{"UF_SIGLA", "Sigla"}, {"UF_NOME", "Nome"}},
-                           .loadOnOpen = true}};
+                           .select = "select uf_sigla, uf_nome, cast(-1234.5 as numeric(15, 2)) as valor from uf "
+                                     "where uf_sigla = :sigla and 1 = :um",
+                           .columns = {{"UF_SIGLA", "Sigla"}, {"UF_NOME", "Nome"}, {"VALOR", "Valor"}},
+                           .loadOnOpen = true,
+                           .moneyColumns = {"VALOR"}}};
   for (const bool fromMenu : {false, true}) {
     s.captionFromMenu = fromMenu;
     ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, "Relatório do Menu", nullptr};
@@ -196,6 +198,7 @@ TEST(BatchShape, ChooserArgumentsBindTheGridAndTheMenuCaptionIsTakenWhenAsked) {
     EXPECT_EQ(screen.windowTitle(), fromMenu ? "Relatório do Menu" : "Lote");
     ASSERT_EQ(screen.grid("uf")->model()->rowCount(), 1);
     EXPECT_EQ(screen.grid("uf")->model()->index(0, 1).data().toString(), "GOIÁS");
+    EXPECT_EQ(screen.grid("uf")->model()->index(0, 2).data().toString(), "-1.234,50");
   }
   EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
 }

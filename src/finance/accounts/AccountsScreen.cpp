@@ -113,7 +113,8 @@ ui::BatchSpec accountsDeclaration() {
                                      "where pc_curso = :curso and pc_anoturma = :ano and pc_semturma = :semestre",
                            .orderBy = "pc_seq",
                            .columns = {{"PC_SEQ", "Seq."}, {"PC_DTINI", "Início"}, {"PC_DTFIM", "Término"},
-                                       {"PC_DATA", "Data"}, {"PC_SALDO", "Saldo"}}}};
+                                       {"PC_DATA", "Data"}, {"PC_SALDO", "Saldo"}},
+                           .moneyColumns = {"PC_SALDO"}}};
   s.actions = {ui::BatchAction{.caption = "&Calcular", .run = calculate},
                ui::BatchAction{.caption = "&Gravar", .run = save},
                ui::BatchAction{.caption = "Desfazer", .run = undo}};
