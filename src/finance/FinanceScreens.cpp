@@ -14,8 +14,8 @@ void registerFinanceScreens() {
   registerScholarshipScreens();
   auto& reg = ui::ScreenRegistry::instance();
   reg.add("TFrmMensalidade", [](const ui::OpenContext& ctx) { TuitionScreen(ctx).exec(); });
-  reg.add("TFrmRelMensalidade", [](const ui::OpenContext& ctx) { TuitionReportScreen(ctx).exec(); });
-  reg.add("TFrmPrestacaoConta", [](const ui::OpenContext& ctx) { AccountsScreen(ctx).exec(); });
+  ui::registerBatch(tuitionReportDeclaration());
+  ui::registerBatch(accountsDeclaration());
 }
 
 }  // namespace finance

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Fields.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,10 +42,18 @@ class MarkedModel : public QueryModel {
 public:
   using QueryModel::QueryModel;
   QSet<int> marks;
+  QStringList money;
   QVariant data(const QModelIndex& index, int role) const override {
     if (index.isValid() && index.column() == 0 && columns().front().name == kMarkColumn &&
         (role == Qt::DisplayRole || role == Qt::ToolTipRole))
       return marks.contains(index.row()) ? QStringLiteral("X") : QString();
+    if (index.isValid() && (role == Qt::DisplayRole || role == Qt::ToolTipRole) &&
+        money.contains(columns()[size_t(index.column())].name)) {
+      const db::Value v = rowAt(index.row())[columns()[size_t(index.column())].name];
+      return v.isNull() ? QString() : moneyText(v.decimal());
+    }
+    if (role == Qt::TextAlignmentRole && index.isValid() && money.contains(columns()[size_t(index.column())].name))
+      return int(Qt::AlignRight | Qt::AlignVCenter);
     return QueryModel::data(index, role);
   }
   void toggle(int row) {
@@ -89,7 +98,7 @@ struct BatchScreen::GridState {
 
 BatchScreen::BatchScreen(const BatchSpec& decl, const OpenContext& ctx)
     : QDialog(ctx.parent), spec_(decl), ctx_(ctx) {
-  QString caption = decl.caption;
+  QString caption = decl.captionFromMenu && !ctx.windowCaption.isEmpty() ? ctx.windowCaption : decl.caption;
   if (!decl.captionArg.isEmpty()) caption += ctx.args.value(decl.captionArg).toString();
   setWindowTitle(caption);
   setObjectName(decl.screenClass);
@@ -181,6 +190,7 @@ BatchScreen::BatchScreen(const BatchSpec& decl, const OpenContext& ctx)
     std::vector<GridColumn> cols = g.columns;
     if (g.markable) cols.insert(cols.begin(), GridColumn{kMarkColumn, QStringLiteral("S/N"), 3});
     st->model = new MarkedModel(cols, this);
+    st->model->money = g.moneyColumns;
     st->view = new QTableView(this);
     st->view->setObjectName(g.key);
     st->view->setModel(st->model);
@@ -492,6 +502,10 @@ void BatchScreen::reload(const QString& gridKey) {
     if (const auto m = parentName.match(name); m.hasMatch() && !field(name)) {
       const int i = m.captured(1).toInt();
       q->bind(name, i < parent.size() ? db::Value(parent[i]) : db::Value());
+    } else if (!field(name) && ctx_.args.contains(name)) {
+      const QVariant arg = ctx_.args.value(name);
+      if (arg.typeId() == QMetaType::Int) q->bind(name, arg.toInt());
+      else q->bind(name, arg.toString().trimmed());
     } else {
       q->bind(name, fieldValue(name));
     }

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QSet>
+#include <any>
 #include <functional>
 #include <optional>
 
@@ -88,7 +89,8 @@ struct BatchGrid {
   QString page;
   QString group;
   // The rows. Named parameters are the fields' keys (":curso"); a grid that follows another one
-  // also gets :p0, :p1, ... from the followed grid's current row (`parentColumns`).
+  // also gets :p0, :p1, ... from the followed grid's current row (`parentColumns`). A name that
+  // is no field's key gets the chooser's argument of that name (":areaCodigo"), when it has one.
   QString select;
   // Appended to `select` only when that field is filled, e.g. {"nome", " and acd_nome containing :nome"}.
   std::vector<std::pair<QString, QString>> conditions;
@@ -99,6 +101,7 @@ struct BatchGrid {
   QString follows;           // the key of the grid this one follows
   QStringList parentColumns;
   bool loadOnOpen = false;   // read when the screen opens (a following grid always follows)
+  QStringList moneyColumns;  // columns shown as money ("1.234,56"), e.g. a balance
 };
 
 struct BatchAction {
@@ -121,6 +124,8 @@ struct BatchSpec {
   std::vector<BatchAction> actions;  // in declaration order, before "&Sair"
   QStringList pages;                 // tab pages in this order (empty: no tabs)
   std::function<void(BatchScreen&)> onOpen;
+  // The menu entry's caption (OpenContext::windowCaption), when it gives one, replaces `caption`.
+  bool captionFromMenu = false;
 };
 
 class BatchScreen : public QDialog {
@@ -206,6 +211,12 @@ private:
   QLabel* status_;
   QProgressBar* bar_;
   bool shown_ = false;
+  QHash<QString, std::any> memos_;
+
+public:
+  // A value one action keeps for another while the screen is open (the figures "&Calcular"
+  // found, for "&Gravar" to write); an empty std::any until one is kept.
+  std::any& memo(const QString& key) { return memos_[key]; }
 };
 
 // Registers the batch screen under its class name: opening it shows the screen modally.

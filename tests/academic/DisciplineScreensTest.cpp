@@ -5,7 +5,7 @@
 #include "academic/disciplines/DisciplineRules.h"
 #include "academic/disciplines/DisciplineScreen.h"
 #include "academic/disciplines/StructureScreen.h"
-#include "academic/disciplines/TransferScreen.h"
+#include "ui/Batch.h"
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
 #include "db/Query.h"
@@ -25,7 +25,6 @@ using namespace testing_support;
 using namespace reference_driving;
 using academic::disciplines::DisciplineScreen;
 using academic::disciplines::StructureScreen;
-using academic::disciplines::TransferScreen;
 using State = ui::MaintenanceScreen::State;
 
 namespace {
@@ -139,25 +138,27 @@ TEST(DisciplineScreens, ClerkCreatesTwoDisciplinesTransfersThemAndFindsThemOnThe
   EXPECT_EQ(refusal->message, academic::disciplines::kNoArea);
 
   const ui::OpenContext area = areaContext(c, curso, "01");
-  openScreen<TransferScreen>(area, "TFrmTransDisc", [&](TransferScreen* t) {
+  openScreen<ui::BatchScreen>(area, "TFrmTransDisc", [&](ui::BatchScreen* t) {
     activate(t);
-    QAbstractItemModel* left = t->availableGrid()->model();
+    QAbstractItemModel* left = t->grid("disponiveis")->model();
     for (const QString& d : made) {
       const int row = rowWith(left, 1, d);
       ASSERT_GE(row, 0) << d.toStdString();
-      doubleClickRow(t->availableGrid(), row);
+      doubleClickRow(t->grid("disponiveis"), row);
       EXPECT_EQ(left->index(row, 0).data().toString(), "X");
     }
-    t->modalityBox()->setCurrentIndex(t->modalityBox()->findText("OPT", Qt::MatchStartsWith));
+    auto* modality = qobject_cast<QComboBox*>(t->fieldWidget("modalidade"));
+    ASSERT_TRUE(modality);
+    modality->setCurrentIndex(modality->findText("OPT", Qt::MatchStartsWith));
     texts.clear();
     answerDialogs(t, &texts, 2);
-    t->findChild<QPushButton*>(">")->click();
+    t->button(">")->click();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].endsWith("Essa disciplina faz parte da Área de Concentração acima?"));
     EXPECT_EQ(texts[1], "Operação finalizada com sucesso!");
     for (const QString& d : made) {
       EXPECT_EQ(rowWith(left, 1, d), -1);
-      EXPECT_GE(rowWith(t->structureGrid()->model(), 0, d), 0);
+      EXPECT_GE(rowWith(t->grid("estrutura")->model(), 0, d), 0);
     }
   });
   EXPECT_EQ(count(db, "select count(*) from est_disc where est_areac = '01' and est_modalidade = 'OPT' "
@@ -366,4 +367,77 @@ TEST(DisciplineScreens, BrowsesLockTheCallersCourseAndCheckWhatIsTyped) {
     EXPECT_EQ(b->model()->rowAt(b->grid()->currentIndex().row())["EST_DISC"].trimmed(), "54200001002");
   });
   c.session.modoConsulta = false;
+}
+
+// The transfer on a small course of its own: without an area it does not open; an impossible
+// date refuses and keeps the marks; ">>" takes every active discipline, "<" the current row of
+// the structure and "<<" the rest, each back among the available ones.
+TEST(DisciplineScreens, TransferMovesAllOrOneEachWayAndAnImpossibleDateWritesNothing) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  db::Database& db = c.db();
+  const QString C = "54200001";
+  for (const char* sql :
+       {"insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO')",
+        "insert into depto (dep_cent, dep_cod, dep_nome, dep_sigla) values ('54', '5401', 'DEPTO', 'DEP')",
+        "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+        "values ('54200001', 'MESTRADO', '54', '5401', '2', '1', '000000000')",
+        "insert into curso_areac (cra_curso, cra_areac, cra_nome, cra_sit, cra_ano, cra_semestre) "
+        "values ('54200001', '01', 'AREA 01', 'S', 2020, 1)",
+        "insert into modalidade (mod_sigla, mod_nome) values ('OBR', 'Obrigatória')",
+        "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "
+        "values ('54200001001', '54200001', '5401', 'ÁLGEBRA', 60, 'A')",
+        "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "
+        "values ('54200001002', '54200001', '5401', 'CÁLCULO ANTIGO', 60, 'I')",
+        "insert into disciplina (disc_cod, disc_curso, disc_depto, disc_nome, disc_ch, disc_ativo) "
+        "values ('54200001003', '54200001', '5401', 'BOTÂNICA', 45, 'A')"})
+    db::Query(db, sql).exec();
+  c.session.dataSessao = QDate(2024, 3, 1);
+  const auto inStructure = [&] { return count(db, "select count(*) from est_disc where est_curso = '54200001'"); };
+
+  Messages texts;
+  ui::ScreenRegistry::instance().open("TFrmTransDisc", areaContext(c, C, ""));
+  EXPECT_EQ(texts.texts, QStringList{ui::messageText(academic::disciplines::kNoArea)});
+
+  openScreen<ui::BatchScreen>(areaContext(c, C, "01"), "TFrmTransDisc", [&](ui::BatchScreen* t) {
+    activate(t);
+    QAbstractItemModel* left = t->grid("disponiveis")->model();
+    QAbstractItemModel* right = t->grid("estrutura")->model();
+    ASSERT_EQ(left->rowCount(), 2);  // the extinct one is not offered
+    EXPECT_EQ(rowWith(left, 1, "54200001002"), -1);
+    EXPECT_EQ(t->fieldEdit("inicio")->text(), "01/03/2024");
+    EXPECT_EQ(t->fieldEdit("termino")->text(), "01/01/9999");
+
+    const int botanica = rowWith(left, 1, "54200001003");
+    ASSERT_GE(botanica, 0);
+    doubleClickRow(t->grid("disponiveis"), botanica);
+    t->fieldEdit("termino")->setText("31/02/2025");
+    texts.texts.clear();
+    t->button(">")->click();
+    ASSERT_EQ(texts.texts.size(), 2) << texts.all();
+    EXPECT_TRUE(texts.texts[1].contains(ui::kInvalidDate)) << texts.all();
+    EXPECT_EQ(inStructure(), 0);
+    EXPECT_EQ(left->index(botanica, 0).data().toString(), "X");
+
+    t->fieldEdit("termino")->setText("31/12/2025");
+    texts.texts.clear();
+    t->button(">>")->click();
+    ASSERT_EQ(texts.texts.size(), 2) << texts.all();
+    EXPECT_TRUE(texts.texts[0].endsWith("As disciplinas fazem parte da Área de Concentração acima?"));
+    EXPECT_EQ(texts.texts[1], "Operação finalizada com sucesso!");
+    EXPECT_EQ(left->rowCount(), 0);
+    ASSERT_EQ(right->rowCount(), 2);
+    EXPECT_EQ(count(db, "select count(*) from est_disc where est_dtfim = '2025-12-31' and est_modalidade = 'OBR' "
+                        "and est_dtini = '2024-03-01'"), 2);
+
+    t->grid("estrutura")->selectRow(rowWith(right, 0, "54200001001"));
+    t->button("<")->click();
+    EXPECT_EQ(count(db, "select count(*) from est_disc where est_disc = '54200001001'"), 0);
+    EXPECT_EQ(inStructure(), 1);
+    EXPECT_EQ(left->rowCount(), 1);
+    t->button("<<")->click();
+    EXPECT_EQ(inStructure(), 0);
+    EXPECT_EQ(left->rowCount(), 2);
+    EXPECT_EQ(right->rowCount(), 0);
+  });
 }

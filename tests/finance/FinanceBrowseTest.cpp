@@ -47,6 +47,14 @@ void pickWhenOpen(QWidget* over, const QString& filter, const QString& text, QSt
       over);
 }
 
+// Chooses the entry with the arrow keys, as a clerk does: each step is taken as chosen.
+void choose(QComboBox* c, const QString& text) {
+  c->setFocus();
+  press(c, Qt::Key_Home);
+  for (int i = 0; i < c->count() && c->currentText() != text; ++i) press(c, Qt::Key_Down);
+  ASSERT_EQ(c->currentText(), text);
+}
+
 // Leaves a field as Tab does: the cursor moves on and the field's value is taken.
 void leave(QLineEdit* e) {
   e->setFocus();
@@ -143,27 +151,30 @@ TEST(FinanceBrowses, TuitionReportTakesCourseAndSituationFromItsLists) {
   exec(c.db(), "insert into tiposit (ts_tipo, ts_sigla, ts_nome) values ('MAT', '01', 'MATRICULADO TESTE')");
   exec(c.db(), "update academic set acd_tipocor = 'AFA', acd_ocor = '02' where acd_rga = '2024100002'");
   payTuition(c.db(), c.session, {kClass, QDate(2024, 3, 5), 2024, 3, 10, {"2024100001", "2024100002"}});
-  TuitionReportScreen s(menuContext(c));
+  ui::BatchScreen s(*ui::findBatchSpec("TFrmRelMensalidade"), menuContext(c));
   s.show();
+  auto* tipocor = qobject_cast<QComboBox*>(s.fieldWidget("tipocor"));
+  auto* ocor = qobject_cast<QComboBox*>(s.fieldWidget("ocor"));
+  ASSERT_TRUE(tipocor && ocor);
   pickWhenOpen(&s, "nome", "FINANCAS");
   s.findChild<ui::LookupField*>()->button()->click();
-  EXPECT_EQ(s.field("curso")->text(), "54100001");
-  type(s.field("ano"), "2024");
-  type(s.field("semestre"), "1");
+  EXPECT_EQ(s.fieldEdit("curso")->text(), "54100001");
+  type(s.fieldEdit("ano"), "2024");
+  type(s.fieldEdit("semestre"), "1");
 
-  EXPECT_EQ(entries(s.tipocor()), (QStringList{"", "ING", "MAT", "AFA", "EXC", "OUT"}));
-  EXPECT_EQ(entries(s.ocor()), QStringList{""});
-  s.tipocor()->setCurrentText("MAT");
-  const QStringList mat = entries(s.ocor());
+  EXPECT_EQ(entries(tipocor), (QStringList{"", "ING", "MAT", "AFA", "EXC", "OUT"}));
+  EXPECT_EQ(entries(ocor), QStringList{""});
+  choose(tipocor, "MAT");
+  const QStringList mat = entries(ocor);
   EXPECT_TRUE(mat.contains("01 - MATRICULADO TESTE")) << mat.join("|").toStdString();
   for (const QString& e : mat.mid(1)) {  // only situations of that type
     const QString code = e.section(" - ", 0, 0);
     EXPECT_EQ(count(c.db(), "select count(*) from tiposit where ts_tipo = 'MAT' and ts_sigla = '" + code + "'"), 1);
   }
-  s.ocor()->setCurrentText("01 - MATRICULADO TESTE");
+  ocor->setCurrentText("01 - MATRICULADO TESTE");
 
   const QString pdf = c.scratch.dir.path("situacao.pdf");
-  s.visualizar(pdf);
+  previewTuitionReport(s, pdf);
   EXPECT_TRUE(modal.texts.isEmpty()) << modal.texts.join("|").toStdString();
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});
@@ -173,6 +184,6 @@ TEST(FinanceBrowses, TuitionReportTakesCourseAndSituationFromItsLists) {
   EXPECT_FALSE(text.contains("BRUNO ATRASADO")) << text.toStdString();
 
   // Back to no type: no situation to choose.
-  s.tipocor()->setCurrentText("");
-  EXPECT_EQ(entries(s.ocor()), QStringList{""});
+  choose(tipocor, "");
+  EXPECT_EQ(entries(ocor), QStringList{""});
 }

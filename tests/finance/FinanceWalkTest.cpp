@@ -3,7 +3,7 @@
 // inside it refused, a scholarship registered and the overdue tuition printed to PDF.
 #include "FinanceFixture.h"
 #include "app/Screens.h"
-#include "finance/accounts/AccountsScreen.h"
+#include "ui/Batch.h"
 #include "finance/lines/LineScreens.h"
 #include "finance/scholarships/ScholarshipRules.h"
 #include "finance/scholarships/ScholarshipScreens.h"
@@ -141,26 +141,27 @@ TEST(FinanceWalk, PayLateCloseThePeriodAndPrintWhatIsOverdue) {
   }
 
   {  // the period up to 11/06/2024, the day of the payments, is closed
-    AccountsScreen a(classContext(c));
+    ui::BatchScreen a(*ui::findBatchSpec("TFrmPrestacaoConta"), classContext(c));
     a.show();
-    EXPECT_EQ(a.start()->text(), "01/01/1990");
+    EXPECT_EQ(a.fieldEdit("inicio")->text(), "01/01/1990");
     EXPECT_FALSE(a.button("&Gravar")->isEnabled());
-    a.end()->edit()->setText("11/06/2024");
+    a.fieldEdit("fim")->setText("11/06/2024");
     a.button("&Calcular")->click();
     // 6 payments: 600,00 + 3 x 8,24 (March) + 3 x 6,12 (April); 100,00 in, 37,05 and 320,00 out.
-    EXPECT_EQ(a.figure("MENSALIDADE")->text(), "643,08");
-    EXPECT_EQ(a.figure("RECEITA")->text(), "100,00");
-    EXPECT_EQ(a.figure("DESPESA")->text(), "37,05");
-    EXPECT_EQ(a.figure("LABORE")->text(), "320,00");
-    EXPECT_EQ(a.figure("TOTAL")->text(), "386,03");
+    EXPECT_EQ(a.fieldEdit("MENSALIDADE")->text(), "643,08");
+    EXPECT_EQ(a.fieldEdit("RECEITA")->text(), "100,00");
+    EXPECT_EQ(a.fieldEdit("DESPESA")->text(), "37,05");
+    EXPECT_EQ(a.fieldEdit("LABORE")->text(), "320,00");
+    EXPECT_EQ(a.fieldEdit("TOTAL")->text(), "386,03");
     // Changing the end date after "&Calcular" must be calculated again.
-    a.end()->edit()->setText("12/06/2024");
+    a.fieldEdit("fim")->setText("12/06/2024");
     EXPECT_FALSE(a.button("&Gravar")->isEnabled());
-    a.end()->edit()->setText("11/06/2024");
+    a.fieldEdit("fim")->setText("11/06/2024");
     a.button("&Calcular")->click();
     a.button("&Gravar")->click();
-    EXPECT_EQ(a.start()->text(), "12/06/2024");
-    EXPECT_EQ(a.periods()->rowCount(), 1);
+    EXPECT_EQ(a.fieldEdit("inicio")->text(), "12/06/2024");
+    ASSERT_EQ(a.grid("periodos")->model()->rowCount(), 1);
+    EXPECT_EQ(a.grid("periodos")->model()->index(0, 4).data().toString(), "386,03");
     EXPECT_EQ(count(c.db(), "select count(*) from prestconta where pc_saldo = 386.03"), 1);
   }
 

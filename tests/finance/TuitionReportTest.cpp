@@ -25,7 +25,7 @@ TEST(TuitionReport, RefusesWhatIsMissingAndPrintsThePaidList) {
   payTuition(c.db(), c.session, {kClass, QDate(2024, 4, 11), 2024, 4, 10, {"2024100002"}});
 
   ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
-  TuitionReportScreen s(ctx);
+  ui::BatchScreen s(*ui::findBatchSpec("TFrmRelMensalidade"), ctx);
   const QString pdf = c.scratch.dir.path("pagas.pdf");
   const struct { const char* curso; const char* ano; const char* de; const char* message; } refusals[] = {
       {"", "2024", "", "O curso e a turma devem ser informados!"},
@@ -33,19 +33,19 @@ TEST(TuitionReport, RefusesWhatIsMissingAndPrintsThePaidList) {
       {"54100002", "2024", "", "Nenhum Aluno foi foi Encontrado !"},
   };
   for (const auto& r : refusals) {
-    s.field("curso")->setText(r.curso);
-    s.field("ano")->setText(r.ano);
-    s.field("semestre")->setText("1");
-    s.field("de")->setText(r.de);
+    s.fieldEdit("curso")->setText(r.curso);
+    s.fieldEdit("ano")->setText(r.ano);
+    s.fieldEdit("semestre")->setText("1");
+    s.fieldEdit("de")->setText(r.de);
     modal.answer();
-    s.visualizar(pdf);
+    previewTuitionReport(s, pdf);
     EXPECT_EQ(modal.texts.last(), r.message);
     EXPECT_FALSE(QFile::exists(pdf));
   }
-  s.field("curso")->setText("54100001");
-  s.field("de")->clear();
-  s.kind()->setCurrentIndex(0);
-  s.visualizar(pdf);
+  s.fieldEdit("curso")->setText("54100001");
+  s.fieldEdit("de")->clear();
+  qobject_cast<QComboBox*>(s.fieldWidget("tipo"))->setCurrentIndex(0);
+  previewTuitionReport(s, pdf);
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});
   p.waitForFinished(30000);

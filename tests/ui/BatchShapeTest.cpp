@@ -172,3 +172,33 @@ TEST(BatchShape, FilterNarrowsFollowerFollowsAndAllTakesEveryRow) {
   EXPECT_EQ(s.seen.progress.size(), n);
   EXPECT_EQ(s.prep(s.cell("ufs", 1, 1).toUtf8().constData()), "do");
 }
+
+// A grid's select takes the chooser's arguments that no field holds (a text trimmed, a number as
+// a number), a money column shows as money, and the menu entry's caption replaces the declared
+// one only where the declaration asks for it.
+TEST(BatchShape, ChooserArgumentsBindTheGridAndTheMenuCaptionIsTakenWhenAsked) {
+  ClientOnScratch c;
+  AnswerEveryMessage answers;
+  db::Query(c.db(), "update or insert into uf (uf_sigla, uf_nome) values ('GO', 'GOIÁS') matching (uf_sigla)").exec();
+  ui::BatchSpec s;
+  s.screenClass = "TFrmTesteArgs";
+  s.caption = "Lote";
+  s.grids = {ui::BatchGrid{.key = "uf",
+                           .select = "select uf_sigla, uf_nome, cast(-1234.5 as numeric(15, 2)) as valor from uf "
+                                     "where uf_sigla = :sigla and 1 = :um",
+                           .columns = {{"UF_SIGLA", "Sigla"}, {"UF_NOME", "Nome"}, {"VALOR", "Valor"}},
+                           .loadOnOpen = true,
+                           .moneyColumns = {"VALOR"}}};
+  for (const bool fromMenu : {false, true}) {
+    s.captionFromMenu = fromMenu;
+    ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, "Relatório do Menu", nullptr};
+    ctx.args = {{"sigla", "GO "}, {"um", 1}};
+    ui::BatchScreen screen(s, ctx);
+    screen.show();
+    EXPECT_EQ(screen.windowTitle(), fromMenu ? "Relatório do Menu" : "Lote");
+    ASSERT_EQ(screen.grid("uf")->model()->rowCount(), 1);
+    EXPECT_EQ(screen.grid("uf")->model()->index(0, 1).data().toString(), "GOIÁS");
+    EXPECT_EQ(screen.grid("uf")->model()->index(0, 2).data().toString(), "-1.234,50");
+  }
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
+}

@@ -144,7 +144,12 @@ void registerDisciplineScreens() {
   disciplineBrowse();
   addAreaScreen<disciplines::StructureScreen>("TFrmCadEst");
   structureBrowse();
-  addAreaScreen<disciplines::TransferScreen>("TFrmTransDisc");
+  ui::registerBatch(disciplines::transferDeclaration());
+  ui::ScreenRegistry::instance().add("TFrmTransDisc", [](const ui::OpenContext& ctx) {
+    if (ctx.args.value("areaCodigo").toString().trimmed().isEmpty()) return ui::showError(disciplines::kNoArea);
+    ui::BatchScreen s(*ui::findBatchSpec("TFrmTransDisc"), ctx);
+    s.exec();
+  });
 }
 
 }  // namespace academic

@@ -2,21 +2,9 @@
 
 #include "academic/disciplines/DisciplineStore.h"
 #include "data/ops/CourseLookups.h"
-#include "db/Query.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 #include "ui/WriteErrors.h"
-
-#include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace academic::disciplines {
 
@@ -26,185 +14,127 @@ const QString kAllArea = QStringLiteral("\rAs disciplinas fazem parte da Área d
 const QString kOneArea = QStringLiteral("\rEssa disciplina faz parte da Área de Concentração acima?");
 const QString kDone = QStringLiteral("Operação finalizada com sucesso!");
 
-// A grid whose name column takes the room the others leave.
-QTableView* grid(QStandardItemModel* model, int nameColumn, QWidget* parent) {
-  auto* g = new QTableView(parent);
-  g->setModel(model);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->setDefaultSectionSize(22);
-  g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  g->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
-  return g;
+QString curso(const ui::BatchScreen& b) { return b.context().args.value("curso").toString().trimmed(); }
+QString area(const ui::BatchScreen& b) { return b.context().args.value("areaCodigo").toString().trimmed(); }
+
+QStringList codes(const std::vector<db::Row>& rows, const char* column) {
+  QStringList out;
+  for (const db::Row& r : rows) out << r[column].trimmed();
+  return out;
 }
 
-QString code(const QString& option) { return option.section(" - ", 0, 0).trimmed(); }
-}  // namespace
-
-TransferScreen::TransferScreen(const ui::OpenContext& ctx)
-    : QDialog(ctx.parent), ctx_(ctx), curso_(ctx.args.value("curso").toString().trimmed()),
-      area_(ctx.args.value("areaCodigo").toString().trimmed()) {
-  setObjectName("TFrmTransDisc");
-  setWindowTitle("Transferência de  Disciplinas para a estrutura de disciplinas");
-  auto* lay = new QVBoxLayout(this);
-
-  auto* head = new QFormLayout;
-  QString level;
-  const auto course = data::ops::BuscaCurso(database(), ctx.session, curso_);
-  if (!course.empty()) level = course.front()["NIVC_NOME"].trimmed() + " - " + course.front()["CUR_NOME"].trimmed();
-  head->addRow("Curso", new QLabel(curso_ + "   " + level, this));
-  head->addRow("Turma de Ingresso",
-               new QLabel(ctx.args.value("ano").toString() + " / " + ctx.args.value("semestre").toString(), this));
-  head->addRow("Área de Concentração", new QLabel(ctx.args.value("area").toString(), this));
-  lay->addLayout(head);
-
-  auto* settings = new QGroupBox(this);
-  auto* form = new QFormLayout(settings);
-  modality_ = new QComboBox(settings);
-  modality_->setObjectName("Modalidade");
-  db::Query q(database(), "select mod_sigla, mod_nome from modalidade order by mod_sigla");
-  for (const db::Row& r : q) modality_->addItem(r[0].trimmed() + " - " + r[1].trimmed());
-  if (modality_->count() > 0) modality_->setCurrentIndex(0);
-  grade_ = new QComboBox(settings);
-  grade_->addItems({"Sim", "Não"});
-  attendance_ = new QComboBox(settings);
-  attendance_->addItems({"Sim", "Não"});
-  start_ = new ui::DateField(settings);
-  start_->setDate(ctx.session.dataSessao.isValid() ? ctx.session.dataSessao : QDate::currentDate());
-  end_ = new ui::DateField(settings);
-  end_->setDate(kOpenEnd);
-  auto* dates = new QHBoxLayout;
-  dates->addWidget(new QLabel("Início", settings));
-  dates->addWidget(start_);
-  dates->addWidget(new QLabel("Término", settings));
-  dates->addWidget(end_);
-  dates->addStretch();
-  form->addRow("Modalidade", modality_);
-  form->addRow("Nota Obrigatória", grade_);
-  form->addRow("Freqüência Obrigatória", attendance_);
-  form->addRow("Data Vigência", dates);
-  lay->addWidget(settings);
-
-  availableModel_ = new QStandardItemModel(0, 4, this);
-  availableModel_->setHorizontalHeaderLabels({"", "Cód. Disc.", "Nome da Disciplina", "C.H."});
-  structureModel_ = new QStandardItemModel(0, 4, this);
-  structureModel_->setHorizontalHeaderLabels({"Cód. Disc.", "Nome da Disciplina", "C.H.", "Modalidade"});
-  auto* grids = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel("Disciplinas Disponíveis", this));
-  available_ = grid(availableModel_, 2, this);
-  left->addWidget(available_);
-  auto* middle = new QVBoxLayout;
-  middle->addStretch();
-  const std::pair<const char*, void (TransferScreen::*)()> buttons[] = {
-      {">>", &TransferScreen::addAll},
-      {">", &TransferScreen::addMarked},
-      {"<", &TransferScreen::removeCurrent},
-      {"<<", &TransferScreen::removeAll}};
-  for (const auto& [caption, slot] : buttons) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(caption);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, slot);
-    middle->addWidget(b);
-  }
-  middle->addStretch();
-  auto* right = new QVBoxLayout;
-  right->addWidget(new QLabel("Disciplinas na Estrutura", this));
-  structure_ = grid(structureModel_, 1, this);
-  right->addWidget(structure_);
-  grids->addLayout(left, 1);
-  grids->addLayout(middle);
-  grids->addLayout(right, 1);
-  lay->addLayout(grids, 1);
-  auto* leave = new QPushButton("&Sair", this);
-  leave->setAutoDefault(false);
-  connect(leave, &QPushButton::clicked, this, &QDialog::reject);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(leave);
-  lay->addLayout(bottom);
-  connect(available_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { toggleMark(i.row()); });
-  resize(960, 620);
-  reload();
+// Reads both grids again; the marks on the available disciplines still there stay.
+void reloadKeepingMarks(ui::BatchScreen& b) {
+  const QStringList marked = codes(b.markedRows("disponiveis"), "DISC_COD");
+  b.reload("disponiveis");
+  b.reload("estrutura");
+  if (marked.isEmpty()) return;
+  const auto rows = b.rows("disponiveis");
+  for (int i = 0; i < int(rows.size()); ++i)
+    if (marked.contains(rows[i]["DISC_COD"].trimmed())) b.toggleMark("disponiveis", i);
 }
 
-void TransferScreen::reload() {
-  availableModel_->removeRows(0, availableModel_->rowCount());
-  structureModel_->removeRows(0, structureModel_->rowCount());
-  availableCodes_.clear();
-  structureCodes_.clear();
-  for (const db::Row& r : availableForTransfer(database(), curso_, area_)) {
-    const QString cod = r["DISC_COD"].trimmed();
-    availableCodes_ << cod;
-    availableModel_->appendRow({new QStandardItem(marks_.contains(cod) ? "X" : ""), new QStandardItem(cod),
-                                new QStandardItem(r["DISC_NOME"].trimmed()), new QStandardItem(r["DISC_CH"].trimmed())});
-  }
-  for (const db::Row& r : structureRows(database(), curso_, area_)) {
-    const QString cod = r["EST_DISC"].trimmed();
-    structureCodes_ << cod;
-    structureModel_->appendRow({new QStandardItem(cod), new QStandardItem(r["DISC_NOME"].trimmed()),
-                                new QStandardItem(r["DISC_CH"].trimmed()),
-                                new QStandardItem(r["EST_MODALIDADE"].trimmed())});
-  }
+QDate dateOf(const ui::BatchScreen& b, const char* key) {
+  return QDate::fromString(b.value(key), QStringLiteral("dd/MM/yyyy"));
 }
 
-void TransferScreen::toggleMark(int row) {
-  if (row < 0 || row >= availableCodes_.size()) return;
-  const QString cod = availableCodes_[row];
-  if (marks_.contains(cod)) marks_.remove(cod);
-  else marks_.insert(cod);
-  availableModel_->item(row, 0)->setText(marks_.contains(cod) ? "X" : "");
-}
-
-void TransferScreen::add(const QStringList& discs, const QString& question) {
+void add(ui::BatchScreen& b, const QStringList& discs, const QString& question) {
   if (discs.isEmpty()) return;
   if (ui::Pergunta(kQuestion + question) != "S") return;
   TransferSettings s;
-  s.modalidade = code(modality_->currentText());
-  s.notObr = grade_->currentIndex() == 1 ? "N" : "S";
-  s.frqObr = attendance_->currentIndex() == 1 ? "N" : "S";
-  s.dtIni = start_->date();
-  s.dtFim = end_->date();
+  s.modalidade = b.value("modalidade");
+  s.notObr = b.value("nota") == QStringLiteral("Não") ? "N" : "S";
+  s.frqObr = b.value("frequencia") == QStringLiteral("Não") ? "N" : "S";
   try {
-    if (start_->holdsInvalidDate() || end_->holdsInvalidDate()) throw std::runtime_error(ui::kInvalidDate.toStdString());
-    transfer(database(), ctx_.session, curso_, area_, discs, s);
-  } catch (...) {
-    ui::reportWriteError("EST_DISC", data::DataEvent::Save, std::current_exception(), this);
-    reload();
+    b.fieldValue("inicio");  // an impossible date refuses before anything is written
+    b.fieldValue("termino");
+  } catch (const ui::Refusal&) {
+    ui::reportWriteError("EST_DISC", data::DataEvent::Save,
+                         std::make_exception_ptr(std::runtime_error(ui::kInvalidDate.toStdString())), &b);
     return;
   }
-  for (const QString& d : discs) marks_.remove(d);
-  reload();
+  s.dtIni = dateOf(b, "inicio");
+  s.dtFim = dateOf(b, "termino");
+  try {
+    transfer(b.database(), b.context().session, curso(b), area(b), discs, s);
+  } catch (...) {
+    // Nothing was written: the grids and the marks stay as they are.
+    ui::reportWriteError("EST_DISC", data::DataEvent::Save, std::current_exception(), &b);
+    return;
+  }
+  reloadKeepingMarks(b);
   ui::Mensagem(kDone);
 }
 
-void TransferScreen::addAll() { add(availableCodes_, kAllArea); }
-
-void TransferScreen::addMarked() {
-  QStringList marked;
-  for (const QString& d : availableCodes_)
-    if (marks_.contains(d)) marked << d;
-  add(marked, kOneArea);
-}
-
-void TransferScreen::remove(const QStringList& discs) {
+void remove(ui::BatchScreen& b, const QStringList& discs) {
   if (discs.isEmpty()) return;
   try {
-    untransfer(database(), ctx_.session, curso_, area_, discs);
+    untransfer(b.database(), b.context().session, curso(b), area(b), discs);
   } catch (...) {
-    ui::reportWriteError("EST_DISC", data::DataEvent::Remove, std::current_exception(), this);
+    ui::reportWriteError("EST_DISC", data::DataEvent::Remove, std::current_exception(), &b);
+    return;
   }
-  reload();
+  reloadKeepingMarks(b);
 }
+}  // namespace
 
-void TransferScreen::removeCurrent() {
-  const int row = structure_->currentIndex().row();
-  if (row < 0 || row >= structureCodes_.size()) return;
-  remove({structureCodes_[row]});
+ui::BatchSpec transferDeclaration() {
+  using F = ui::BatchField;
+  ui::BatchSpec s;
+  s.screenClass = "TFrmTransDisc";
+  s.caption = "Transferência de  Disciplinas para a estrutura de disciplinas";
+  s.fields = {
+      F{.key = "curso", .label = "Curso", .maxLength = 8, .argument = "curso", .readOnly = true},
+      F{.key = "nivel", .maxLength = 60, .readOnly = true, .sameRow = true},
+      F{.key = "turma", .label = "Turma de Ingresso", .maxLength = 11, .readOnly = true},
+      F{.key = "area", .label = "Área de Concentração", .maxLength = 60, .argument = "area", .readOnly = true},
+      F{.key = "modalidade", .label = "Modalidade", .kind = F::Kind::Choice,
+        .optionsSql = "select trim(mod_sigla) || ' - ' || trim(mod_nome) from modalidade order by mod_sigla"},
+      F{.key = "nota", .label = "Nota Obrigatória", .kind = F::Kind::Choice, .options = {"Sim", "Não"}},
+      F{.key = "frequencia", .label = "Freqüência Obrigatória", .kind = F::Kind::Choice, .options = {"Sim", "Não"}},
+      F{.key = "inicio", .label = "Início", .kind = F::Kind::Date, .group = "Data Vigência"},
+      F{.key = "termino", .label = "Término", .kind = F::Kind::Date, .sameRow = true, .group = "Data Vigência",
+        .initial = kOpenEnd.toString("dd/MM/yyyy")}};
+  // Extinct disciplines never appear, so "add all" cannot put one into the structure.
+  s.grids = {
+      ui::BatchGrid{.key = "disponiveis",
+                    .title = "Disciplinas Disponíveis",
+                    .select = "select disc_cod, disc_nome, disc_ch from disciplina where disc_curso = :curso "
+                              "and disc_ativo = 'A' and disc_cod not in (select est_disc from est_disc "
+                              "where est_curso = :curso and est_areac = :areaCodigo)",
+                    .orderBy = "disc_nome",
+                    .columns = {{"DISC_COD", "Cód. Disc."}, {"DISC_NOME", "Nome da Disciplina"}, {"DISC_CH", "C.H."}},
+                    .markable = true,
+                    .loadOnOpen = true},
+      ui::BatchGrid{.key = "estrutura",
+                    .title = "Disciplinas na Estrutura",
+                    .select = "select est_disc, disc_nome, disc_ch, est_modalidade from est_disc, disciplina "
+                              "where est_disc = disc_cod and est_curso = :curso and est_areac = :areaCodigo",
+                    .orderBy = "disc_nome",
+                    .columns = {{"EST_DISC", "Cód. Disc."}, {"DISC_NOME", "Nome da Disciplina"}, {"DISC_CH", "C.H."},
+                                {"EST_MODALIDADE", "Modalidade"}},
+                    .loadOnOpen = true}};
+  s.actions = {
+      ui::BatchAction{.caption = ">>",
+                      .run = [](ui::BatchScreen& b) { add(b, codes(b.rows("disponiveis"), "DISC_COD"), kAllArea); }},
+      ui::BatchAction{.caption = ">",
+                      .run = [](ui::BatchScreen& b) { add(b, codes(b.markedRows("disponiveis"), "DISC_COD"), kOneArea); }},
+      ui::BatchAction{.caption = "<",
+                      .run = [](ui::BatchScreen& b) {
+                        if (const auto r = b.currentRow("estrutura")) remove(b, {(*r)["EST_DISC"].trimmed()});
+                      }},
+      ui::BatchAction{.caption = "<<",
+                      .run = [](ui::BatchScreen& b) { remove(b, codes(b.rows("estrutura"), "EST_DISC")); }}};
+  s.onOpen = [](ui::BatchScreen& b) {
+    const auto course = data::ops::BuscaCurso(b.database(), b.context().session, curso(b));
+    if (!course.empty())
+      b.setValue("nivel", course.front()["NIVC_NOME"].trimmed() + " - " + course.front()["CUR_NOME"].trimmed());
+    const QVariantMap& args = b.context().args;
+    b.setValue("turma", args.value("ano").toString() + " / " + args.value("semestre").toString());
+    const QDate today = b.context().session.dataSessao;
+    b.setValue("inicio", (today.isValid() ? today : QDate::currentDate()).toString("dd/MM/yyyy"));
+  };
+  return s;
 }
-
-void TransferScreen::removeAll() { remove(structureCodes_); }
 
 }  // namespace academic::disciplines

@@ -1,139 +1,133 @@
 #include "finance/accounts/AccountsScreen.h"
 
-#include "db/Query.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QTableView>
 
 namespace finance {
 
-AccountsScreen::AccountsScreen(const ui::OpenContext& ctx)
-    : QDialog(ctx.parent), ctx_(ctx),
-      key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
-  setWindowTitle("Prestação de Contas");
-  auto* lay = new QVBoxLayout(this);
-  db::Query q(ctx_.connections.main(), "select cur_nome from curso where cur_cod = :c");
-  q.bind("c", key_.curso);
-  lay->addWidget(new QLabel(QStringLiteral("Curso: %1 - %2   Turma: %3/%4")
-                                .arg(key_.curso, q.scalar().trimmed()).arg(key_.ano).arg(key_.sem), this));
-  periods_ = new QTableWidget(0, 5, this);
-  periods_->setHorizontalHeaderLabels({"Seq.", "Início", "Término", "Data", "Saldo"});
-  periods_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  periods_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  periods_->horizontalHeader()->setStretchLastSection(true);
-  lay->addWidget(periods_);
-  auto* form = new QFormLayout;
-  start_ = new QLineEdit(this);
-  start_->setReadOnly(true);
-  end_ = new ui::DateField(this);
-  form->addRow("Data Inicial", start_);
-  form->addRow("Data Final", end_);
-  const std::pair<const char*, const char*> figs[] = {{"ANTERIOR", "Saldo Anterior"}, {"MENSALIDADE", "Mensalidades"},
-                                                      {"RECEITA", "Receitas"}, {"DESPESA", "Despesas"},
-                                                      {"LABORE", "Pró-Labore"}, {"TOTAL", "Saldo Atual"}};
-  for (const auto& [col, label] : figs) {
-    auto* e = new QLineEdit(this);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    figures_.insert(col, e);
-    form->addRow(label, e);
-  }
-  lay->addLayout(form);
-  auto* row = new QHBoxLayout;
-  for (const char* caption : {"&Calcular", "&Gravar", "Desfazer", "&Sair"}) {
-    auto* b = new QPushButton(caption, this);
-    b->setAutoDefault(false);
-    buttons_.insert(caption, b);
-    row->addWidget(b);
-  }
-  lay->addLayout(row);
-  connect(buttons_["&Calcular"], &QPushButton::clicked, this, &AccountsScreen::calculate);
-  connect(buttons_["&Gravar"], &QPushButton::clicked, this, &AccountsScreen::save);
-  connect(buttons_["Desfazer"], &QPushButton::clicked, this, &AccountsScreen::undo);
-  connect(buttons_["&Sair"], &QPushButton::clicked, this, &QDialog::accept);
-  // A different end date than the one calculated must be calculated again.
-  connect(end_->edit(), &QLineEdit::textChanged, this, [this] {
-    buttons_["&Gravar"]->setEnabled(calculated_ && end_->date() == calculatedEnd_);
-  });
-  reload();
+namespace {
+const QString kFigures = QStringLiteral("figuras");  // the figures calculated, for "&Gravar"
+const QString kEnd = QStringLiteral("calculadoAte");  // the end they were calculated to
+
+const std::pair<const char*, const char*> kFigureFields[] = {
+    {"ANTERIOR", "Saldo Anterior"}, {"MENSALIDADE", "Mensalidades"}, {"RECEITA", "Receitas"},
+    {"DESPESA", "Despesas"},        {"LABORE", "Pró-Labore"},        {"TOTAL", "Saldo Atual"}};
+
+ClassKey classOf(const ui::BatchScreen& b) {
+  const QVariantMap& a = b.context().args;
+  return {a.value("curso").toString(), a.value("ano").toInt(), a.value("semestre").toInt()};
 }
 
-void AccountsScreen::reload() {
-  db::Database& db = ctx_.connections.main();
-  state_ = periodState(db, key_);
-  start_->setText(state_.inicio.toString("dd/MM/yyyy"));
-  db::Query q(db, "SELECT * FROM PRESTCONTA WHERE PC_CURSO=:CURSO AND PC_ANOTURMA=:ANO AND PC_SEMTURMA=:SEM ORDER BY PC_SEQ");
-  q.bind("CURSO", key_.curso).bind("ANO", key_.ano).bind("SEM", key_.sem);
-  periods_->setRowCount(0);
-  for (const db::Row& r : q) {
-    const int i = periods_->rowCount();
-    periods_->insertRow(i);
-    const QStringList texts = {QString::number(r["PC_SEQ"].toInt()), r["PC_DTINI"].date().toString("dd/MM/yyyy"),
-                               r["PC_DTFIM"].date().toString("dd/MM/yyyy"), r["PC_DATA"].date().toString("dd/MM/yyyy"),
-                               ui::moneyText(r["PC_SALDO"].decimal())};
-    for (int c = 0; c < texts.size(); ++c) periods_->setItem(i, c, new QTableWidgetItem(texts[c]));
-  }
-  if (periods_->rowCount() > 0) periods_->selectRow(periods_->rowCount() - 1);
-  calculated_.reset();
-  showFigures(nullptr);
-  buttons_["&Gravar"]->setEnabled(false);
+QDate dateOf(const ui::BatchScreen& b, const char* key) {
+  return QDate::fromString(b.value(key), QStringLiteral("dd/MM/yyyy"));
 }
 
-void AccountsScreen::showFigures(const Figures* f) {
-  const std::pair<const char*, const db::Decimal*> v[] = {
-      {"ANTERIOR", f ? &f->anterior : nullptr}, {"MENSALIDADE", f ? &f->mensalidade : nullptr},
-      {"RECEITA", f ? &f->receita : nullptr},   {"DESPESA", f ? &f->despesa : nullptr},
-      {"LABORE", f ? &f->labore : nullptr},     {"TOTAL", f ? &f->total : nullptr}};
-  for (const auto& [col, d] : v) figures_[col]->setText(d ? ui::moneyText(*d) : QString());
+void showFigures(ui::BatchScreen& b, const Figures* f) {
+  const db::Decimal* v[] = {f ? &f->anterior : nullptr, f ? &f->mensalidade : nullptr, f ? &f->receita : nullptr,
+                            f ? &f->despesa : nullptr,  f ? &f->labore : nullptr,      f ? &f->total : nullptr};
+  for (int i = 0; i < 6; ++i) b.setValue(kFigureFields[i].first, v[i] ? ui::moneyText(*v[i]) : QString());
 }
 
-void AccountsScreen::calculate() {
+// Forgets what was calculated: "&Gravar" waits for "&Calcular" again.
+void forget(ui::BatchScreen& b) {
+  b.memo(kFigures).reset();
+  b.memo(kEnd).reset();
+  showFigures(b, nullptr);
+  b.button("&Gravar")->setEnabled(false);
+}
+
+// The periods again, the last one current (the one "Desfazer" takes), and the next start.
+void reload(ui::BatchScreen& b) {
+  b.setValue("inicio", periodState(b.database(), classOf(b)).inicio.toString("dd/MM/yyyy"));
+  b.reload("periodos");
+  const int n = int(b.rows("periodos").size());
+  if (n > 0) b.grid("periodos")->selectRow(n - 1);
+  forget(b);
+}
+
+bool calculatedFor(ui::BatchScreen& b, const QDate& end) {
+  return b.memo(kFigures).has_value() && std::any_cast<QDate>(b.memo(kEnd)) == end;
+}
+
+void calculate(ui::BatchScreen& b) {
+  Figures f;
   try {
-    calculated_ = calculatePeriod(ctx_.connections.main(), key_, state_.inicio, end_->date());
+    f = calculatePeriod(b.database(), classOf(b), dateOf(b, "inicio"), dateOf(b, "fim"));
   } catch (const FinanceRefusal& r) {
-    calculated_.reset();
-    showFigures(nullptr);
-    buttons_["&Gravar"]->setEnabled(false);
-    return ui::showError(r.text, this);
+    forget(b);
+    throw ui::Refusal(r.text);
   }
-  calculatedEnd_ = end_->date();
-  showFigures(&*calculated_);
-  buttons_["&Gravar"]->setEnabled(true);
+  b.memo(kFigures) = f;
+  b.memo(kEnd) = dateOf(b, "fim");
+  showFigures(b, &f);
+  b.button("&Gravar")->setEnabled(true);
 }
 
-void AccountsScreen::save() {
-  if (!calculated_ || end_->date() != calculatedEnd_) return;
+void save(ui::BatchScreen& b) {
+  const QDate end = dateOf(b, "fim");
+  if (!calculatedFor(b, end)) return;
   try {
-    savePeriod(ctx_.connections.main(), ctx_.session, key_, state_.inicio, calculatedEnd_, *calculated_,
-               QDate::currentDate());
+    savePeriod(b.database(), b.context().session, classOf(b), dateOf(b, "inicio"), end,
+               std::any_cast<Figures>(b.memo(kFigures)), QDate::currentDate());
   } catch (const FinanceRefusal& r) {
-    buttons_["&Gravar"]->setEnabled(false);
-    return ui::showError(r.text, this);
+    b.button("&Gravar")->setEnabled(false);
+    throw ui::Refusal(r.text);
   }
-  end_->setDate({});
-  reload();
+  b.setValue("fim", {});
+  reload(b);
 }
 
-void AccountsScreen::undo() {
-  const int row = periods_->currentRow();
-  if (row < 0) return;
-  const int seq = periods_->item(row, 0)->text().toInt();
-  if (seq != state_.lastSeq) return ui::showError("Só é possível desfazer a última prestação de conta", this);
+void undo(ui::BatchScreen& b) {
+  const auto row = b.currentRow("periodos");
+  if (!row) return;
+  const int seq = (*row)["PC_SEQ"].toInt();
+  if (seq != periodState(b.database(), classOf(b)).lastSeq)
+    throw ui::Refusal("Só é possível desfazer a última prestação de conta");
   if (ui::Pergunta("Deseja realmente desfazer a prestação de conta?") != "S") return;
   try {
-    undoPeriod(ctx_.connections.main(), ctx_.session, key_, seq);
+    undoPeriod(b.database(), b.context().session, classOf(b), seq);
   } catch (const FinanceRefusal& r) {
-    ui::showError(r.text, this);
+    ui::showError(r.text, &b);
   }
-  reload();
+  reload(b);
+}
+}  // namespace
+
+ui::BatchSpec accountsDeclaration() {
+  using F = ui::BatchField;
+  ui::BatchSpec s;
+  s.screenClass = "TFrmPrestacaoConta";
+  s.caption = "Prestação de Contas";
+  s.fields = {F{.key = "curso", .label = "Curso", .maxLength = 8,
+                .lookupName = "select cur_nome from curso where cur_cod = :v", .argument = "curso", .readOnly = true},
+              F{.key = "turma", .label = "Turma", .maxLength = 7, .readOnly = true, .sameRow = true},
+              F{.key = "inicio", .label = "Data Inicial", .maxLength = 10, .readOnly = true},
+              F{.key = "fim", .label = "Data Final", .kind = F::Kind::Date}};
+  for (const auto& [key, label] : kFigureFields) s.fields.push_back(F{.key = key, .label = label, .maxLength = 16, .readOnly = true});
+  s.grids = {ui::BatchGrid{.key = "periodos",
+                           .select = "select pc_seq, pc_dtini, pc_dtfim, pc_data, pc_saldo from prestconta "
+                                     "where pc_curso = :curso and pc_anoturma = :ano and pc_semturma = :semestre",
+                           .orderBy = "pc_seq",
+                           .columns = {{"PC_SEQ", "Seq."}, {"PC_DTINI", "Início"}, {"PC_DTFIM", "Término"},
+                                       {"PC_DATA", "Data"}, {"PC_SALDO", "Saldo"}},
+                           .moneyColumns = {"PC_SALDO"}}};
+  s.actions = {ui::BatchAction{.caption = "&Calcular", .run = calculate},
+               ui::BatchAction{.caption = "&Gravar", .run = save},
+               ui::BatchAction{.caption = "Desfazer", .run = undo}};
+  s.onOpen = [](ui::BatchScreen& b) {
+    const ClassKey k = classOf(b);
+    b.setValue("turma", QStringLiteral("%1/%2").arg(k.ano).arg(k.sem));
+    for (const auto& [key, label] : kFigureFields) b.fieldEdit(key)->setAlignment(Qt::AlignRight);
+    // A different end date than the one calculated must be calculated again.
+    QObject::connect(b.fieldEdit("fim"), &QLineEdit::textChanged, &b,
+                     [&b] { b.button("&Gravar")->setEnabled(calculatedFor(b, dateOf(b, "fim"))); });
+    reload(b);
+  };
+  return s;
 }
 
 }  // namespace finance
