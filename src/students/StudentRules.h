@@ -18,6 +18,11 @@ struct Refusal {
   QString column;
 };
 
+// A typed RGA that names no student the user may see, and a student of another course than the
+// screen's (followed by that course's name).
+inline const QString kUnknownRga = QStringLiteral("RGA inexistente!");
+inline const QString kOtherCourse = QStringLiteral("Aluno não pertence ao curso :");
+
 // Whether the screen's mode (or a stored ACD_ESPECIAL) means a special student: "E", and the
 // legacy "S" some old rows hold.
 bool isSpecial(const QString& mode);

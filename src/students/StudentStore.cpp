@@ -283,4 +283,15 @@ int appendOccurrence(data::WriteBracket& w, const QString& rga, const NewOccurre
   return seq;
 }
 
+CourseStudent studentOfCourse(db::Database& db, const data::Session& s, const QString& rga, const QString& curso) {
+  const Values student = loadStudent(db, rga.trimmed());
+  if (student.isEmpty() || !studentInScope(db, s, rga.trimmed())) return {{}, kUnknownRga};
+  if (student.value("ACD_CURSO").trimmed() != curso.trimmed()) {
+    db::Query q(db, "select cur_nome from curso where cur_cod = :c");
+    q.bind("c", curso.trimmed());
+    return {{}, kOtherCourse + q.scalar().trimmed()};
+  }
+  return {student, {}};
+}
+
 }  // namespace students

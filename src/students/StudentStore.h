@@ -22,6 +22,15 @@ bool studentInScope(db::Database& db, const data::Session& s, const QString& rga
 // The first course the user may see (by level and name); empty when none.
 QString firstCourseInScope(db::Database& db, const data::Session& s);
 
+// The student typed on a screen that works on one course: the row, or the refusal (kUnknownRga when
+// there is no such student or the user may not see it, kOtherCourse + the course's name when the
+// student belongs to another course).
+struct CourseStudent {
+  Values student;
+  QString refusal;
+};
+CourseStudent studentOfCourse(db::Database& db, const data::Session& s, const QString& rga, const QString& curso);
+
 // The course's centre, level and department (empty values when the course does not exist).
 Values courseData(db::Database& db, const QString& curso);
 // The course's latest intake class (year, semester), if any.

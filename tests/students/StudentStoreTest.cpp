@@ -7,7 +7,7 @@
 #include "students/OccurrenceScreen.h"
 #include "students/StudentScreen.h"
 #include "students/StudentStore.h"
-#include "support/GuiHelpers.h"
+#include "support/SampleInstitution.h"
 #include "ui/Browse.h"
 
 #include <QComboBox>
@@ -23,31 +23,9 @@ using namespace testing_support;
 using namespace students;
 
 namespace {
-// One sample institution for the whole program (built once, copied per test like the template).
-struct SampleClient : ClientOnScratch {
-  SampleClient() {
-    static TempDir dir;
-    static QString built;
-    if (built.isEmpty()) {
-      qputenv("ZEPO_SAMPLE_PASSWORD", "amostra1");
-      admin::buildSample(db(), 0.01, {});
-      connections.reset();
-      scratch.db.detach();
-      built = dir.path("amostra.fdb");
-      QFile::copy(scratch.params.database, built);
-      connections = std::make_unique<data::Connections>(data::SiteConfig::load());
-      connections->openMain();
-      return;
-    }
-    connections.reset();
-    scratch.db.detach();
-    QFile::remove(scratch.params.database);
-    QFile::copy(built, scratch.params.database);
-    QFile(scratch.params.database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    connections = std::make_unique<data::Connections>(data::SiteConfig::load());
-    connections->openMain();
-  }
-  ui::OpenContext ctx(const QVariantMap& args = {}) { return {*connections, session, nullptr, "R", {}, nullptr, nullptr, args}; }
+// The sample institution, opened as the student screens of a regular student are.
+struct StudentClient : testing_support::SampleClient {
+  ui::OpenContext ctx(const QVariantMap& args = {}) { return testing_support::SampleClient::ctx("R", args); }
 };
 
 QString one(db::Database& db, const QString& sql, const QString& rga = {}) {
@@ -100,7 +78,7 @@ QString mirror(db::Database& db, const QString& rga) {
 }  // namespace
 
 TEST(StudentStore, RgaPerClassAndTheThousandthRefused) {
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   db::Query q(db, "select first 1 tur_curso, tur_ano from turma_curso order by tur_curso, tur_ano");
   const db::Row k = *q.first();
@@ -129,7 +107,7 @@ TEST(StudentStore, RgaPerClassAndTheThousandthRefused) {
 
 TEST(StudentStore, ScopeOnTheBrowseAndOnATypedRga) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   db::Query q(db, "select first 1 acd_rga, cur_cod, cur_cent, cur_depto, cur_nivel from academic, curso "
                   "where cur_cod = acd_curso order by acd_rga");
@@ -185,7 +163,7 @@ TEST(StudentStore, ScopeOnTheBrowseAndOnATypedRga) {
 
 TEST(StudentStore, OccurrencesOnlyTheLastChangesAndTheMirrorFollows) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   // A student still in the course, with an open enrolment.
   const QString rga = one(db, "select first 1 acd_rga from academic where acd_tipocor <> 'EXC' and exists "
@@ -243,7 +221,7 @@ TEST(StudentStore, OccurrencesOnlyTheLastChangesAndTheMirrorFollows) {
 }
 
 TEST(StudentStore, RemovalRefusedWhileSomethingHoldsTheStudent) {
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   const QString held = one(db, "select first 1 acd_rga from academic where exists (select 1 from hist where hst_rga = acd_rga)");
   EXPECT_TRUE(removalRefusal(db, held).contains("matrículas em disciplinas")) << removalRefusal(db, held).toStdString();
@@ -269,7 +247,7 @@ TEST(StudentStore, RemovalRefusedWhileSomethingHoldsTheStudent) {
 }
 
 TEST(StudentStore, LongChangeWritesEveryLogAndQueueRow) {
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   // A student of a course whose changes go to the campus queue (centre "54" and above).
   db::Query(db, "insert into centro (cent_cod, cent_nome) values ('54', 'CENTRO 54')").exec();
@@ -306,7 +284,7 @@ TEST(StudentStore, LongChangeWritesEveryLogAndQueueRow) {
 }
 
 TEST(StudentStore, SampleOccurrencesAgreeWithTheMirror) {
-  SampleClient c;
+  StudentClient c;
   EXPECT_EQ(one(c.db(), "select count(*) from academic a where not exists (select 1 from ocorrenc o where "
                         "o.ocor_rga = a.acd_rga and o.ocor_seq = a.acd_seqocor and o.ocor_tipsit = a.acd_tipocor "
                         "and o.ocor_sit = a.acd_ocor and not exists (select 1 from ocorrenc n where "
@@ -316,7 +294,7 @@ TEST(StudentStore, SampleOccurrencesAgreeWithTheMirror) {
 
 TEST(HistoryBrowse, EachFilterAloneAndTypedQuotesChangeOnlyTheResult) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   db::Query(db, "update hist set hst_internet = 'S' where hst_rga in (select first 3 acd_rga from academic order by acd_rga)").exec();
   const db::Row h = *db::Query(db, "select first 1 hist.*, acd_nome, acd_anoturma, acd_semturma, acd_tipocor, "
@@ -393,7 +371,7 @@ TEST(HistoryBrowse, EachFilterAloneAndTypedQuotesChangeOnlyTheResult) {
 
 TEST(StudentScreenRga, TypedClassDecidesTheRgaAndANewStudentInheritsIt) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   const db::Row k = *db::Query(db, "select first 1 tur_curso, tur_estanocur, tur_estsemcur from turma_curso "
                                    "where exists (select 1 from curso_areac where cra_curso = tur_curso) "
@@ -467,7 +445,7 @@ TEST(StudentScreenRga, TypedClassDecidesTheRgaAndANewStudentInheritsIt) {
 
 TEST(StudentBrowse, ModeFilterAnswersForTheLegacySpecialMark) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   const QString rga = one(db, "select first 1 acd_rga from academic order by acd_rga");
   db::Query(db, "update academic set acd_especial = 'S' where acd_rga = :rga").bind("rga", rga).exec();
@@ -485,7 +463,7 @@ TEST(StudentBrowse, ModeFilterAnswersForTheLegacySpecialMark) {
 // The clerk picks the order with the "Ordenado por" radio; rows already shown follow at once.
 TEST(StudentBrowse, OrderRadioReordersTheRows) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   // A course with students of more than one intake class.
   const QString curso = one(db, "select first 1 acd_curso from academic group by acd_curso "
@@ -538,7 +516,7 @@ TEST(StudentBrowse, OrderRadioReordersTheRows) {
 // The occurrence-code list offers only the situations of the chosen occurrence type.
 TEST(StudentBrowse, OccurrenceCodesFollowTheChosenType) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   Answers answers;
   ui::OpenContext ctx = c.ctx();
@@ -584,7 +562,7 @@ TEST(StudentBrowse, OccurrenceCodesFollowTheChosenType) {
 // shows the grade of its stored act.
 TEST(StudentScreenEdit, RecognitionGradeShownBesideTheChosenAct) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   const QString rga = one(db, "select first 1 acd_rga from academic where acd_tipocor <> 'EXC' order by acd_rga");
   const QString curso = one(db, "select acd_curso from academic where acd_rga = :rga", rga);
@@ -623,7 +601,7 @@ TEST(StudentScreenEdit, RecognitionGradeShownBesideTheChosenAct) {
 
 TEST(StudentScreenEdit, ConcludedStudentsExamsChangeOnlyWithTheirOperation) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   const QString rga = one(db, "select first 1 acd_rga from academic order by acd_rga");
   db::Query(db, "update academic set acd_tipocor = 'EXC', acd_ocor = 'EDI' where acd_rga = :rga").bind("rga", rga).exec();
@@ -644,7 +622,7 @@ TEST(StudentScreenEdit, ConcludedStudentsExamsChangeOnlyWithTheirOperation) {
 
 TEST(StudentScreenEdit, SavingWithoutChangesWritesNoLogAndKeepsEveryValue) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   const QString rga = one(db, "select first 1 acd_rga from academic where acd_linhapesq is not null "
                               "and acd_reconhecimento_id is not null order by acd_rga");
@@ -664,7 +642,7 @@ TEST(StudentScreenEdit, SavingWithoutChangesWritesNoLogAndKeepsEveryValue) {
 
 TEST(StudentScreenEdit, FieldRulesWhileTyping) {
   app::registerAllScreens();
-  SampleClient c;
+  StudentClient c;
   db::Database& db = c.db();
   const QString rga = one(db, "select first 1 acd_rga from academic order by acd_rga");
   Answers answers;

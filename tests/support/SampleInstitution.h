@@ -29,8 +29,13 @@ inline QString sampleTemplate() {
   return path;
 }
 
+// Builds the sample before the client sets up its own settings and attachment.
+struct SampleTemplateBuilt {
+  SampleTemplateBuilt() { (void)sampleTemplate(); }
+};
+
 // A logged-in client on a fresh copy of the sample institution.
-struct SampleClient : ClientOnScratch {
+struct SampleClient : SampleTemplateBuilt, ClientOnScratch {
   SampleClient() {
     const QString built = sampleTemplate();
     connections.reset();

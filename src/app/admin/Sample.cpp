@@ -863,11 +863,13 @@ QString Builder::run(const QString& password) {
   }
   db::Query(db_, "insert into zepo_amostra (amo_escala) values (:e)").bind("e", QString::number(scale_)).exec();
   all.commit();
+  // Enrolments and works as the whole sample left them (each subsystem's part may add some).
+  auto count = [this](const char* table) { return db::Query(db_, QString("select count(*) from ") + table).scalar().toInt(); };
   return QStringLiteral("Instituição de exemplo (escala %1): %2 centros, %3 cursos, %4 docentes, %5 disciplinas, "
                         "%6 turmas, %7 ofertas, %8 alunos, %9 matrículas, %10 trabalhos, %11 linhas em %12 s; "
                         "usuários: %13")
       .arg(scale_).arg(centreCodes_.size()).arg(courses_.size()).arg(profs_.size()).arg(discs_).arg(classes_)
-      .arg(offers_).arg(students_).arg(hist_).arg(works_).arg(w.rows())
+      .arg(offers_).arg(students_).arg(count("hist")).arg(count("trabalho")).arg(w.rows())
       .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
       .arg(accounts.join(", "));
 }

@@ -4,6 +4,7 @@
 // discipline pair, the removal guards, the per-student guards and the change text of an edited
 // enrolment.
 #include "db/Value.h"
+#include "students/StudentRules.h"
 
 #include <QMap>
 #include <QString>
@@ -70,8 +71,8 @@ inline const QString kRemoveAllQuestion = QStringLiteral("Deseja realmente Exclu
 // Per student.
 inline const QString kNoStudent = QStringLiteral("O aluno não foi informado!");
 inline const QString kNotEnrolled = QStringLiteral("O Aluno não está com a situação de matriculado!");
-inline const QString kUnknownRga = QStringLiteral("RGA inexistente!");
-inline const QString kOtherCourse = QStringLiteral("Aluno não pertence ao curso :");
+using students::kOtherCourse;
+using students::kUnknownRga;
 inline const QString kNoDiscipline = QStringLiteral("A disciplina não foi informada!");
 inline const QString kNoSection = QStringLiteral("Turma deve ser informado!");
 inline const QString kAlreadyEnrolled = QStringLiteral("Aluno já foi matriculado!");

@@ -132,18 +132,10 @@ bool EnrolmentStudentScreen::showStudent(const QString& rga) {
     clearStudent();
     return false;
   }
-  const Values s = loadStudent(database(), rga.trimmed());
-  if (s.isEmpty()) {
+  const auto [s, refusal] = studentOfCourse(database(), context().session, rga, curso_);
+  if (!refusal.isEmpty()) {
     clearStudent();
-    ui::Mensagem(kUnknownRga);
-    rga_->setFocus();
-    return false;
-  }
-  if (s.value("ACD_CURSO").trimmed() != curso_) {
-    clearStudent();
-    const QString nome =
-        db::Query(database(), "select cur_nome from curso where cur_cod = :c").bind("c", curso_).scalar().trimmed();
-    ui::Mensagem(kOtherCourse + nome);
+    ui::Mensagem(refusal);
     rga_->setFocus();
     return false;
   }

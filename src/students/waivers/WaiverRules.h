@@ -15,8 +15,8 @@ inline const QString kNoStudentOnEdit = QStringLiteral("O Aluno deve ser informa
 inline const QString kNotEnrolled = QStringLiteral("O Aluno não está com a situação de matriculado!");
 inline const QString kSpecialLimit = QStringLiteral("O aluno pode fazer no máximo duas discplinas!");
 inline const QString kNotOffered = QStringLiteral("Disciplina não está na Lista de Oferta!");
-inline const QString kUnknownRga = QStringLiteral("RGA inexistente!");
-inline const QString kOtherCourse = QStringLiteral("Aluno não pertence ao curso :");
+using students::kOtherCourse;
+using students::kUnknownRga;
 inline const QString kLogText = QStringLiteral("Dispensa/Aproveitamento de Crédito");
 
 // The intake class and term the screen works in (the chooser's).

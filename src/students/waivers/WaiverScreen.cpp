@@ -117,14 +117,7 @@ WaiverScreen::WaiverScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decla
 
 bool WaiverScreen::chooseStudent(const QString& rga) {
   if (state() != State::Browse) return false;
-  const Values student = loadStudent(database(), rga);
-  QString refusal;
-  if (student.isEmpty() || !studentInScope(database(), context().session, rga)) refusal = kUnknownRga;
-  else if (student.value("ACD_CURSO").trimmed() != term_.curso) {
-    db::Query q(database(), "select cur_nome from curso where cur_cod = :c");
-    q.bind("c", term_.curso);
-    refusal = kOtherCourse + q.scalar().trimmed();
-  }
+  const auto [student, refusal] = studentOfCourse(database(), context().session, rga, term_.curso);
   if (!refusal.isEmpty()) {
     ui::showError(refusal, this);
     rgaField_->edit()->setFocus();
