@@ -3,6 +3,7 @@
 #include "students/StudentScreens.h"
 
 #include "students/OccurrenceScreen.h"
+#include "students/applications/ApplicationScreens.h"
 #include "students/StudentInfoWindow.h"
 #include "students/StudentScreen.h"
 #include "ui/Browse.h"
@@ -152,6 +153,7 @@ void registerStudentScreens() {
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
+  registerApplicationScreens();
 }
 
 }  // namespace students

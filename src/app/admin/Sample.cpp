@@ -860,6 +860,7 @@ QString Builder::run(const QString& password) {
     const QString summary = part(db_);
     if (!summary.isEmpty()) say(summary);
   }
+  say(sample::writeProductionExtras(db_));
   db::Query(db_, "insert into zepo_amostra (amo_escala) values (:e)").bind("e", QString::number(scale_)).exec();
   all.commit();
   return QStringLiteral("Instituição de exemplo (escala %1): %2 centros, %3 cursos, %4 docentes, %5 disciplinas, "

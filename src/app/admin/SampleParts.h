@@ -14,5 +14,6 @@ QString writeDisciplineExtras(db::Database& db);  // discipline structure and tr
 QString writeOfferExtras(db::Database& db);       // programme content, recognition acts, partial reports
 QString writeStudentExtras(db::Database& db);     // occurrences and student data beyond the core
 QString writeFinanceExtras(db::Database& db);     // fees, payments, revenues, expenses, scholarships
+QString writeProductionExtras(db::Database& db);  // authors and their scientific production
 
 }  // namespace admin::sample
