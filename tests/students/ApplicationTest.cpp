@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,10 @@ struct ApplicationDb : ClientOnScratch {
 void type(ui::MaintenanceScreen& s, const QString& column, const QString& text) {
   QWidget* w = s.fieldWidget(column);
   ASSERT_TRUE(w) << column.toStdString();
+  // The field's tab page first.
+  if (QTabWidget* tabs = s.pages())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(w)) tabs->setCurrentIndex(i);
   if (auto* c = qobject_cast<QComboBox*>(w)) {
     const int i = c->findText(text, Qt::MatchStartsWith);
     ASSERT_GE(i, 0) << column.toStdString();
@@ -60,9 +65,15 @@ void type(ui::MaintenanceScreen& s, const QString& column, const QString& text) 
   auto* e = qobject_cast<QLineEdit*>(w);
   if (!e) e = w->findChild<QLineEdit*>();
   ASSERT_TRUE(e) << column.toStdString();
+  if (!s.isActiveWindow()) {
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  }
   e->setFocus();
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);  // leaves the field
+  ASSERT_TRUE(e->hasFocus()) << column.toStdString();
+  e->clear();
+  e->insert(text);
+  QTest::keyClick(e, Qt::Key_Tab);  // leaves the field
 }
 
 // Every field a new application asks for.
@@ -181,6 +192,8 @@ TEST(ApplicationWalk, ClerkTypesALocalApplication) {
   AnswerEveryMessage answers;
   ApplicationScreen s(t.ctx());
   s.show();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
   EXPECT_EQ(s.fieldText("CAND_RGC"), "2024254200001017");  // opens on the class's last one
   s.novo();
   ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Insert);
@@ -254,6 +267,8 @@ TEST(ApplicationWalk, RefusedLogKeepsTheSavedApplicationAndTellsTheClerk) {
   AnswerEveryMessage answers;
   ApplicationScreen s(t.ctx());
   s.show();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
   s.editar();
   type(s, "CAND_PROFISSAO", "QUIMICO");
   EXPECT_TRUE(s.gravar());

@@ -45,8 +45,8 @@ ui::MaintenanceSpec ProductionScreen::declaration() {
   m.fields = {
       // One name query serves both kinds: a professor's CPF has 11 digits, a student's RGA 16.
       F{.column = "AT_RGACPF", .label = "CPF/RGA", .maxLength = 16, .lookupScreen = "TFrmConAutor",
-        .lookupName = "select doc_nome from docente where doc_cpf = :v "
-                      "union all select acd_nome from academic where acd_rga = :v",
+        .lookupName = "select doc_nome from docente where doc_cpf = cast(:v as varchar(20)) "
+                      "union all select acd_nome from academic where acd_rga = cast(:v as varchar(20))",
         .page = kAuthorGroup, .lockedOnEdit = true},
       F{.column = "AT_DOCDISC", .label = "Tipo do Autor:", .kind = Kind::Radio,
         .options = {"D - Docente", "A - Acadêmico"}, .page = kAuthorGroup,
