@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     runOfferBenchmarks(database, std::cout);
     runStudentBenchmarks(database, std::cout);
     runFinanceBenchmarks(database, std::cout);
+    runCorrectionBenchmarks(database, std::cout);
+    runEnrolmentBenchmarks(database, std::cout);
+    runGradeBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   // Every figure is wall-clock time: a machine busy with other work slows them all.

@@ -8,3 +8,6 @@ void runDisciplineBenchmarks(const QString& database, std::ostream& out);  // di
 void runOfferBenchmarks(const QString& database, std::ostream& out);       // offer_bench.cpp
 void runStudentBenchmarks(const QString& database, std::ostream& out);     // student_bench.cpp
 void runFinanceBenchmarks(const QString& database, std::ostream& out);     // finance_bench.cpp
+void runCorrectionBenchmarks(const QString& database, std::ostream& out);  // correction_bench.cpp
+void runEnrolmentBenchmarks(const QString& database, std::ostream& out);   // enrolment_bench.cpp
+void runGradeBenchmarks(const QString& database, std::ostream& out);       // grade_bench.cpp

@@ -84,6 +84,11 @@ SiteConfig SiteConfig::load() {
                        .toString();
   c.startupPassword_ = firstOf(env("ZEPO_DB_PASSWORD"), fileMain);
   c.webAddress_ = ini.value("Internet/Endereco").toString();
+  // A list written "a,b" comes back from QSettings as a list; one code as a text.
+  for (const QString& part : ini.value("Trabalhos/ConceitoLivre").toStringList().join(',').split(',')) {
+    const QString code = part.trimmed();
+    if (!code.isEmpty()) c.gradeExempt_ << code;
+  }
 
   c.site06_.mainDatabase = ini.value("Site06/Principal", c.startupDatabase_).toString();
   c.site06_.webDatabase = ini.value("Site06/Internet", c.dataFolder_ + "/zepo-web.fdb").toString();

@@ -5,11 +5,14 @@
 //   [Conexao]  Principal = main database opened at start-up (host:path or file), Usuario = account
 //   [Site06]   Principal, Internet, RH = host:path of the site's databases; Usuario = site account
 //   [Internet] Endereco = web address opened by "Acessar Internet"
+//   [Trabalhos] ConceitoLivre = course codes, separated by commas, whose students' work grades
+//              may still change after the diploma was generated (none by default)
 // Passwords never live in that file: they come from the environment (ZEPO_DB_PASSWORD for the
 // start-up account, ZEPO_SITE_PASSWORD for the site account) or from senhas.ini beside it, which
 // must be readable by its owner only ([Senhas] Principal=..., Site06=...).
 // With no configuration at all the client works on embedded database files in the data folder.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace data {
@@ -34,6 +37,8 @@ public:
   QString startupUser() const { return startupUser_; }
   QString startupPassword() const { return startupPassword_; }
   QString webAddress() const { return webAddress_; }
+  // Courses whose work grades stay open after the diploma ([Trabalhos] ConceitoLivre).
+  QStringList gradeGuardExemptCourses() const { return gradeExempt_; }
   // True when the main database is a local file opened by the embedded engine.
   bool embedded() const;
   // The site table: only "06" has an entry.
@@ -54,6 +59,7 @@ public:
 private:
   QString dataFolder_, configFile_, startupDatabase_, startupUser_, startupPassword_, webAddress_;
   SiteEntry site06_;
+  QStringList gradeExempt_;
 };
 
 }  // namespace data

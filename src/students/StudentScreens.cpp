@@ -5,7 +5,10 @@
 #include "students/OccurrenceScreen.h"
 #include "students/applications/ApplicationScreens.h"
 #include "students/StudentInfoWindow.h"
+#include "students/corrections/CorrectionScreens.h"
 #include "students/StudentScreen.h"
+#include "students/enrolment/EnrolmentScreens.h"
+#include "students/grades/GradeScreens.h"
 #include "ui/Browse.h"
 
 namespace students {
@@ -42,9 +45,9 @@ void studentBrowse() {
       {.key = "NOME2", .label = "", .maxLength = 20, .condition = " AND ACD_NOME CONTAINING :NOME2", .upper = true},
       {.key = "NOME3", .label = "", .maxLength = 20, .condition = " AND ACD_NOME CONTAINING :NOME3", .upper = true},
       {.key = "ANO", .label = "Turma de Ingresso", .maxLength = 4, .condition = " AND ACD_ANOTURMA = :ANO",
-       .digitsMessage = "Ano Inválido !"},
+       .argument = "anoTurma", .digitsMessage = "Ano Inválido !"},
       {.key = "SEM", .label = "Sem.", .maxLength = 1, .condition = " AND ACD_SEMTURMA = :SEM",
-       .digitsMessage = "Semestre Inválido !"},
+       .argument = "semTurma", .digitsMessage = "Semestre Inválido !"},
       {.key = "TOCOR", .label = "Tipo de Ocorrência", .condition = " AND ACD_TIPOCOR = :TOCOR", .options = kTypes},
       // The codes offered are the situations of the chosen occurrence type.
       {.key = "OCOR", .label = "Ocorrência", .condition = " AND ACD_OCOR = :OCOR", .options = {""},
@@ -154,6 +157,10 @@ void registerStudentScreens() {
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
   registerApplicationScreens();
+  registerCorrectionScreens();
+  registerEnrolmentScreens();
+  registerGradeScreens();
+  registerThesisScreens();
 }
 
 }  // namespace students

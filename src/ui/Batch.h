@@ -103,6 +103,9 @@ struct BatchGrid {
 
 struct BatchAction {
   QString caption;
+  // Finds the button (button(), runAction()) when two actions share a caption ("OK" beside each
+  // of two groups); empty: the caption.
+  QString name;
   std::function<void(BatchScreen&)> run;
   QString page;              // the button sits on this tab page (empty: the bottom row)
   QString group;
@@ -157,8 +160,10 @@ public:
   // Runs a rule as the buttons do: a Refusal is shown and its field gets the cursor, any other
   // error goes to the error box; the progress bar is hidden again. True when the rule went through.
   bool runRule(const std::function<void()>& rule);
-  // Presses an action as a click would.
-  void runAction(const QString& caption);
+  // Opens a browse as a picker with these arguments; the row chosen, if any.
+  std::optional<db::Row> pick(const QString& screenClass, const QVariantMap& args = {});
+  // Presses an action (by name, else by caption) as a click would.
+  void runAction(const QString& name);
 
   QWidget* fieldWidget(const QString& key) const { return widgets_.value(key); }
   QLineEdit* fieldEdit(const QString& key) const;

@@ -125,24 +125,30 @@ LookupField::LookupField(const QString& browseScreen, const QString& column,
   connect(button_, &QPushButton::clicked, this, [this] { pick(); });
 }
 
-bool LookupField::pick() {
-  OpenContext ctx = context_();
+std::optional<db::Row> pickRow(const QString& screenClass, OpenContext ctx) {
   db::Row chosen;
   ctx.chosen = &chosen;
-  ctx.parent = window();
   // A picker is never view-only, whatever the caller's state: save, clear, restore.
   const bool savedMode = ctx.session.modoConsulta;
   ctx.session.modoConsulta = false;
   ctx.session.escolheu = false;
-  const bool opened = ScreenRegistry::instance().open(screen_, ctx);
+  const bool opened = ScreenRegistry::instance().open(screenClass, ctx);
   ctx.session.modoConsulta = savedMode;
   if (!opened) {
     Mensagem(kNotAvailable);
-    return false;
+    return std::nullopt;
   }
-  if (!ctx.session.escolheu || chosen.size() == 0) return false;
-  if (chosen.has(column_)) edit_->setText(chosen[column_].text());
-  if (onChosen) onChosen(chosen);
+  if (!ctx.session.escolheu || chosen.size() == 0) return std::nullopt;
+  return chosen;
+}
+
+bool LookupField::pick() {
+  OpenContext ctx = context_();
+  ctx.parent = window();
+  const auto chosen = pickRow(screen_, ctx);
+  if (!chosen) return false;
+  if (chosen->has(column_)) edit_->setText((*chosen)[column_].text());
+  if (onChosen) onChosen(*chosen);
   return true;
 }
 

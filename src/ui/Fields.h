@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QPushButton;
 
@@ -76,6 +77,10 @@ private:
   QLineEdit* edit_;
   QPushButton* button_;
 };
+
+// Opens a browse as a picker over `ctx` and returns the row chosen (none when the clerk left it
+// without choosing, or when no such screen exists, which is told).
+std::optional<db::Row> pickRow(const QString& screenClass, OpenContext ctx);
 
 // Installed on a window: Enter in a line edit or combo moves to the next input field (never into
 // a "..." or command button, so it never presses "&Gravar"), and an Alt-letter that no enabled

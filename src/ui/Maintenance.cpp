@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QIntValidator>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -64,6 +65,33 @@ public:
 
 private:
   QRegularExpression typed_, mark_;
+};
+
+// The detail grid as shown when some of its columns may be typed in: those cells are editable,
+// and a typed value goes to the screen once the cell's editor is closed.
+class GridEditProxy : public QIdentityProxyModel {
+public:
+  GridEditProxy(MaintenanceScreen* screen, QAbstractItemModel* source, QStringList columns, QStringList editable)
+      : QIdentityProxyModel(screen), screen_(screen), columns_(std::move(columns)), editable_(std::move(editable)) {
+    setSourceModel(source);
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = QIdentityProxyModel::flags(i);
+    if (i.isValid() && editable_.contains(columns_.value(i.column()))) f |= Qt::ItemIsEditable;
+    return f;
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role != Qt::EditRole || !i.isValid() || !editable_.contains(columns_.value(i.column()))) return false;
+    const int row = i.row();
+    const QString column = columns_.value(i.column()), text = v.toString();
+    // After the editor is gone: the save reloads the grid.
+    QTimer::singleShot(0, screen_, [s = screen_, row, column, text] { s->typedInGrid(row, column, text); });
+    return true;
+  }
+
+private:
+  MaintenanceScreen* screen_;
+  QStringList columns_, editable_;
 };
 
 // One edited line: a label and one or more fields side by side.
@@ -119,10 +147,19 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
     gridModel_ = new QueryModel(decl.detail->columns, this);
     grid_ = new QTableView(this);
     grid_->setObjectName("grid");
-    grid_->setModel(gridModel_);
+    if (decl.gridEdits.isEmpty()) {
+      grid_->setModel(gridModel_);
+      grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    } else {
+      QStringList names, editable;
+      for (const GridColumn& c : decl.detail->columns) names << c.name.toUpper();
+      for (const QString& c : decl.gridEdits) editable << c.toUpper();
+      grid_->setModel(new GridEditProxy(this, gridModel_, names, editable));
+      grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    }
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setStretchLastSection(true);
     lay->addWidget(grid_, 1);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -684,6 +721,7 @@ bool MaintenanceScreen::gravar() {
   const bool inserting = state_ == State::Insert;
   if (refuseInvalidDates()) return false;
   Record values = readFields();
+  for (auto it = typedInGrid_.cbegin(); it != typedInGrid_.cend(); ++it) values.insert(it.key(), it.value());
   if (!passes([&] { prepare(values, inserting); })) return false;
   for (const MaintenanceField& f : spec_.fields) {
     if (!f.requiredMessage.isEmpty() && values.value(f.column.toUpper()).isNull()) {
@@ -968,6 +1006,23 @@ void MaintenanceScreen::setParentKey(const QStringList& values) {
   } else {
     setState(State::Browse);
   }
+}
+
+void MaintenanceScreen::typedInGrid(int row, const QString& column, const QString& text) {
+  if (!grid_ || state_ != State::Browse || row < 0 || row >= gridModel_->loadedRows()) return;
+  const QString col = column.toUpper();
+  loadGridRow(row);
+  editar();
+  if (state_ != State::Edit) return;  // refused, with its message
+  setFieldText(col, text.trimmed());
+  // A drop-down shows only its options: a typed code it does not hold is saved as typed, so that
+  // the screen's checks see it (and refuse it with their own message).
+  for (const MaintenanceField& f : spec_.fields)
+    if (f.column.toUpper() == col && f.kind == Kind::Choice &&
+        fieldValue(col).trimmed().compare(text.trimmed(), Qt::CaseInsensitive) != 0)
+      typedInGrid_.insert(col, text.trimmed().isEmpty() ? db::Value() : db::Value(text.trimmed()));
+  gravar();
+  typedInGrid_.clear();
 }
 
 void MaintenanceScreen::loadGridRow(int row) {

@@ -140,6 +140,10 @@ struct MaintenanceSpec {
   // not exist. Empty: the web row and the log are committed together, the web one first.
   QString savedWithoutLog;
   QString removedWithoutLog;
+  // Detail grids: columns (record fields of the same name) that may also be typed in the grid.
+  // A value typed in a cell edits that row as "&Editar" does and posts it when the cell is left;
+  // a refusal keeps the row in edit state in the form.
+  QStringList gridEdits;
 };
 
 class MaintenanceScreen : public QDialog {
@@ -291,6 +295,11 @@ public:
   // parent's rows and the first of them.
   void setParentKey(const QStringList& values);
 
+  // A value typed in a grid cell (gridEdits): the row is edited with it and posted.
+  void typedInGrid(int row, const QString& column, const QString& text);
+
+private:
+  Record typedInGrid_;  // typed values a drop-down of the form could not show, saved as typed
 };
 
 // Registers a declaration-only maintenance screen under its class name.

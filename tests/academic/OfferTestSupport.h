@@ -1,63 +1,12 @@
 #pragma once
-// The offer tests work on the sample institution (small scale): built once per test program,
-// then copied for each test as a fresh database, with a logged-in client on it.
-#include "app/admin/Sample.h"
-#include "data/Connections.h"
-#include "data/Session.h"
+// The offer tests work on the sample institution (small scale), copied for each test.
 #include "db/Query.h"
-#include "support/GuiHelpers.h"
-
-#include <QFile>
-#include <QSettings>
+#include "support/SampleInstitution.h"
 
 namespace offer_testing {
 
-inline QString sampleTemplate() {
-  static testing_support::TempDir dir;
-  const QString path = dir.path("sample.fdb");
-  if (!QFile::exists(path)) {
-    QFile::copy(testing_support::templateDatabase(), path);
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    db::Database db;
-    db::ConnectionParams p;
-    p.database = path;
-    db.attach(p);
-    qputenv("ZEPO_SAMPLE_PASSWORD", "amostra1");
-    admin::buildSample(db, 0.01, {});
-  }
-  return path;
-}
-
-struct SampleClient {
-  testing_support::TempDir dir;
-  std::unique_ptr<data::Connections> connections;
-  data::Session session;
-  SampleClient() {
-    testing_support::guiApp();
-    const QString file = dir.path("zepo.fdb");
-    QFile::copy(sampleTemplate(), file);
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QString cfg = dir.path("zepo.ini");
-    {
-      QSettings ini(cfg, QSettings::IniFormat);
-      ini.setValue("Conexao/Principal", file);
-    }
-    qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
-    qputenv("ZEPO_DATA_DIR", dir.path("dados").toLocal8Bit());
-    connections = std::make_unique<data::Connections>(data::SiteConfig::load());
-    connections->openMain();
-    session.loginUsuario = "TESTE";
-    session.nivelUsuario = 0;
-    session.nivCursoUsuario = "0";
-    session.dataSessao = QDate::currentDate();
-  }
-  db::Database& db() { return connections->main(); }
-  int count(const QString& sql, std::initializer_list<std::pair<QString, db::Value>> values = {}) {
-    db::Query q(db(), sql);
-    for (const auto& [k, v] : values) q.bind(k, v);
-    return q.scalar().toInt();
-  }
-};
+using testing_support::SampleClient;
+using testing_support::sampleTemplate;
 
 // An intake class of the sample with two active disciplines of its course's structure, and a
 // term in which it has no offer yet.

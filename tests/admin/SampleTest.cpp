@@ -172,7 +172,10 @@ TEST_F(Sample, CpfsAreValidAndPeopleHaveAccentedNames) {
     EXPECT_TRUE(data::ValidaCPF(cpf)) << cpf.toStdString();
   }
   cpfs.removeDuplicates();
-  EXPECT_EQ(count(db(), "select count(*) from docente") + count(db(), "select count(*) from academic"), cpfs.size());
+  // one person per CPF, except the special student later admitted as a regular one (two rows)
+  EXPECT_EQ(count(db(), "select count(*) from docente") + count(db(), "select count(distinct acd_cpf) from academic"),
+            cpfs.size());
+  EXPECT_EQ(count(db(), "select count(*) from academic") - count(db(), "select count(distinct acd_cpf) from academic"), 1);
   // names keep their accents through the ISO 8859-1 database
   EXPECT_GT(count(db(), "select count(*) from academic where acd_nome similar to '%[ÁÉÍÓÚÂÊÔÃÕÇ]%'"), 0);
 }

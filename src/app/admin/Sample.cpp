@@ -856,7 +856,8 @@ QString Builder::run(const QString& password) {
   writeStudents(w);
   const QStringList accounts = writeAccounts(password);
   for (const auto part : {&sample::writeDisciplineExtras, &sample::writeOfferExtras, &sample::writeStudentExtras,
-                          &sample::writeFinanceExtras}) {
+                          &sample::writeFinanceExtras,
+                          &sample::writeEnrolmentExtras, &sample::writeWaiverExtras, &sample::writeThesisExtras}) {
     const QString summary = part(db_);
     if (!summary.isEmpty()) say(summary);
   }

@@ -56,7 +56,7 @@ std::vector<ChooserMode> build() {
   v.push_back(withTerm("OfertaApc", "Lista de Disciplinas", kOfferTerm, "TFrmCadOferta", NoNeed, {{"tipoLista", "N"}}));
   v.push_back(withTerm("ConteudoProgramatico", "Conteúdo Programático", kOfferTerm, "TFrmCadCProg"));
   ChooserMode mat = withTerm("Matricula", "Matricula de Alunos", kEnrolTerm, "TFrmCadMatAln",
-                             OfferList | EnrolmentNotReleased);
+                             OfferList | EnrolmentNotReleasedAny);
   mat.areaShown = true;
   v.push_back(mat);
   ChooserMode porCurso = withTerm("Matriculaporcurso", "Matricula de Alunos por Curso",

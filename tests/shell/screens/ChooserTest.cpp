@@ -81,8 +81,8 @@ TEST(Chooser, RefusalsInTheirOrder) {
       {"Disciplina", {"06200001", "", "2020", "2", "", "", "00 - Área Básica"}, "", Field::None},
       {"Matricula", {"06200001", "", "2020", "2", "2021", "1"},
        "Não há disciplinas na Lista de Oferta para o ano e semestre informado!", Field::AnoTermo},
-      // a master's course is not held back by a release in Matricula, but is in Matriculaporcurso
-      {"Matricula", {"06200001", "", "2020", "2", "2020", "2"}, "", Field::None},
+      // a release holds back enrolment by the office at every course level
+      {"Matricula", {"06200001", "", "2020", "2", "2020", "2"}, released, Field::Curso},
       {"Matriculaporcurso", {"06200001", "", "2020", "2", "2020", "2"}, released, Field::Curso},
       {"Matricula", {"06100002", "", "2020", "1", "2020", "2"}, released, Field::Curso},
       {"Dispensa", {"06100002", "", "2020", "1", "2020", "2"}, "", Field::None},

@@ -1,0 +1,174 @@
+// The batch screen shape driven as a clerk does, on a small declared screen over the states
+// table: a filter that narrows the grid, rows marked with a double click and the space bar, a
+// grid that follows the current row, and an action that writes the marked rows with progress.
+#include "db/Query.h"
+#include "ui/Batch.h"
+#include "support/GuiHelpers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+struct Seen {
+  QStringList progress;  // what the rule reported, in order
+  int barShown = 0;
+};
+
+ui::BatchSpec statesSpec(Seen* seen) {
+  ui::BatchSpec s;
+  s.screenClass = "TFrmTesteLote";
+  s.caption = "Lote";
+  using F = ui::BatchField;
+  s.fields = {F{.key = "nome", .label = "Nome", .maxLength = 40, .upper = true},
+              F{.key = "prep", .label = "Preposição", .maxLength = 2},
+              F{.key = "desde", .label = "Desde", .kind = F::Kind::Date, .sameRow = true}};
+  s.choices = {ui::BatchChoice{.key = "quais", .label = "Tipo de Operação", .options = {"Todos", "Somente selecionados"}, .initial = 1}};
+  s.grids = {ui::BatchGrid{.key = "ufs",
+                           .select = "select uf_sigla, uf_nome from uf where uf_sigla <> '00'",
+                           .conditions = {{"nome", " and uf_nome containing :nome"}},
+                           .orderBy = "uf_sigla",
+                           .columns = {{"UF_SIGLA", "Sigla"}, {"UF_NOME", "Nome"}},
+                           .markable = true,
+                           .loadOnOpen = true},
+             ui::BatchGrid{.key = "uf",
+                           .select = "select uf_sigla, uf_prep from uf where uf_sigla = :p0",
+                           .columns = {{"UF_SIGLA", "Sigla"}, {"UF_PREP", "Prep."}},
+                           .follows = "ufs",
+                           .parentColumns = {"UF_SIGLA"}}};
+  s.actions = {
+      ui::BatchAction{.caption = "&Consultar", .run = [](ui::BatchScreen& b) { b.reload("ufs"); }},
+      ui::BatchAction{
+          .caption = "&Alterar",
+          .run = [seen](ui::BatchScreen& b) {
+            if (b.value("prep").isEmpty()) throw ui::Refusal("Informe a preposição!", "prep");
+            const auto rows = b.choice("quais") == 0 ? b.rows("ufs") : b.markedRows("ufs");
+            const data::Progress p = b.progressReporter();
+            int done = 0;
+            for (const db::Row& r : rows) {
+              db::Query(b.database(), "update uf set uf_prep = :p where uf_sigla = :s")
+                  .bind("p", b.value("prep"))
+                  .bind("s", r["UF_SIGLA"].trimmed())
+                  .exec();
+              p(r["UF_SIGLA"].trimmed(), ++done, int(rows.size()));
+              seen->progress << QString("%1 %2/%3").arg(r["UF_SIGLA"].trimmed()).arg(done).arg(rows.size());
+              if (b.progressBar()->isVisible()) ++seen->barShown;
+            }
+          }}};
+  return s;
+}
+
+struct StatesScreen : ClientOnScratch {
+  AnswerEveryMessage answers;
+  Seen seen;
+  ui::OpenContext ctx{*connections, session, nullptr, {}, {}, nullptr};
+  std::unique_ptr<ui::BatchScreen> screen;
+  StatesScreen() {
+    for (const auto& [sigla, nome] : {std::pair{"GO", "GOIÁS"}, {"MS", "MATO GROSSO DO SUL"}, {"MT", "MATO GROSSO"},
+                                      {"SP", "SÃO PAULO"}})
+      db::Query(db(), "update or insert into uf (uf_sigla, uf_nome) values (:s, :n) matching (uf_sigla)")
+          .bind("s", sigla)
+          .bind("n", nome)
+          .exec();
+    db::Query(db(), "update uf set uf_prep = null").exec();
+    screen = std::make_unique<ui::BatchScreen>(statesSpec(&seen), ctx);
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  }
+  QTableView* grid(const char* key) const { return screen->grid(key); }
+  QString cell(const char* key, int row, int col) const {
+    auto* m = grid(key)->model();
+    return m->data(m->index(row, col)).toString();
+  }
+  void doubleClick(const char* key, int row) {
+    QTableView* v = grid(key);
+    const QRect r = v->visualRect(v->model()->index(row, 1));
+    // a press and release, then the second press the view takes as the double click
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  void type(const char* key, const QString& text) {
+    QLineEdit* e = screen->fieldEdit(key);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+  }
+  QString prep(const char* uf) {
+    db::Query q(db(), "select uf_prep from uf where uf_sigla = :s");
+    q.bind("s", uf);
+    auto r = q.first();
+    return r ? (*r)[0].trimmed() : "<none>";
+  }
+};
+
+}  // namespace
+
+// Marks follow double clicks and the space bar, only the marked rows are written, the progress
+// names each row with its count, and reading the grid again clears the marks.
+TEST(BatchShape, MarkedRowsAreWrittenWithProgressAndReloadClearsMarks) {
+  StatesScreen s;
+  ASSERT_GT(s.grid("ufs")->model()->rowCount(), 3);
+  const QString first = s.cell("ufs", 0, 1), third = s.cell("ufs", 2, 1);
+  s.doubleClick("ufs", 0);
+  s.doubleClick("ufs", 1);
+  s.doubleClick("ufs", 1);  // a second double click clears the mark
+  s.grid("ufs")->setFocus();
+  s.grid("ufs")->selectRow(2);
+  QTest::keyClick(s.grid("ufs"), Qt::Key_Space);
+  EXPECT_EQ(s.cell("ufs", 0, 0), "X");
+  EXPECT_EQ(s.cell("ufs", 1, 0), "");
+  EXPECT_EQ(s.cell("ufs", 2, 0), "X");
+
+  s.type("prep", "da");
+  s.screen->button("&Alterar")->click();
+  EXPECT_EQ(s.seen.progress, (QStringList{first + " 1/2", third + " 2/2"}));
+  EXPECT_EQ(s.seen.barShown, 2);
+  EXPECT_FALSE(s.screen->progressBar()->isVisible());
+  EXPECT_EQ(s.prep(first.toUtf8().constData()), "da");
+  EXPECT_EQ(s.prep(s.cell("ufs", 1, 1).toUtf8().constData()), "");
+  EXPECT_EQ(s.prep(third.toUtf8().constData()), "da");
+
+  s.screen->button("&Consultar")->click();
+  EXPECT_TRUE(s.screen->markedRows("ufs").empty());
+  EXPECT_EQ(s.cell("ufs", 0, 0), "");
+}
+
+// A rule's refusal is shown and its field gets the cursor; nothing is written.
+TEST(BatchShape, RefusalIsShownAndItsFieldGetsTheCursor) {
+  StatesScreen s;
+  s.doubleClick("ufs", 0);
+  s.screen->button("&Alterar")->click();
+  EXPECT_EQ(s.answers.texts, QStringList{"Informe a preposição!"});
+  EXPECT_EQ(s.screen->focusWidget(), s.screen->fieldEdit("prep"));
+  EXPECT_TRUE(s.seen.progress.isEmpty());
+}
+
+// A filled filter narrows the grid; the following grid shows the current row's data and follows
+// the cursor; "Todos" takes every row whatever is marked.
+TEST(BatchShape, FilterNarrowsFollowerFollowsAndAllTakesEveryRow) {
+  StatesScreen s;
+  s.type("nome", "MATO GROSSO");
+  s.screen->button("&Consultar")->click();
+  const int n = s.grid("ufs")->model()->rowCount();
+  ASSERT_GE(n, 2);
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(s.cell("ufs", i, 2).contains("MATO GROSSO")) << s.cell("ufs", i, 2).toStdString();
+  EXPECT_EQ(s.cell("uf", 0, 0), s.cell("ufs", 0, 1));
+  s.grid("ufs")->selectRow(1);
+  EXPECT_EQ(s.cell("uf", 0, 0), s.cell("ufs", 1, 1));
+
+  QTest::mouseClick(s.screen->choiceButton("quais", 0), Qt::LeftButton);
+  s.type("prep", "do");
+  s.screen->button("&Alterar")->click();
+  EXPECT_EQ(s.seen.progress.size(), n);
+  EXPECT_EQ(s.prep(s.cell("ufs", 1, 1).toUtf8().constData()), "do");
+}
