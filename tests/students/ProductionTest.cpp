@@ -392,7 +392,9 @@ TEST(ProductionWalk, ClerkRegistersAuthorAndProductionAndPrintsTheList) {
   answers.timer.stop();
   // The save dialog: the file name typed, then accepted (waiting until it is open).
   std::function<void()> answerSave = [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QFileDialog* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
     if (!d) return QTimer::singleShot(20, answerSave);
     d->selectFile(pdf);
     static_cast<QDialog*>(d)->accept();
