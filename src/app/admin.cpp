@@ -6,6 +6,7 @@
 //   zepo-admin user passwd LOGIN [--db DB] password read from standard input
 //   zepo-admin site-account create NAME DB...   the workstations' server account and its role
 //   zepo-admin sample --scale S DB          sample institution, all or nothing
+//   zepo-admin sample --web WEBDB [--db DB]  sample candidates for the main database's classes
 // DB is a file path (embedded engine) or host:path (server). The operator's server account is
 // ZEPO_ADMIN_USER (SYSDBA when not set) with the password in ZEPO_ADMIN_PASSWORD (or
 // ZEPO_DB_PASSWORD), never on the command line. Passwords are read from standard input, without
@@ -17,6 +18,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "app/admin/Sample.h"
+#include "app/admin/SampleCandidates.h"
 
 #include "data/Connections.h"
 #include "data/SiteAccount.h"
@@ -52,6 +54,7 @@ int usage() {
                "  zepo-admin user passwd LOGIN [--db DB]   (senha lida da entrada padrão)\n"
                "  zepo-admin site-account create NOME DB...   (senha lida da entrada padrão)\n"
                "  zepo-admin sample --scale S DB\n"
+               "  zepo-admin sample --web WEBDB [--db DB]\n"
                "  zepo-admin elementos [DB]   (cadastro de elementos de despesa, como nível 0)\n";
   return 2;
 }
@@ -165,6 +168,15 @@ int run(QStringList args) {
       else
         say("amostra de exemplo: nenhuma");
     }
+    return 0;
+  }
+  if (cmd == "sample" && kind == data::SchemaKind::Web) {  // sample --web WEBDB [--db MAINDB]
+    db::Database main;
+    main.attach(paramsFor(cfg, option(args, "--db")));
+    if (args.size() != 1) return usage();
+    db.attach(paramsFor(cfg, args[0]));
+    data::upgrade(db, data::SchemaKind::Web);
+    say(admin::sample::writeSampleCandidates(main, db));
     return 0;
   }
   if (cmd == "sample") {

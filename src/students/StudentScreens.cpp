@@ -3,6 +3,7 @@
 #include "students/StudentScreens.h"
 
 #include "students/OccurrenceScreen.h"
+#include "students/applications/ApplicationScreens.h"
 #include "students/StudentInfoWindow.h"
 #include "students/corrections/CorrectionScreens.h"
 #include "students/StudentScreen.h"
@@ -155,6 +156,7 @@ void registerStudentScreens() {
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());
+  registerApplicationScreens();
   registerCorrectionScreens();
   registerEnrolmentScreens();
   registerGradeScreens();

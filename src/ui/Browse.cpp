@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -207,6 +208,13 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
     buttons->addWidget(b);
   }
   buttons->addWidget(run);
+  for (const BrowseSpec::Command& c : decl.commands) {
+    auto* b = new QPushButton(c.caption, this);
+    b->setAutoDefault(false);
+    commands_.insert(c.caption, b);
+    connect(b, &QPushButton::clicked, this, [this, run = c.run] { run(*this, ctx_); });
+    buttons->addWidget(b);
+  }
   buttons->addWidget(leave);
   lay->addLayout(buttons);
 
@@ -240,6 +248,25 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
     dependentGrids_.push_back(view);
     dependentModels_.push_back(model);
     dependentKeys_.emplace_back();
+  }
+  if (!decl.currentRowMemo.isEmpty()) {
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(decl.currentRowMemo);
+    memo_->setReadOnly(true);
+    memo_->setMaximumHeight(4 * fontMetrics().height() + 12);
+    lay->addWidget(memo_);
+    const QString column = decl.currentRowMemo.toUpper();
+    auto follow = [this, column] {
+      const QModelIndex at = grid_->currentIndex();
+      QString text;
+      if (at.isValid() && at.row() < model_->loadedRows()) {
+        const db::Row r = model_->rowAt(at.row());
+        if (r.has(column)) text = r[column].text();
+      }
+      memo_->setPlainText(text);
+    };
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, follow);
+    connect(model_, &QAbstractItemModel::modelReset, this, follow);
   }
   for (size_t i = 0; i < decl.dependents.size(); ++i) {
     const int follows = decl.dependents[i].follows;
@@ -465,5 +492,19 @@ void registerBrowse(const BrowseSpec& decl) {
     screen.exec();
   });
 }
+
+}  // namespace ui
+
+namespace ui {
+
+std::vector<db::Row> BrowseScreen::allRows() const {
+  while (model_->canFetchMore({})) model_->fetchMore({});
+  std::vector<db::Row> rows;
+  rows.reserve(size_t(model_->loadedRows()));
+  for (int i = 0; i < model_->loadedRows(); ++i) rows.push_back(model_->rowAt(i));
+  return rows;
+}
+
+QPushButton* BrowseScreen::commandButton(const QString& caption) const { return commands_.value(caption); }
 
 }  // namespace ui

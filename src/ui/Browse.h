@@ -24,6 +24,7 @@ class QComboBox;
 class QTableView;
 class QLabel;
 class QPushButton;
+class QPlainTextEdit;
 class QRadioButton;
 class QButtonGroup;
 
@@ -122,6 +123,15 @@ struct BrowseSpec {
   std::vector<BrowseOrder> orders;
   QString ordersLabel = QStringLiteral("Ordenado por");
   std::vector<BrowseDependentGrid> dependents;  // grids below the main one, in order
+  // Buttons after "&Consultar" that run a rule over the browse and its rows (e.g. printing them).
+  struct Command {
+    QString caption;
+    std::function<void(BrowseScreen&, const OpenContext&)> run;
+  };
+  std::vector<Command> commands;
+  // A long text of the current row shown read-only below the grid (e.g. a title wider than its
+  // column); empty: none.
+  QString currentRowMemo;
 };
 
 class BrowseScreen : public QDialog {
@@ -154,6 +164,12 @@ public:
   // The declared dependent grids (in the order of the declaration) and their rows.
   QTableView* dependentGrid(int i) const { return dependentGrids_.at(size_t(i)); }
   QueryModel* dependentModel(int i) const { return dependentModels_.at(size_t(i)); }
+  // Every row of the last query, fetching the rest when the grid has not shown them yet.
+  std::vector<db::Row> allRows() const;
+  // The command button with that caption (null when the browse declares none).
+  QPushButton* commandButton(const QString& caption) const;
+  // The read-only text of `currentRowMemo` (null when none is declared).
+  QPlainTextEdit* currentRowMemo() const { return memo_; }
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -181,6 +197,8 @@ private:
   std::vector<QTableView*> dependentGrids_;
   std::vector<QueryModel*> dependentModels_;
   std::vector<QStringList> dependentKeys_;  // the parent values each one was last read with
+  QHash<QString, QPushButton*> commands_;
+  QPlainTextEdit* memo_ = nullptr;
 };
 
 // Registers the browse under its screen class: opening it shows the screen modally.

@@ -254,8 +254,9 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
       if (!f.lookupScreen.isEmpty()) {
         auto* lf = new LookupField(
             f.lookupScreen, f.lookupColumn,
-            [this, col] {
+            [this, col, onMain = f.lookupOnMain] {
               OpenContext c = ctx_;
+              if (onMain) c.web = nullptr;
               const QVariantMap args = pickerArgs(col);
               if (!args.isEmpty()) c.args = args;
               return c;
@@ -298,10 +299,11 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
         const QString sql = f.lookupName;
         // A masked code is looked up by its digits, never by the text with the mask's separators.
         const bool masked = f.mask != Mask::None || !f.inputMask.isEmpty();
-        connect(line, &QLineEdit::textChanged, name, [this, name, sql, masked](const QString& text) {
+        const bool onMain = f.lookupOnMain;
+        connect(line, &QLineEdit::textChanged, name, [this, name, sql, masked, onMain](const QString& text) {
           QString shown;
           if (const QString v = masked ? unmasked(text) : text.trimmed(); !v.isEmpty()) {
-            db::Query q(database(), sql);
+            db::Query q(onMain ? ctx_.connections.main() : database(), sql);
             q.bind("v", v);
             if (auto r = q.first()) shown = (*r)[0].trimmed();
           }
@@ -737,6 +739,7 @@ bool MaintenanceScreen::gravar() {
     for (auto it = values.begin(); it != values.end(); ++it) after.insert(it.key(), it.value());
   showStatus(inserting && !spec_.status.savingInsert.isEmpty() ? spec_.status.savingInsert : spec_.status.saving);
   const QChar op = inserting ? 'I' : 'A';
+  bool logFailed = false;
   try {
     db::Database& db = database();
     data::WriteBracket w(ctx_.connections.main(), ctx_.session);
@@ -749,12 +752,27 @@ bool MaintenanceScreen::gravar() {
       writeChecked(db, values);
     }
     const Record before = inserting ? Record{} : current_;
-    const WriteEntries entries = writeEntries(op, before, after);
-    for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
-    for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
-    afterWrite(w, op, before, after);
-    if (webTx) webTx->commit();
-    w.commit();
+    if (webTx && !spec_.savedWithoutLog.isEmpty()) {
+      // The web row first; its log afterwards, and a failed log never undoes the saved row.
+      webTx->commit();
+      webTx.reset();
+      try {
+        const WriteEntries entries = writeEntries(op, before, after);
+        for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
+        for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
+        afterWrite(w, op, before, after);
+        w.commit();
+      } catch (...) {
+        logFailed = true;
+      }
+    } else {
+      const WriteEntries entries = writeEntries(op, before, after);
+      for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
+      for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
+      afterWrite(w, op, before, after);
+      if (webTx) webTx->commit();
+      w.commit();
+    }
   } catch (...) {
     showStatus({});
     const std::exception_ptr ep = std::current_exception();
@@ -774,6 +792,7 @@ bool MaintenanceScreen::gravar() {
     return false;
   }
   showStatus({});
+  if (logFailed) showError(spec_.savedWithoutLog, this);
   const QStringList keys = keysOf(values.isEmpty() ? current_ : after);
   setState(State::Browse);
   load(keys);
@@ -849,6 +868,7 @@ bool MaintenanceScreen::excluir() {
       }
   }
   showStatus(spec_.status.deleting);
+  bool logFailed = false;
   try {
     db::Database& db = database();
     data::WriteBracket w(ctx_.connections.main(), ctx_.session);
@@ -856,17 +876,33 @@ bool MaintenanceScreen::excluir() {
     if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
     beforeRowRemoved(w, current_);
     if (removeRow(db, current_)) following = keysOf(current_);
-    const WriteEntries entries = writeEntries('E', current_, current_);
-    for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
-    for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
-    afterWrite(w, 'E', current_, current_);
-    if (webTx) webTx->commit();
-    w.commit();
+    if (webTx && !spec_.removedWithoutLog.isEmpty()) {
+      // The web row is removed first; a failed log never brings it back.
+      webTx->commit();
+      webTx.reset();
+      try {
+        const WriteEntries entries = writeEntries('E', current_, current_);
+        for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
+        for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
+        afterWrite(w, 'E', current_, current_);
+        w.commit();
+      } catch (...) {
+        logFailed = true;
+      }
+    } else {
+      const WriteEntries entries = writeEntries('E', current_, current_);
+      for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
+      for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
+      afterWrite(w, 'E', current_, current_);
+      if (webTx) webTx->commit();
+      w.commit();
+    }
   } catch (...) {
     showStatus({});
     return reportWriteError(data::DataEvent::Remove, std::current_exception());
   }
   showStatus({});
+  if (logFailed) showError(spec_.removedWithoutLog, this);
   current_.clear();
   writeFields({});
   setState(State::Browse);

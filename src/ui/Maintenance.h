@@ -64,6 +64,9 @@ struct MaintenanceField {
   QString page;              // on the tab page with this title (empty: above the pages)
   bool lockedOnEdit = false; // cannot be changed while editing, like a key
   db::Value initial;         // value of a new record
+  // The "..." picker and the name beside the code read the main database, also on a screen over
+  // the web one (reference tables live only in the main database).
+  bool lookupOnMain = false;
 };
 
 // A refusal of a screen rule: the message, and the field that gets the cursor. A refusal with no
@@ -131,6 +134,12 @@ struct MaintenanceSpec {
   // (empty: the key columns by their own names).
   std::vector<std::pair<QString, QString>> browseMatch;
   QString removeButton = QStringLiteral("E&xcluir");  // the removal's caption
+  // A screen over the web database: the web row is committed first and the change-log and queue
+  // rows are written after it in the main database. When those fail the row stays saved (or
+  // removed) and the clerk is told with these texts; there is never a log row for a row that does
+  // not exist. Empty: the web row and the log are committed together, the web one first.
+  QString savedWithoutLog;
+  QString removedWithoutLog;
   // Detail grids: columns (record fields of the same name) that may also be typed in the grid.
   // A value typed in a cell edits that row as "&Editar" does and posts it when the cell is left;
   // a refusal keeps the row in edit state in the form.

@@ -861,6 +861,7 @@ QString Builder::run(const QString& password) {
     const QString summary = part(db_);
     if (!summary.isEmpty()) say(summary);
   }
+  say(sample::writeProductionExtras(db_));
   db::Query(db_, "insert into zepo_amostra (amo_escala) values (:e)").bind("e", QString::number(scale_)).exec();
   all.commit();
   // Enrolments and works as the whole sample left them (each subsystem's part may add some).

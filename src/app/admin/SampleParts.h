@@ -14,6 +14,7 @@ QString writeDisciplineExtras(db::Database& db);  // discipline structure and tr
 QString writeOfferExtras(db::Database& db);       // programme content, recognition acts, partial reports
 QString writeStudentExtras(db::Database& db);     // occurrences and student data beyond the core
 QString writeFinanceExtras(db::Database& db);     // fees, payments, revenues, expenses, scholarships
+QString writeProductionExtras(db::Database& db);  // authors and their scientific production
 QString writeEnrolmentExtras(db::Database& db);   // enrolments, term occurrences and grades of the latest term
 QString writeWaiverExtras(db::Database& db);      // waiver offer lists and the waivers recorded on them
 QString writeThesisExtras(db::Database& db);      // a work of two students, a special student later regular

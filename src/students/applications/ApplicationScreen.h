@@ -1,0 +1,33 @@
+#pragma once
+// "Inscrição de Candidatos" (TFrmCadInsc): the applications of one intake class, kept in the web
+// database's CANDIDATO and registered by the office. Applications made on the web site are shown
+// but neither changed nor removed here. The saved row is committed in the web database before its
+// change-log row is written in the main one.
+#include "students/applications/ApplicationRules.h"
+#include "ui/Maintenance.h"
+
+namespace students::applications {
+
+class ApplicationScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  explicit ApplicationScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration(db::Database& main);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void onNew(ui::Record& values) override;
+  void validate(const ui::Record& values, bool inserting) override;
+  void beforeEdit(const ui::Record& values) override;
+  void beforeDeleteQuestion(const ui::Record& values) override;
+  void fieldLeft(const QString& column) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
+  std::vector<QStringList> navigatorKeys() const override;
+  void insertRecord(db::Database& db, ui::Record& values) override;
+
+private:
+  IntakeClass intake_;
+  bool opened_ = false;
+};
+
+}  // namespace students::applications

@@ -1,0 +1,405 @@
+// Scientific production: the campus-queue rules by centre, authors and productions written with
+// their log and queue rows, the list (a person with two student rows listed once, every filter)
+// read back from its PDF and spreadsheet, and a clerk registering an author and a production.
+#include "app/Screens.h"
+#include "db/Query.h"
+#include "report/Render.h"
+#include "report/Files.h"
+#include "students/applications/ApplicationScreens.h"
+#include "students/production/ProductionList.h"
+#include "students/production/ProductionRules.h"
+#include "students/production/ProductionScreen.h"
+#include "support/GuiHelpers.h"
+#include "ui/Browse.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace students::production;
+
+namespace {
+int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
+
+// Two professors, students of courses of centres 53, 54 and 55 (one without CPF), and one person
+// with two student rows (a master's and a doctorate) under the same CPF.
+struct ProductionDb : ClientOnScratch {
+  ProductionDb() {
+    db::Database& d = db();
+    for (const char* c : {"53", "54", "55"})
+      db::Query(d, "insert into centro (cent_cod, cent_nome) values (:c, 'CENTRO ' || :c)").bind("c", c).exec();
+    for (const auto& [cpf, nome] : std::vector<std::pair<QString, QString>>{{"11111111111", "ANA PROFESSORA"},
+                                                                            {"22222222222", "BRUNO PROFESSOR"}})
+      db::Query(d, "insert into docente (doc_cpf, doc_nome) values (:c, :n)").bind("c", cpf).bind("n", nome).exec();
+    const struct {
+      const char* rga;
+      const char* cpf;
+      const char* nome;
+    } students[] = {{"2020153200001001", "33333333333", "CARLA DO CENTRO 53"},
+                    {"2020154200001001", "44444444444", "DIEGO DO CENTRO 54"},
+                    {"2020155200001001", "55555555555", "ELISA DO CENTRO 55"},
+                    {"2020154200001002", nullptr, "FABIO SEM CPF"},
+                    {"2018154200001003", "66666666666", "GABRIELA DUAS VEZES"},
+                    {"2021154300001001", "66666666666", "GABRIELA DUAS VEZES"}};
+    for (const auto& s : students) {
+      db::Query q(d, "insert into academic (acd_rga, acd_cent, acd_nivel, acd_nome, acd_cpf) values (:r, :c, '2', :n, :cpf)");
+      q.bind("r", s.rga).bind("c", QString(s.rga).mid(5, 2)).bind("n", s.nome);
+      q.bind("cpf", s.cpf ? db::Value(s.cpf) : db::Value());
+      q.exec();
+    }
+    db::Query(d, "insert into tipoprod (tprod_cod, tprod_desc) values ('01', 'ARTIGO')").exec();
+    db::Query(d, "insert into tipoprod (tprod_cod, tprod_desc) values ('02', 'LIVRO')").exec();
+    db::Query(d, "insert into colaboracao (col_cod, col_descricao) values ('01', 'AUTOR PRINCIPAL')").exec();
+    db::Query(d, "insert into colaboracao (col_cod, col_descricao) values ('02', 'COAUTOR')").exec();
+    session.centroUsuario = "54";
+  }
+  Author author(const QString& kind, const QString& typed) {
+    data::WriteBracket w(db(), session);
+    Author a = insertAuthor(w, session, kind, typed);
+    w.commit();
+    return a;
+  }
+  int production(const Author& a, const QString& local, const QDate& data, const QString& tipo = "01",
+                 const QString& titulo = "Um estudo") {
+    data::WriteBracket w(db(), session);
+    const int code = insertProduction(w, session, a, {0, tipo, titulo, local, data, "01"});
+    w.commit();
+    return code;
+  }
+  // The queue rows of a table, as "tipo/allcent/centro".
+  QStringList queue(const QString& table) {
+    QStringList out;
+    db::Query q(db(), "select tipo, allcent, coalesce(centro, '') from atualiza where tabela = :t order by seq");
+    q.bind("t", table);
+    for (const db::Row& r : q) out << r[0].trimmed() + "/" + r[1].text() + "/" + r[2].trimmed();
+    return out;
+  }
+  ui::OpenContext ctx() { return {*connections, session, nullptr, {}, {}, nullptr, nullptr, {}}; }
+};
+}  // namespace
+
+TEST(ProductionRules, QueueByAuthorKindAndCentre) {
+  struct Case {
+    const char* kind;
+    const char* rgaCpf;
+    char op;
+    bool queued;
+    int allCent;
+    const char* centre;
+  } cases[] = {
+      // A professor's production: every installation on insert and removal, never on change.
+      {"D", "11111111111", 'I', true, 1, ""},
+      {"D", "11111111111", 'E', true, 1, ""},
+      {"D", "11111111111", 'A', false, 0, ""},
+      // A student's: inserted or removed only above centre 54, changed always.
+      {"A", "2020154200001001", 'I', false, 0, ""},
+      {"A", "2020154200001001", 'E', false, 0, ""},
+      {"A", "2020154200001001", 'A', true, 1, ""},
+      {"A", "2020155200001001", 'I', true, 2, "55"},
+      {"A", "2020155200001001", 'E', true, 2, "55"},
+      {"A", "2020155200001001", 'A', true, 2, "55"},
+  };
+  for (const Case& c : cases) {
+    const Replication r = productionReplication({"x", c.rgaCpf, c.kind}, c.op);
+    EXPECT_EQ(r.queued, c.queued) << c.kind << c.rgaCpf << c.op;
+    if (!c.queued) continue;
+    EXPECT_EQ(r.allCent, c.allCent) << c.kind << c.rgaCpf << c.op;
+    EXPECT_EQ(r.centre, c.centre) << c.kind << c.rgaCpf << c.op;
+  }
+  struct AuthorCase {
+    const char* kind;
+    const char* rgaCpf;
+    bool queued;
+    int allCent;
+    const char* centre;
+  } authors[] = {{"D", "11111111111", true, 1, "07"},       // the user's centre
+                 {"A", "2020153200001001", false, 0, ""},
+                 {"A", "2020154200001001", true, 2, "54"}};
+  for (const AuthorCase& c : authors) {
+    const Replication r = authorReplication({"x", c.rgaCpf, c.kind}, "07");
+    EXPECT_EQ(r.queued, c.queued) << c.rgaCpf;
+    if (c.queued) {
+      EXPECT_EQ(r.allCent, c.allCent) << c.rgaCpf;
+      EXPECT_EQ(r.centre, c.centre) << c.rgaCpf;
+    }
+  }
+}
+
+TEST(ProductionRules, AuthorRefusals) {
+  ProductionDb t;
+  struct Case {
+    const char* kind;
+    const char* typed;
+    const char* message;
+  } cases[] = {{"D", "", "O Autor Deve ser Informado!"},
+               {"A", "2020154200001002", "O Acadêmico não pode ser Autor, pois não tem CPF !"},
+               {"A", "2020154200009999", "Acadêmico não encontrado!"},
+               {"D", "99999999999", "Docente não encontrado!"}};
+  for (const Case& c : cases) {
+    try {
+      resolveAuthor(t.db(), c.kind, c.typed);
+      ADD_FAILURE() << c.message;
+    } catch (const ProductionRefusal& r) {
+      EXPECT_EQ(r.text, QString::fromUtf8(c.message));
+    }
+  }
+  // A student is an author by the CPF of the typed RGA, typed with or without the dots.
+  const Author a = resolveAuthor(t.db(), "A", "2020.1.54200001.001");
+  EXPECT_EQ(a.cpf, "44444444444");
+  EXPECT_EQ(a.rgaCpf, "2020154200001001");
+  EXPECT_EQ(count(t.db(), "select count(*) from autor"), 0);
+}
+
+TEST(ProductionRules, WritesLogAndQueueByCentre) {
+  ProductionDb t;
+  const Author prof = t.author("D", "11111111111");
+  const Author s54 = t.author("A", "2020154200001001");
+  const Author s55 = t.author("A", "2020155200001001");
+  const Author s53 = t.author("A", "2020153200001001");
+  // Authors: the professor with the user's centre, students above centre 53 only.
+  EXPECT_EQ(t.queue("AUTOR"), (QStringList{"1/1/54", "1/2/54", "1/2/55"}));
+  EXPECT_EQ(count(t.db(), "select count(*) from log where log_tabela = 'AUTOR' and log_tipo = 'I'"), 4);
+
+  const int p1 = t.production(prof, "Revista A", {2022, 3, 1});
+  const int p2 = t.production(s54, "Congresso B", {2022, 4, 1});
+  const int p3 = t.production(s55, "Congresso C", {2022, 5, 1});
+  EXPECT_EQ((QSet<int>{p1, p2, p3}).size(), 3);  // codes are unique over the table
+  EXPECT_EQ(t.queue("PRODCIENT"), (QStringList{"1/1/", "1/2/55"}));
+
+  // A change: the professor's is not queued, the centre-54 student's goes to every installation.
+  for (const auto& [a, code] : std::vector<std::pair<Author, int>>{{prof, p1}, {s54, p2}}) {
+    const Production before = *loadProduction(t.db(), code);
+    Production after = before;
+    after.local = "Outro lugar";
+    after.tipo = "02";
+    data::WriteBracket w(t.db(), t.session);
+    changeProduction(w, t.session, a, before, after);
+    w.commit();
+  }
+  EXPECT_EQ(t.queue("PRODCIENT"), (QStringList{"1/1/", "1/2/55", "2/1/"}));
+  db::Query last(t.db(), "select campo, tipocampo from atualiza where tabela = 'PRODCIENT' and tipo = '2'");
+  const db::Row change = *last.first();
+  EXPECT_EQ(change[0].trimmed(), "PC_TIPO;PC_LOCAL");
+  EXPECT_EQ(change[1].trimmed(), "SS");
+  db::Query log(t.db(), "select log_obs, log_chave from log where log_tabela = 'PRODCIENT' and log_tipo = 'A' "
+                        "and log_chave starting with :c");
+  log.bind("c", QString::number(p2));
+  const db::Row changed = *log.first();
+  EXPECT_EQ(changed[0].trimmed(), "Tipo: 01 Para: 02;Local: Congresso B Para: Outro lugar;");
+  EXPECT_EQ(changed[1].trimmed(), QString::number(p2) + " - 44444444444");
+
+  // Nothing changed writes no log row.
+  {
+    const Production same = *loadProduction(t.db(), p3);
+    data::WriteBracket w(t.db(), t.session);
+    changeProduction(w, t.session, s55, same, same);
+    w.commit();
+  }
+  EXPECT_EQ(count(t.db(), "select count(*) from log where log_tabela = 'PRODCIENT' and log_tipo = 'A'"), 2);
+
+  // An author with productions stays; after its last production goes, it can go too.
+  auto removeAuthorNow = [&](const Author& a) {
+    data::WriteBracket w(t.db(), t.session);
+    removeAuthor(w, t.session, a);
+    w.commit();
+  };
+  try {
+    removeAuthorNow(s54);
+    ADD_FAILURE() << "an author with productions was removed";
+  } catch (const ProductionRefusal& r) {
+    EXPECT_EQ(r.text, "O Autor não pode ser excluído, pois possui produções científicas!");
+  }
+  {
+    data::WriteBracket w(t.db(), t.session);
+    removeProduction(w, t.session, s54, p2);  // centre 54: removal not queued
+    w.commit();
+  }
+  removeAuthorNow(s54);
+  removeAuthorNow(s53);  // centre 53: not queued
+  EXPECT_EQ(count(t.db(), "select count(*) from autor where at_cpf = '44444444444'"), 0);
+  EXPECT_EQ(t.queue("PRODCIENT"), (QStringList{"1/1/", "1/2/55", "2/1/"}));
+  EXPECT_EQ(t.queue("AUTOR"), (QStringList{"1/1/54", "1/2/54", "1/2/55", "3/2/54"}));
+  EXPECT_EQ(count(t.db(), "select count(*) from log where log_tabela = 'PRODCIENT' and log_tipo = 'E' "
+                          "and log_chave = '" + QString::number(p2) + " - 44444444444'"), 1);
+}
+
+TEST(ProductionRules, ProductionChecksInOrder) {
+  const Production full{0, "01", "Titulo", "Local", QDate(2022, 1, 1), "01"};
+  struct Case {
+    std::function<void(Production&)> blank;
+    const char* message;
+    const char* field;
+  } cases[] = {
+      {[](Production& p) { p.tipo.clear(); p.local.clear(); }, "O Campo Tipo Deve Ser Informado!", "PC_TIPO"},
+      {[](Production& p) { p.data = {}; p.local.clear(); }, "A Data Deve Ser Informada!", "PC_DATA"},
+      {[](Production& p) { p.local = " "; p.titulo.clear(); }, "O Local Deve Ser Informado!", "PC_LOCAL"},
+      {[](Production& p) { p.titulo.clear(); p.colaboracao.clear(); }, "O Titulo Deve Ser Informado!", "PC_TITULO"},
+      {[](Production& p) { p.colaboracao.clear(); }, "A Colaboração Deve Ser Informada!", "PC_COLABORACAO"},
+  };
+  for (const Case& c : cases) {
+    Production p = full;
+    c.blank(p);
+    auto r = checkProduction(p);
+    ASSERT_TRUE(r) << c.message;
+    EXPECT_EQ(r->text, QString::fromUtf8(c.message));
+    EXPECT_EQ(r->field, c.field);
+  }
+  EXPECT_FALSE(checkProduction(full));
+}
+
+namespace {
+// The browse with some filters filled, run; the rows it lists.
+std::vector<db::Row> browse(ProductionDb& t, const QMap<QString, QString>& filters) {
+  ui::BrowseScreen b(students::productionBrowse(), t.ctx());
+  for (auto it = filters.begin(); it != filters.end(); ++it) {
+    if (auto* e = b.filterEdit(it.key())) e->setText(it.value());
+    else if (auto* c = b.filterCombo(it.key())) c->setCurrentIndex(c->findText(it.value(), Qt::MatchStartsWith));
+  }
+  AnswerEveryMessage answers;
+  b.runQuery();
+  return b.allRows();
+}
+}  // namespace
+
+TEST(ProductionList, ListsEachProductionOnceAndBindsEveryFilter) {
+  ProductionDb t;
+  const Author prof = t.author("D", "11111111111");
+  const Author twice = t.author("A", "2021154300001001");  // the person has two student rows
+  t.production(prof, "Revista A", {2022, 3, 1}, "01", "Sobre solos");
+  t.production(prof, "Congresso B", {2023, 6, 1}, "02", "Sobre rios");
+  t.production(twice, "Revista A", {2023, 1, 10}, "01", "Sobre mares");
+
+  struct Case {
+    QMap<QString, QString> filters;
+    QStringList locals;  // in the list's order
+  } cases[] = {
+      {{}, {"Revista A", "Congresso B", "Revista A"}},
+      {{{"NOME", "gabriela"}}, {"Revista A"}},
+      {{{"TITULO", "rios"}}, {"Congresso B"}},
+      {{{"CPF", "111.111.111-11"}}, {"Revista A", "Congresso B"}},
+      {{{"LOCAL", "Revista A"}}, {"Revista A", "Revista A"}},
+      {{{"DE", "01/01/2023"}}, {"Congresso B", "Revista A"}},
+      {{{"ATE", "31/12/2022"}}, {"Revista A"}},
+      {{{"TIPO", "02"}}, {"Congresso B"}},
+      {{{"COLAB", "01"}}, {"Revista A", "Congresso B", "Revista A"}},
+      {{{"COLAB", "02"}}, {}},
+  };
+  for (const Case& c : cases) {
+    QStringList locals;
+    for (const db::Row& r : browse(t, c.filters)) locals << r["PC_LOCAL"].trimmed();
+    EXPECT_EQ(locals, c.locals) << c.filters.keys().join(",").toStdString();
+  }
+  // Ordered by author name, then date.
+  const auto all = browse(t, {});
+  EXPECT_EQ(all[0]["NOME"].trimmed(), "ANA PROFESSORA");
+  EXPECT_EQ(all[2]["NOME"].trimmed(), "GABRIELA DUAS VEZES");
+}
+
+TEST(ProductionList, PrintedAndExportedRowsReadBack) {
+  ProductionDb t;
+  const Author prof = t.author("D", "11111111111");
+  const Author student = t.author("A", "2020155200001001");
+  t.production(prof, "Revista A", {2022, 3, 1}, "01", "Sobre solos");
+  t.production(prof, "Congresso B", {2023, 6, 1}, "02", "Sobre rios");
+  t.production(student, "Simpósio C", {2023, 1, 10}, "01", "Sobre mares");
+  const auto rows = reportRows(browse(t, {}));
+  ASSERT_EQ(rows.size(), 3u);
+
+  const QString pdf = t.scratch.dir.path("producoes.pdf");
+  report::writePdf(productionListDocument(rows), pdf);
+  // The reader gives the "fi" ligature as one character.
+  const QString text = testfiles::pdfPages(pdf).join("\n").replace(QChar(0xFB01), "fi");
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the list";
+  EXPECT_TRUE(text.contains("Relação de Produções Científicas"));
+  EXPECT_TRUE(text.contains("111.111.111-11"));
+  EXPECT_TRUE(text.contains("Sobre mares"));
+  EXPECT_TRUE(text.contains("Simpósio C"));
+  EXPECT_EQ(text.count("Total de Produções:"), 2);
+  // Letter paper: 612 x 792 points.
+  EXPECT_TRUE(QString::fromUtf8(testfiles::run("pdfinfo", {pdf})).contains("612 x 792"));
+
+  const QString xlsx = t.scratch.dir.path("producoes.xlsx");
+  exportProductionList(rows, xlsx);
+  const QString strings = QString::fromUtf8(testfiles::zipMember(xlsx, "xl/sharedStrings.xml")) +
+                          QString::fromUtf8(testfiles::zipMember(xlsx, "xl/worksheets/sheet1.xml"));
+  ASSERT_FALSE(strings.isEmpty()) << "the spreadsheet could not be read";
+  // The CPF stays a text with its digits; names, places and titles as listed.
+  for (const char* s : {"ELISA DO CENTRO 55", "55555555555", "Sobre rios", "Congresso B", "Simpósio C"})
+    EXPECT_TRUE(strings.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST(ProductionWalk, ClerkRegistersAuthorAndProductionAndPrintsTheList) {
+  ProductionDb t;
+  app::registerAllScreens();
+  AnswerEveryMessage answers;
+  {
+    ProductionScreen s(t.ctx());
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    s.novo();
+    QWidget* field = s.fieldWidget("AT_RGACPF");
+    ASSERT_TRUE(field);
+    auto* rgacpf = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+    ASSERT_TRUE(rgacpf);
+    // A student: the option, then the RGA.
+    for (auto* r : s.findChildren<QRadioButton*>())
+      if (r->text() == "Acadêmico") r->click();
+    QTest::keyClicks(rgacpf, "2020155200001001");
+    QTest::keyClick(rgacpf, Qt::Key_Return);
+    ASSERT_TRUE(s.gravar()) << answers.all();
+    EXPECT_EQ(s.current().value("AT_CPF").trimmed(), "55555555555");
+    EXPECT_EQ(s.nameLabel("AT_RGACPF")->text(), "ELISA DO CENTRO 55");
+
+    s.pageButton("&Novo")->click();
+    ASSERT_EQ(s.pageState(), ProductionScreen::PageState::Insert);
+    s.pageButton("&Gravar")->click();  // nothing typed: the type is asked first
+    EXPECT_EQ(answers.texts.last(), "O Campo Tipo Deve Ser Informado!");
+    s.tipo()->setCurrentIndex(1);
+    s.data()->setFocus();
+    s.data()->clear();
+    s.data()->insert("15032023");
+    QTest::keyClicks(s.local(), "Simposio Regional");
+    QTest::keyClicks(s.titulo(), "Rios do cerrado");
+    s.colaboracao()->setCurrentIndex(2);
+    s.pageButton("&Gravar")->click();
+    EXPECT_EQ(s.pageState(), ProductionScreen::PageState::Browse) << answers.all();
+    ASSERT_EQ(s.productionGrid()->rowCount(), 1);
+    EXPECT_EQ(s.productionGrid()->item(0, 3)->text(), "Simposio Regional");
+    // The author now has a production: its removal is refused after the question.
+    EXPECT_FALSE(s.excluir());
+    EXPECT_EQ(answers.texts.last(), "O Autor não pode ser excluído, pois possui produções científicas!");
+  }
+  EXPECT_EQ(t.queue("PRODCIENT"), (QStringList{"1/2/55"}));
+
+  // The list printed to a PDF file named in the save dialog.
+  ui::BrowseScreen b(students::productionBrowse(), t.ctx());
+  b.show();
+  b.runQuery();
+  ASSERT_EQ(b.allRows().size(), 1u);
+  EXPECT_EQ(b.currentRowMemo()->toPlainText(), "Rios do cerrado");
+  const QString pdf = t.scratch.dir.path("lista.pdf");
+  answers.timer.stop();
+  // The save dialog: the file name typed, then accepted (waiting until it is open).
+  std::function<void()> answerSave = [&] {
+    QFileDialog* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
+    if (!d) return QTimer::singleShot(20, answerSave);
+    d->selectFile(pdf);
+    static_cast<QDialog*>(d)->accept();
+  };
+  QTimer::singleShot(20, answerSave);
+  b.commandButton("Gerar &PDF")->click();
+  EXPECT_TRUE(testfiles::pdfPages(pdf).join("\n").contains("Rios do cerrado"));
+}
