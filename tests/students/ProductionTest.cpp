@@ -392,12 +392,17 @@ TEST(ProductionWalk, ClerkRegistersAuthorAndProductionAndPrintsTheList) {
   answers.timer.stop();
   // The save dialog: the file name typed, then accepted (waiting until it is open).
   std::function<void()> answerSave = [&] {
-    QFileDialog* d = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
-    if (!d) return QTimer::singleShot(20, answerSave);
-    d->selectFile(pdf);
-    static_cast<QDialog*>(d)->accept();
+    QWidget* modal = QApplication::activeModalWidget();
+    // The dialog the step is waiting on (an earlier, closed one may still exist hidden); its
+    // answer is retried until it closes, as the folder it lists may still be loading.
+    if (auto* d = qobject_cast<QFileDialog*>(modal))
+      if (auto* name = d->findChild<QLineEdit*>("fileNameEdit")) {
+        // The clerk types the file's full name and presses Enter.
+        name->setFocus();
+        name->setText(pdf);
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+    if (modal) QTimer::singleShot(50, answerSave);
   };
   QTimer::singleShot(20, answerSave);
   b.commandButton("Gerar &PDF")->click();
