@@ -31,9 +31,9 @@ TEST(AdjustmentWalk, MarkedStudentsChangeVersionAndASpecialStudentsDisciplinesBe
   app::registerAllScreens();
   SampleClient c;
   AnswerEveryMessage modal;
-  const ui::BatchSpec* spec = ui::findBatchSpec("TFrmAltEstAln");
-  ASSERT_TRUE(spec);
-  ui::BatchScreen b(*spec, c.ctx());
+  const ui::BatchSpec* decl = ui::findBatchSpec("TFrmAltEstAln");
+  ASSERT_TRUE(decl);
+  ui::BatchScreen b(*decl, c.ctx());
   b.show();
   QApplication::setActiveWindow(&b);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
