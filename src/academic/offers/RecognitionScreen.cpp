@@ -83,21 +83,13 @@ RecognitionScreen::RecognitionScreen(const ui::OpenContext& ctx) : MaintenanceSc
 void RecognitionScreen::chooseCourse() {
   if (state() != State::Browse) return;
   ui::OpenContext c = context();
-  db::Row chosen;
-  c.chosen = &chosen;
   c.parent = this;
   c.mode.clear();
   c.args.clear();
-  // The menu entry opens this screen for viewing; the course browse must still let a row be chosen.
-  data::Session& s = context().session;
-  const bool viewing = s.modoConsulta;
-  s.modoConsulta = false;
-  s.escolheu = false;
-  const bool opened = ui::ScreenRegistry::instance().open("TFrmConCur", c);
-  s.modoConsulta = viewing;
-  if (!opened) return ui::Mensagem(ui::kNotAvailable);
-  if (!s.escolheu || !chosen.has("CUR_COD")) return;
-  showCourse(chosen["CUR_COD"].trimmed());
+  // The menu entry opens this screen for viewing; the picker still lets a row be chosen.
+  const auto chosen = ui::pickRow("TFrmConCur", c);
+  if (!chosen || !chosen->has("CUR_COD")) return;
+  showCourse((*chosen)["CUR_COD"].trimmed());
 }
 
 void RecognitionScreen::showCourse(const QString& code) {

@@ -152,8 +152,6 @@ bool EnrolmentStudentScreen::showStudent(const QString& rga) {
 void EnrolmentStudentScreen::chooseStudent() {
   if (state() != State::Browse) return;
   ui::OpenContext c = context();
-  db::Row chosen;
-  c.chosen = &chosen;
   c.parent = this;
   c.mode.clear();
   c.args = {{"curso", curso_}};
@@ -162,15 +160,9 @@ void EnrolmentStudentScreen::chooseStudent() {
     c.args["anoTurma"] = turAno_;
     c.args["semTurma"] = turSem_;
   }
-  data::Session& s = context().session;
-  const bool viewing = s.modoConsulta;
-  s.modoConsulta = false;
-  s.escolheu = false;
-  const bool opened = ui::ScreenRegistry::instance().open("TFrmConAcd", c);
-  s.modoConsulta = viewing;
-  if (!opened) return ui::Mensagem(ui::kNotAvailable);
-  if (!s.escolheu || !chosen.has("ACD_RGA")) return;
-  showStudent(chosen["ACD_RGA"].trimmed());
+  const auto chosen = ui::pickRow("TFrmConAcd", c);
+  if (!chosen || !chosen->has("ACD_RGA")) return;
+  showStudent((*chosen)["ACD_RGA"].trimmed());
 }
 
 void EnrolmentStudentScreen::onNew(ui::Record& values) {
