@@ -34,28 +34,7 @@ QString one(db::Database& db, const QString& sql, const QString& rga = {}) {
   return q.scalar().trimmed();
 }
 
-// Answers every message with "&Sim"/"OK" (or "&Não" when `no`), keeping the texts.
-struct Answers {
-  QStringList texts;
-  bool no = false;
-  QTimer timer;
-  Answers() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        texts << box->text();
-        return box->accept();
-      }
-      if (auto* frase = w ? w->findChild<QLabel*>("Frase") : nullptr) {
-        texts << frase->text();
-        for (auto* b : w->findChildren<QPushButton*>())
-          if (b->text() == (no ? "&Não" : "&Sim") || b->text() == "OK") return b->click();
-      }
-    });
-    timer.start(20);
-  }
-  QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
-};
+using Answers = AnswerEveryMessage;
 
 void chooseType(ui::MaintenanceScreen& s, const QString& tipo) {
   auto* c = static_cast<QComboBox*>(s.fieldWidget("OCOR_TIPSIT"));

@@ -70,11 +70,12 @@ struct ClientOnScratch {
   db::Database& db() { return connections->main(); }
 };
 
-// Answers every message box and question as it opens ("OK" / "&Sim") and keeps their texts; the
-// screens are left alone. A step that meets an unexpected refusal fails with its text instead of
-// waiting.
+// Answers every message box and question as it opens ("OK" / "&Sim", or "&Não" to questions
+// while `no` is set) and keeps their texts; the screens are left alone. A step that meets an
+// unexpected refusal fails with its text instead of waiting.
 struct AnswerEveryMessage {
   QStringList texts;
+  bool no = false;
   QTimer timer;
   AnswerEveryMessage() {
     QObject::connect(&timer, &QTimer::timeout, [this] {
@@ -86,11 +87,12 @@ struct AnswerEveryMessage {
       if (auto* frase = w ? w->findChild<QLabel*>("Frase") : nullptr) {
         texts << frase->text();
         for (auto* b : w->findChildren<QPushButton*>())
-          if (b->text() == "&Sim" || b->text() == "OK") return b->click();
+          if (b->text() == (no ? "&Não" : "&Sim") || b->text() == "OK") return b->click();
       }
     });
     timer.start(20);
   }
+  QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
   std::string all() const { return texts.join(" | ").toStdString(); }
 };
 
