@@ -1,4 +1,5 @@
 // zepo-admin: the operators' command-line tool.
+//   zepo-admin --version                   the program's version
 //   zepo-admin create [--web|--hr] DB      new database at the current schema version
 //   zepo-admin upgrade [--web|--hr] DB     upgrade in place
 //   zepo-admin version DB                  schema version and client version of the control row
@@ -15,6 +16,7 @@
 #include "data/Accounts.h"
 #include "data/Schema.h"
 #include "data/SiteConfig.h"
+#include "data/Version.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "app/admin/Sample.h"
@@ -47,6 +49,7 @@ namespace {
 
 int usage() {
   std::cerr << "uso:\n"
+               "  zepo-admin --version\n"
                "  zepo-admin create [--web|--hr] DB\n"
                "  zepo-admin upgrade [--web|--hr] DB\n"
                "  zepo-admin version DB\n"
@@ -289,6 +292,17 @@ int main(int argc, char** argv) {
       screen ? std::unique_ptr<QCoreApplication>(std::make_unique<ui::Application>(argc, argv))
              : std::make_unique<QCoreApplication>(argc, argv);
   QStringList args = app->arguments().mid(1);
+  if (args == QStringList{"--version"}) {
+    // The package's version: the program's, with the commit it was built from when not a release.
+#ifdef ZEPO_PACKAGE_VERSION
+    const char* version = ZEPO_PACKAGE_VERSION;
+#else
+    const char* version = data::kClientVersion;
+#endif
+    std::cout << "zepo-admin " << version << " (esquema " << data::latestVersion(data::SchemaKind::Main)
+              << ")" << std::endl;
+    return 0;
+  }
   int code = 1;
   try {
     code = run(args);

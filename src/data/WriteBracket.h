@@ -13,15 +13,18 @@
 #include "db/Transaction.h"
 #include "db/Value.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace data {
 
 // One row of the campus update queue. Lists are joined with ";" by the queue writer, which
-// escapes a ";" or "\" inside a value with a preceding "\".
+// escapes a ";" or "\" inside a value with a preceding "\"; the texts it writes are those of
+// campusQueueTexts.
 struct QueueEntry {
   QString tipo;             // "1" insert, "2" change, "3" removal
   int allCent = 2;          // whether every installation must receive it
@@ -40,6 +43,20 @@ QString joinQueueValues(const QStringList& values);
 // The inverse of joinQueueValues, as a receiving campus reads the text.
 QStringList splitQueueValues(const QString& text);
 
+// The texts of one ATUALIZA row as the campus installations read them: the key columns as the
+// table's own list is written (its blanks and spelling kept), the key values joined with ";",
+// and the changed columns and their values each ending with ";" ("Cur_nome;Cur_ativo;"), the
+// types one letter per column. Throws std::logic_error when the key columns are not the table's.
+struct QueueTexts {
+  QString chave, tipoChave, valorChave, campo, tipoCampo, valorCampo;
+};
+QueueTexts campusQueueTexts(const QueueEntry& entry);
+
+// The next id from a generator, past every row of the table (`column` its numeric key), taken in
+// the caller's transaction: rows written without the generator (an older database, an import)
+// are skipped over and the generator moved past them. Names are the schema's own, never typed.
+int nextGeneratorId(db::Database& db, const QString& generator, const QString& table, const QString& column);
+
 // The server's date and time (stored procedure DATASISTEMA).
 QDateTime DataServidor(db::Database& db);
 
@@ -56,6 +73,10 @@ void RegistraLog(db::Database& db, const Session& session, QChar operation, cons
 // "houve problema para atualização da Base de Dados !".
 void EnfileiraAtualizacao(db::Database& db, const Session& session, const QueueEntry& entry);
 
+// The log and queue rows of a bracket are written when it commits, numbered in one call each: a
+// run of any size takes its numbers in one step. A bracket that ends without committing still
+// takes the numbers its rows would have had (a rolled-back save leaves a gap, as a single save
+// does), so numbers are never reused.
 class WriteBracket {
 public:
   WriteBracket(db::Database& db, const Session& session);
@@ -67,14 +88,29 @@ public:
   int exec(const QString& sql, std::initializer_list<std::pair<QString, db::Value>> values = {});
   void log(QChar operation, const QString& table, const QString& changeText, const QString& keyText);
   void enqueue(const QueueEntry& entry);
-  // Commits when this bracket opened the transaction (an enclosing bracket commits otherwise).
+  // Writes the bracket's log and queue rows, then commits when this bracket opened the
+  // transaction (an enclosing bracket commits otherwise).
   void commit();
   db::Database& database() { return db_; }
 
 private:
+  struct PendingLog {
+    QChar operation;
+    QString table, changeText, keyText;
+  };
+  struct PendingQueue {
+    QDateTime when;
+    int year;
+    QueueEntry entry;
+  };
+  void flush();
+  void takeNumbersLeft() noexcept;
+
   db::Database& db_;
   const Session& session_;
   std::unique_ptr<db::Transaction> own_;
+  std::vector<PendingLog> logs_;
+  std::vector<PendingQueue> queue_;
 };
 
 }  // namespace data

@@ -203,7 +203,8 @@ bool hasOpenEnrolments(db::Database& db, const QString& rga) {
 
 void purgeEnrolments(data::WriteBracket& w, const QString& rga) {
   db::Query q(w.database(),
-              "select hst_disc, hst_ano, hst_sem, disc_curso from hist left join disciplina on disc_cod = hst_disc "
+              "select hst_disc, hst_ano, hst_sem, disc_curso, hst_anocur, hst_semcur from hist "
+              "left join disciplina on disc_cod = hst_disc "
               "where hst_rga = :rga and hst_tiposit = 'MAT'");
   q.bind("rga", rga);
   std::vector<db::Row> rows;
@@ -220,11 +221,9 @@ void purgeEnrolments(data::WriteBracket& w, const QString& rga) {
       e.tipo = "3";
       e.centro = *centre;
       e.tabela = "Hist";
-      // The enrolment's own key (student, discipline, year, semester), so that a campus removes
-      // exactly the row removed here.
-      e.keyColumns = {"hst_rga", "hst_disc", "hst_ano", "hst_sem"};
+      e.keyColumns = {"hst_rga", "hst_disc", "hst_anocur", "hst_semcur"};
       e.keyTypes = "SSII";
-      e.keyValues = {rga, disc, QString::number(ano), QString::number(sem)};
+      e.keyValues = {rga, disc, r[4].text(), r[5].text()};
       w.enqueue(e);
     }
   }

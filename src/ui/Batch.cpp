@@ -241,6 +241,8 @@ BatchScreen::BatchScreen(const BatchSpec& decl, const OpenContext& ctx)
   bottom->addWidget(sair);
   bottom->addStretch();
   lay->addLayout(bottom);
+  for (const BatchField& f : decl.fields)
+    if (!f.enterAction.isEmpty()) enterRuns(fieldEdit(f.key), buttons_.value(f.enterAction));
 
   bar_ = new QProgressBar(this);
   bar_->setVisible(false);
@@ -300,6 +302,8 @@ QWidget* BatchScreen::buildField(const BatchField& f) {
           return c;
         },
         this);
+    // The picker's arguments may refuse it before it opens: shown as the screen's refusal.
+    lf->guard = [this](const std::function<void()>& open) { return runRule(open); };
     lf->onChosen = [this, key = f.key](const db::Row&) {
       if (const BatchField* bf = field(key)) {
         left_.remove(key);  // a pick always runs the field's rule
@@ -314,6 +318,7 @@ QWidget* BatchScreen::buildField(const BatchField& f) {
   }
   line->setObjectName(f.key);
   if (f.kind == Kind::Integer) line->setValidator(new QIntValidator(line));
+  if (f.kind == Kind::Money) line->setAlignment(Qt::AlignRight);
   if (f.upper) makeUpperCase(line);
   if (f.mask != Mask::None && f.kind != Kind::Date) applyMask(line, f.mask);
   if (!f.inputMask.isEmpty()) line->setInputMask(f.inputMask);
@@ -403,6 +408,11 @@ db::Value BatchScreen::fieldValue(const QString& key) const {
     const QDate d = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid()) throw Refusal(kInvalidDate, key);
     return d;
+  }
+  if (f->kind == Kind::Money) {
+    if (const QString why = moneyRefusal(v); !why.isEmpty())
+      throw Refusal(f->label.isEmpty() ? why : QString(f->label).remove('&').remove(':').trimmed() + ": " + why, key);
+    return parseMoney(v);
   }
   return v;
 }

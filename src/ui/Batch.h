@@ -44,7 +44,8 @@ namespace ui {
 class BatchScreen;
 
 struct BatchField {
-  enum class Kind { Text, Integer, Date, Choice };
+  // Money: typed and shown "1.234,56"; its value is the amount (a text that is none is refused).
+  enum class Kind { Text, Integer, Date, Choice, Money };
   QString key;               // the name values are read and bound by (":key" in a grid's select)
   QString label;
   int maxLength = 0;
@@ -69,7 +70,10 @@ struct BatchField {
   // the cursor.
   std::function<void(BatchScreen&)> onLeave;
   // The arguments handed to the field's picker (e.g. the course typed beside it, locked).
+  // Throwing Refusal here refuses the picker before it opens (the cursor goes to the refusal's field).
   std::function<QVariantMap(const BatchScreen&)> pickerArgs;
+  // Enter in this field runs this action (by name, else caption), e.g. a name filter's search.
+  QString enterAction;
 };
 
 // A radio group; its value is the index of the checked option.
@@ -137,7 +141,8 @@ public:
   // A field's value: typed text trimmed, a mask's digits, a date as dd/MM/yyyy, a choice's code.
   QString value(const QString& key) const;
   // The value typed for binding: empty -> null, Integer -> int, Date -> QDate (an impossible date
-  // throws Refusal("Data inválida!", key)).
+  // throws Refusal("Data inválida!", key)), Money -> db::Decimal (a text that is no amount throws
+  // Refusal with the reason).
   db::Value fieldValue(const QString& key) const;
   void setValue(const QString& key, const QString& text);
   // Replaces a Choice field's options; the chosen code stays chosen when the new list holds it.

@@ -372,6 +372,15 @@ void BrowseScreen::runQuery() {
     if (QWidget* w = filters_.value(f.key)) w->setFocus();
     return;
   }
+  for (const BrowseFilter& f : spec_.filters) {
+    const QString v = filterValue(f);
+    if (!f.money || v.isEmpty()) continue;
+    if (const QString why = moneyRefusal(v); !why.isEmpty()) {
+      Mensagem(why);
+      if (QWidget* w = filters_.value(f.key)) w->setFocus();
+      return;
+    }
+  }
   status_->setText(spec_.statusText);
   status_->repaint();
   for (const BrowseFilter& f : spec_.filters)
@@ -386,6 +395,7 @@ void BrowseScreen::runQuery() {
     const QString v = filterValue(f);
     if (v.isEmpty()) continue;
     if (f.date) q->bind(f.key, QDate::fromString(v, "dd/MM/yyyy"));
+    else if (f.money) q->bind(f.key, parseMoney(v));
     else q->bind(f.key, v);
   }
   if (spec_.scope) data::Scope(ctx_.session, *spec_.scope).bindTo(*q);

@@ -71,6 +71,8 @@ struct BrowseFilter {
   // The caller's argument bound as :arg in optionsSql (an empty text when the caller gives none),
   // so that a drop-down's entries follow how the browse was opened.
   QString optionsArgument;
+  // An amount typed "1.234,56", bound as the amount; a text that is none stops the search with the reason.
+  bool money = false;
 };
 
 // A choice of the rows' order offered as radio buttons ("Ordenado por"): the caption and the order

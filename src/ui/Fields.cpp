@@ -1,5 +1,6 @@
 #include "ui/Fields.h"
 
+#include "db/Error.h"
 #include "ui/Dialogs.h"
 #include "ui/ScreenRegistry.h"
 
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QValidator>
 
 namespace ui {
@@ -30,7 +32,8 @@ public:
 QPushButton* dotsButton(QWidget* parent) {
   auto* b = new QPushButton("...", parent);
   b->setFixedWidth(28);
-  b->setFocusPolicy(Qt::TabFocus);
+  // Tab and Enter go from a code to the next field; "..." is pressed with the mouse.
+  b->setFocusPolicy(Qt::NoFocus);
   b->setAutoDefault(false);
   return b;
 }
@@ -65,11 +68,79 @@ QString moneyText(const db::Decimal& d) {
   return (neg ? "-" : "") + whole + "," + digits.mid(dot + 1);
 }
 
+QString decimalText(const db::Decimal& d) {
+  const QString plain = d.toString();  // "-1234.567"
+  const bool neg = plain.startsWith('-');
+  const QString digits = plain.mid(neg ? 1 : 0);
+  const qsizetype dot = digits.indexOf('.');
+  QString whole = dot < 0 ? digits : digits.left(dot);
+  for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, '.');
+  return (neg ? "-" : "") + whole + (dot < 0 ? QString() : "," + digits.mid(dot + 1));
+}
+
+namespace {
+// The typed amount in the engine's form ("-1234.5"), or the reason it is none.
+QString plainAmount(const QString& text, QString* refusal) {
+  const QString t = text.trimmed();
+  auto refuse = [&](const QString& why) {
+    *refusal = QStringLiteral("Valor inválido: \"%1\". %2").arg(t, why);
+    return QString();
+  };
+  const QString form = QStringLiteral("Digite o valor como 1.234,56 (o ponto separa os milhares e a vírgula, os centavos).");
+  QString body = t;
+  const bool neg = body.startsWith('-');
+  if (neg) body = body.mid(1);
+  if (body.isEmpty()) return refuse(form);
+  for (QChar c : body)
+    if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != '.' && c != ',') return refuse(form);
+  if (body.count(',') > 1) return refuse(QStringLiteral("Há mais de uma vírgula. ") + form);
+  const qsizetype comma = body.indexOf(',');
+  const QString whole = comma < 0 ? body : body.left(comma);
+  const QString cents = comma < 0 ? QString() : body.mid(comma + 1);
+  if (cents.contains('.')) return refuse(QStringLiteral("Há um ponto depois da vírgula. ") + form);
+  if (cents.size() > 2) return refuse(QStringLiteral("O valor tem mais de duas casas decimais."));
+  if (whole.isEmpty() && cents.isEmpty()) return refuse(form);
+  if (whole.contains('.')) {
+    // Groups of three digits after the first one (1 to 3 digits).
+    const QStringList groups = whole.split('.');
+    bool ok = !groups.front().isEmpty() && groups.front().size() <= 3;
+    for (qsizetype i = 1; i < groups.size(); ++i) ok = ok && groups[i].size() == 3;
+    if (!ok) return refuse(QStringLiteral("Um ponto está fora do lugar. ") + form);
+  }
+  QString digits = QString(whole).remove('.');
+  if (digits.isEmpty()) digits = QStringLiteral("0");
+  if (digits.size() + cents.size() > 18) return refuse(QStringLiteral("O valor é grande demais."));
+  return (neg ? "-" : "") + digits + (cents.isEmpty() ? QString() : "." + cents);
+}
+}  // namespace
+
+QString moneyRefusal(const QString& text) {
+  QString refusal;
+  plainAmount(text, &refusal);
+  return refusal;
+}
+
 db::Decimal parseMoney(const QString& text) {
-  QString t = text.trimmed();
-  // "1.234,56": the points group thousands; "1234.56": the point marks the cents.
-  if (t.contains(',')) t.remove('.');
-  return db::Decimal::parse(t).rescaled(2);
+  QString refusal;
+  const QString plain = plainAmount(text, &refusal);
+  if (!refusal.isEmpty()) throw db::Error(db::Condition::Usage, refusal);
+  return db::Decimal::parse(plain).rescaled(2);
+}
+
+QString timeRefusal(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+  const auto m = re.match(t);
+  if (m.hasMatch() && m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59) return {};
+  return QStringLiteral("Hora inválida: \"%1\". Digite a hora como hh:mm, de 00:00 a 23:59.").arg(t);
+}
+
+QString timeText(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || !timeRefusal(t).isEmpty()) return t;
+  const qsizetype colon = t.indexOf(':');
+  return QStringLiteral("%1:%2").arg(t.left(colon).toInt(), 2, 10, QLatin1Char('0')).arg(t.mid(colon + 1));
 }
 
 DateField::DateField(QWidget* parent) : QWidget(parent) {
@@ -143,7 +214,13 @@ std::optional<db::Row> pickRow(const QString& screenClass, OpenContext ctx) {
 }
 
 bool LookupField::pick() {
-  OpenContext ctx = context_();
+  std::optional<OpenContext> opened;
+  if (guard) {
+    if (!guard([&] { opened.emplace(context_()); }) || !opened) return false;
+  } else {
+    opened.emplace(context_());
+  }
+  OpenContext& ctx = *opened;
   ctx.parent = window();
   const auto chosen = pickRow(screen_, ctx);
   if (!chosen) return false;
@@ -169,6 +246,10 @@ bool EnterMovesFocus::eventFilter(QObject* o, QEvent* e) {
     return true;  // an Alt-letter reaching a field was no enabled button's: not typed
   if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
     auto* w = static_cast<QWidget*>(o);
+    if (auto* action = qobject_cast<QAbstractButton*>(w->property("enterRuns").value<QObject*>())) {
+      if (action->isEnabled()) action->click();
+      return true;
+    }
     // A combo's own line edit passes Enter on to the combo.
     if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()); combo && combo->lineEdit() == w) w = combo;
     for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
@@ -183,6 +264,10 @@ bool EnterMovesFocus::eventFilter(QObject* o, QEvent* e) {
     return true;
   }
   return false;
+}
+
+void enterRuns(QLineEdit* field, QAbstractButton* action) {
+  if (field) field->setProperty("enterRuns", QVariant::fromValue<QObject*>(action));
 }
 
 void EnterMovesFocus::install(QWidget* window) {

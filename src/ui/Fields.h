@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QPushButton;
 
 namespace ui {
@@ -25,9 +26,21 @@ void applyMask(QLineEdit* edit, Mask mask);
 // The digits of a masked field's text ("2019.1.06200001.001" -> "2019106200001001").
 QString unmasked(const QString& text);
 
-// Money as a clerk types and reads it: "1.234,56" (a comma or a point before the cents).
+// Money as a clerk types and reads it: "1.234,56". The comma marks the cents and the points
+// group the thousands ("1.234" is one thousand two hundred and thirty-four, "10.005" ten thousand
+// and five); at most two decimals. Every money field, grid cell and filter reads it here.
 QString moneyText(const db::Decimal& d);
-db::Decimal parseMoney(const QString& text);  // throws db::Error on a text that is no amount
+// The same form with the value's own number of decimals ("7,5", "1.234,567"; none: "12").
+QString decimalText(const db::Decimal& d);
+// Why a typed amount is refused ("" when it is one): a misplaced point or comma, more than two
+// decimals, a character that is no digit. Nothing is ever rounded.
+QString moneyRefusal(const QString& text);
+db::Decimal parseMoney(const QString& text);  // throws db::Error (the refusal's text) on a text that is no amount
+
+// A time typed "hh:mm" (00:00 to 23:59; "7:05" is 07:05): why it is refused ("" when it is a
+// time), and its written form "07:05".
+QString timeRefusal(const QString& text);
+QString timeText(const QString& text);
 
 // The notice of a date field that holds an impossible or partial date.
 inline const QString kInvalidDate = QStringLiteral("Data inválida!");
@@ -68,6 +81,9 @@ public:
   QLineEdit* edit() const { return edit_; }
   QPushButton* button() const { return button_; }
   std::function<void(const db::Row&)> onChosen;
+  // Runs the opening of the picker (the arguments it is given may refuse it before it opens):
+  // false stops it. The screens run it as their rules, a refusal shown with the cursor in its field.
+  std::function<bool(const std::function<void()>&)> guard;
   // Opens the picker now (what the "..." button does). True when a row was chosen.
   bool pick();
 
@@ -91,5 +107,8 @@ public:
   bool eventFilter(QObject* o, QEvent* e) override;
   static void install(QWidget* window);
 };
+
+// Enter in this field presses `action` (the screen's search or "&Ok") instead of moving on.
+void enterRuns(QLineEdit* field, QAbstractButton* action);
 
 }  // namespace ui

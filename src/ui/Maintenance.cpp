@@ -266,6 +266,8 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
           lookupChosen(col, row);
           runFieldLeft(col);
         };
+        // The picker's arguments may refuse it before it opens: the cursor stays in the field.
+        lf->guard = [this, col](const std::function<void()>& open) { return passes(open, col); };
         line = lf->edit();
         w = lf;
       } else {
@@ -278,7 +280,8 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
         line->setValidator(new PasswordValidator(f.maxLength > 0 ? f.maxLength : 8, line));
       }
       if (f.kind == Kind::Money) {
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9.]{0,17}(,[0-9]{0,2})?"), line));
+        // Digits and separators only; where they stand is checked on saving, with the reason.
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9.,]{0,24}"), line));
         line->setAlignment(Qt::AlignRight);
       }
       if (f.upper) makeUpperCase(line);
@@ -506,9 +509,18 @@ db::Value MaintenanceScreen::fieldValue(const QString& column) const {
           return {};
         }
       }
+      case Kind::Time: {
+        const QString t = fieldText(col).trimmed();
+        return t.isEmpty() ? db::Value() : db::Value(timeText(t));
+      }
       default: {
         QString t = fieldText(col);
-        if ((f.mask != Mask::None && f.mask != Mask::Date) || !f.inputMask.isEmpty()) t = unmasked(t);
+        // A stored value shown as stored (it did not fit the mask) is saved as it stands.
+        auto* line = qobject_cast<QLineEdit*>(w);
+        if (!line && w) line = w->findChild<QLineEdit*>();
+        if (((f.mask != Mask::None && f.mask != Mask::Date) || !f.inputMask.isEmpty()) && line &&
+            !line->inputMask().isEmpty())
+          t = unmasked(t);
         t = t.trimmed();
         return t.isEmpty() ? db::Value() : db::Value(t);
       }
@@ -542,12 +554,68 @@ void MaintenanceScreen::setFieldValue(const QString& column, const db::Value& v)
       for (auto* b : buttons) b->setAutoExclusive(false);
       for (auto* b : buttons) b->setChecked(b->property("code").toString() == v.trimmed());
       for (auto* b : buttons) b->setAutoExclusive(true);
+    } else if ((f.mask != Mask::None && f.mask != Mask::Date) || !f.inputMask.isEmpty()) {
+      auto* line = qobject_cast<QLineEdit*>(w);
+      if (!line && w) line = w->findChild<QLineEdit*>();
+      if (line) showMasked(f, line, v.trimmed());
     } else setFieldText(col, v.trimmed());
   }
 }
 
+void MaintenanceScreen::showMasked(const MaintenanceField& f, QLineEdit* line, const QString& stored) {
+  if (f.mask != Mask::None) applyMask(line, f.mask);
+  else line->setInputMask(f.inputMask);
+  line->setText(stored);
+  if (stored.isEmpty() || unmasked(line->text()) == stored) return;
+  // "23108.048/24" in a "000000/0000-00" field: shown and kept as it is stored, never as digits
+  // forced into the mask.
+  line->setInputMask(QString());
+  line->setMaxLength(std::max(int(stored.size()), f.maxLength > 0 ? f.maxLength : 32767));
+  line->setText(stored);
+}
+
 void MaintenanceScreen::writeFields(const Record& r) {
   for (const MaintenanceField& f : spec_.fields) setFieldValue(f.column, r.value(f.column.toUpper()));
+  shownTexts_.clear();
+  for (const MaintenanceField& f : spec_.fields)
+    if (!f.hidden) shownTexts_.insert(f.column.toUpper(), fieldText(f.column));
+}
+
+bool MaintenanceScreen::touched(const MaintenanceField& f) const {
+  const QString col = f.column.toUpper();
+  return !shownTexts_.contains(col) || fieldText(col) != shownTexts_.value(col);
+}
+
+bool MaintenanceScreen::refuseInvalidTyped() {
+  const bool inserting = state_ == State::Insert;
+  auto label = [](const MaintenanceField& f) { return QString(f.label).remove('&').remove(':').trimmed(); };
+  auto refuse = [&](const MaintenanceField& f, const QString& text) {
+    showError(label(f).isEmpty() ? text : label(f) + ": " + text, this);
+    focusField(f.column);
+    return true;
+  };
+  for (const MaintenanceField& f : spec_.fields) {
+    if (f.hidden || (f.kind != Kind::Money && f.kind != Kind::Time) || (!inserting && !touched(f))) continue;
+    const QString t = fieldText(f.column).trimmed();
+    if (t.isEmpty()) continue;
+    const QString why = f.kind == Kind::Money ? moneyRefusal(t) : timeRefusal(t);
+    if (!why.isEmpty()) return refuse(f, why);
+  }
+  for (const MaintenanceField& f : spec_.fields) {
+    if (f.hidden || f.kind != Kind::Time || f.laterThan.isEmpty()) continue;
+    const MaintenanceField* start = nullptr;
+    for (const MaintenanceField& o : spec_.fields)
+      if (o.column.toUpper() == f.laterThan.toUpper()) start = &o;
+    if (!start || (!inserting && !touched(f) && !touched(*start))) continue;
+    const QString end = fieldValue(f.column).trimmed(), begin = fieldValue(start->column).trimmed();
+    if (!timeRefusal(end).isEmpty() || !timeRefusal(begin).isEmpty()) continue;
+    if (!end.isEmpty() && !begin.isEmpty() && end <= begin) {
+      showError(QStringLiteral("%1 (%2) deve ser posterior a %3 (%4)!").arg(label(f), end, label(*start), begin), this);
+      focusField(f.column);
+      return true;
+    }
+  }
+  return false;
 }
 
 void MaintenanceScreen::focusField(const QString& column) {
@@ -721,8 +789,16 @@ void MaintenanceScreen::writeChecked(db::Database& db, const Record& values) {
 bool MaintenanceScreen::gravar() {
   if (state_ == State::Browse) return false;
   const bool inserting = state_ == State::Insert;
-  if (refuseInvalidDates()) return false;
+  if (refuseInvalidDates() || refuseInvalidTyped()) return false;
   Record values = readFields();
+  // A field the clerk did not touch keeps its stored value exactly, even where the field cannot
+  // show it (a value outside a drop-down's options, a time of day in a date).
+  if (!inserting)
+    for (const MaintenanceField& f : spec_.fields) {
+      const QString col = f.column.toUpper();
+      if (f.hidden || !current_.contains(col) || touched(f)) continue;
+      if (values.value(col).trimmed() != current_.value(col).trimmed()) values.insert(col, current_.value(col));
+    }
   for (auto it = typedInGrid_.cbegin(); it != typedInGrid_.cend(); ++it) values.insert(it.key(), it.value());
   if (!passes([&] { prepare(values, inserting); })) return false;
   for (const MaintenanceField& f : spec_.fields) {

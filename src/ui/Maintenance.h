@@ -44,7 +44,8 @@ using Record = QMap<QString, db::Value>;  // upper-case column -> value
 struct MaintenanceField {
   // Password: shown as '*', letters and digits only; a shown stored-password mark can be erased
   // but not typed.
-  enum class Kind { Text, Integer, Date, Memo, Choice, Money, Radio, Password };
+  // Time: "hh:mm" (00:00 to 23:59), written with two digits per part.
+  enum class Kind { Text, Integer, Date, Memo, Choice, Money, Radio, Password, Time };
   QString column;
   QString label;
   int maxLength = 0;
@@ -67,6 +68,8 @@ struct MaintenanceField {
   // The "..." picker and the name beside the code read the main database, also on a screen over
   // the web one (reference tables live only in the main database).
   bool lookupOnMain = false;
+  // Time: the field must be later than this other time field (an end after its start).
+  QString laterThan;
 };
 
 // A refusal of a screen rule: the message, and the field that gets the cursor. A refusal with no
@@ -262,6 +265,12 @@ private:
   QWidget* buildField(const MaintenanceField& f, QWidget* parent);
   void buildPanel();
   bool refuseInvalidDates();
+  // A money or time field typed with what is no amount or time, or an end before its start:
+  // shown with the field's cursor; nothing is saved.
+  bool refuseInvalidTyped();
+  bool touched(const MaintenanceField& f) const;
+  // Shows a masked field's stored value; one that does not fit the mask is shown as stored.
+  void showMasked(const MaintenanceField& f, QLineEdit* line, const QString& stored);
   void runFieldLeft(const QString& column);
   // Runs one of the screen's rules: a refusal is shown and its field (or `focus`) gets the cursor,
   // any other error is reported. True when the rule let the step go on.
@@ -300,6 +309,7 @@ public:
 
 private:
   Record typedInGrid_;  // typed values a drop-down of the form could not show, saved as typed
+  QHash<QString, QString> shownTexts_;  // each field's text as the record was shown
 };
 
 // Registers a declaration-only maintenance screen under its class name.

@@ -1,5 +1,7 @@
 #include "ui/QueryModel.h"
 
+#include "ui/Fields.h"
+
 #include <QHash>
 #include <QHeaderView>
 #include <QStyle>
@@ -251,6 +253,8 @@ QString QueryModel::displayText(const db::Value& v) {
     }
     return padded.join(':');
   }
+  // Amounts and grades as the office reads them: "1.234,56".
+  if (auto d = std::get_if<db::Decimal>(&s)) return decimalText(*d);
   return v.text();
 }
 
@@ -261,6 +265,14 @@ QString QueryModel::cellText(int row, int column) const {
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
+  if (index.isValid() && role == Qt::TextAlignmentRole) {
+    // Amounts stand right-aligned, so that their commas line up.
+    const int c = store_->shown.empty() ? -1 : store_->shown[size_t(index.column())];
+    if (c < 0) return {};
+    const db::Value v = store_->columns[size_t(c)].value(size_t(index.row()));
+    if (std::holds_alternative<db::Decimal>(v.storage())) return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   return cellText(index.row(), index.column());
 }

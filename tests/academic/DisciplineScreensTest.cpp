@@ -284,7 +284,7 @@ TEST(DisciplineScreens, StructureRowsRefuseExtinctDisciplinesAndKeepTheirInactiv
   EXPECT_EQ(count(db, "select count(*) from log where log_tabela = 'Est_Disc' and log_tipo = 'A' "
                       "and log_obs = ' Situação da Disc. para I. Dt.Ini de  01/01/9999 para 01/03/2024. '"), 1);
   EXPECT_EQ(count(db, "select count(*) from atualiza where tabela = 'Est_Disc' and tipo = '2' "
-                      "and campo = 'Est_Sit;Est_dtfim'"), 1);
+                      "and campo = 'Est_Sit;Est_dtfim;'"), 1);
 
   // a structure screen opened without an area says so and does not open
   Messages texts;
@@ -315,7 +315,7 @@ TEST(DisciplineScreens, OnlyTheSystemAdministratorChangesASavedWorkload) {
     EXPECT_EQ(count(c.db(), "select count(*) from log where log_tipo = 'A' and log_tabela = 'Disciplina' "
                             "and log_obs = ' Disc de ÁLGEBRA para ÁLGEBRA LINEAR. '"), 1);
     EXPECT_EQ(count(c.db(), "select count(*) from atualiza where tipo = '2' and tabela = 'Disciplina' "
-                            "and campo = 'Disc_nome'"), 1);
+                            "and campo = 'Disc_nome;'"), 1);
   }
 }
 

@@ -1,5 +1,6 @@
 // Creating and upgrading the databases, and what the schema refuses.
 #include "data/Schema.h"
+#include "data/WriteBracket.h"
 #include "data/Version.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -212,4 +213,90 @@ TEST(Schema, AnAccountWithoutALevelCannotBeTakenForAnAdministrator) {
   } catch (const db::Error& e) {
     EXPECT_EQ(e.condition(), db::Condition::RequiredColumn);
   }
+}
+
+// Numbers of new rows never collide with rows that came in by another way: an installation whose
+// acts and productions were written with numbers of their own before the generators were moved,
+// and rows written with their own numbers after the upgrade.
+TEST(Schema, NewIdsGoPastRowsWrittenWithNumbersOfTheirOwn) {
+  TempDir dir;
+  db::ConnectionParams p;
+  p.database = dir.path("old.fdb");
+  db::Database db;
+  db.create(p);
+  data::upgrade(db, data::SchemaKind::Main, {}, 25);
+  db::Query(db, "insert into centro (cent_cod, cent_nome) values ('06', 'Centro')").exec();
+  db::Query(db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento')").exec();
+  db::Query(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+                "values ('06200001', 'Curso', '06', '0601', '2', '01', '000000000')").exec();
+  db::Query act(db, "insert into reconhecimento_curso (rec_id, rec_curso, rec_ano, rec_reconhecimento) "
+                    "values (:i, '06200001', 2010, 'Ato')");
+  for (int id : {1, 2, 7}) act.bind("i", id).exec();
+  db::Query(db, "insert into autor (at_cpf, at_docdisc) values ('11111111111', 'D')").exec();
+  db::Query(db, "insert into prodcient (pc_cod, pc_cpf, pc_titulo) values (12, '11111111111', 'Antiga')").exec();
+  const int year = 2026;
+  db::Query(db, "insert into log (log_ano, log_cod, log_tipo) values (:a, 5, 'I')").bind("a", year).exec();
+  db::Query(db, "insert into log_seq (ano, seq) values (:a, 5)").bind("a", year).exec();
+  db::Query(db, "insert into log (log_ano, log_cod, log_tipo) values (:a, 30, 'I')").bind("a", year).exec();
+  db::Query(db, "insert into atualiza_seq (ano, seq) values (:a, 2)").bind("a", year).exec();
+  db::Query(db, "insert into atualiza (ano, seq, tipo) values (:a, 9, '1')").bind("a", year).exec();
+
+  data::upgrade(db, data::SchemaKind::Main);
+  auto value = [&](const char* sql) { return db::Query(db, sql).scalar().toInt(); };
+  EXPECT_EQ(value("select gen_id(gen_reconhecimento_id, 0) from rdb$database"), 7);
+  EXPECT_EQ(value("select gen_id(gen_prodcient, 0) from rdb$database"), 12);
+  EXPECT_EQ(value("select seq from log_seq where ano = 2026"), 30);
+  EXPECT_EQ(value("select seq from atualiza_seq where ano = 2026"), 9);
+
+  // Rows written with their own numbers after the upgrade: each new number goes past them.
+  for (int id : {8, 9, 20}) act.bind("i", id).exec();
+  db::Query(db, "insert into log (log_ano, log_cod, log_tipo) values (:a, 50, 'I')").bind("a", year).exec();
+  db::Query(db, "insert into atualiza (ano, seq, tipo) values (:a, 40, '1')").bind("a", year).exec();
+  db::Query(db, "insert into reconhecimento_curso (rec_curso, rec_ano, rec_reconhecimento) "
+                "values ('06200001', 2012, 'Pelo gatilho')").exec();
+  EXPECT_EQ(value("select rec_id from reconhecimento_curso where rec_reconhecimento = 'Pelo gatilho'"), 21);
+  EXPECT_EQ(data::nextGeneratorId(db, "gen_reconhecimento_id", "reconhecimento_curso", "rec_id"), 22);
+  EXPECT_EQ(data::nextGeneratorId(db, "gen_reconhecimento_id", "reconhecimento_curso", "rec_id"), 23);
+  db::Query(db, "insert into prodcient (pc_cod, pc_cpf, pc_titulo) values (13, '11111111111', 'Importada')").exec();
+  EXPECT_EQ(data::nextGeneratorId(db, "gen_prodcient", "prodcient", "pc_cod"), 14);
+  EXPECT_EQ(value("select seq from nextlog(2026)"), 51);
+  EXPECT_EQ(value("select seq from nextatualiza(2026)"), 41);
+}
+
+// Every generator of the schema is moved past its table by AJUSTA_NUMERADORES: a generator added
+// later must be added to it (and here).
+TEST(Schema, EveryGeneratorIsMovedPastItsTable) {
+  ScratchDb s;
+  struct Case {
+    const char* generator;
+    const char* insert;
+    int highest;
+  };
+  db::Query(s.db, "insert into centro (cent_cod, cent_nome) values ('06', 'Centro')").exec();
+  db::Query(s.db, "insert into depto (dep_cent, dep_cod, dep_nome) values ('06', '0601', 'Departamento')").exec();
+  db::Query(s.db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+                  "values ('06200001', 'Curso', '06', '0601', '2', '01', '000000000')").exec();
+  db::Query(s.db, "insert into autor (at_cpf, at_docdisc) values ('11111111111', 'D')").exec();
+  const Case cases[] = {
+      {"GEN_RECONHECIMENTO_ID",
+       "insert into reconhecimento_curso (rec_id, rec_curso, rec_ano, rec_reconhecimento) values (40, '06200001', 2010, 'A')",
+       40},
+      {"GEN_PRODCIENT", "insert into prodcient (pc_cod, pc_cpf, pc_titulo) values (75, '11111111111', 'P')", 75},
+  };
+  QStringList known;
+  for (const Case& c : cases) {
+    known << c.generator;
+    db::Query(s.db, c.insert).exec();
+  }
+  QStringList generators;
+  for (const db::Row& r : db::Query(s.db, "select rdb$generator_name from rdb$generators "
+                                          "where coalesce(rdb$system_flag, 0) = 0 order by 1"))
+    generators << r[0].trimmed();
+  known.sort();
+  EXPECT_EQ(generators, known);
+  db::Query(s.db, "execute procedure ajusta_numeradores").exec();
+  for (const Case& c : cases)
+    EXPECT_EQ(db::Query(s.db, QString("select gen_id(%1, 0) from rdb$database").arg(c.generator)).scalar().toInt(),
+              c.highest)
+        << c.generator;
 }

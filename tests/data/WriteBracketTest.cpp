@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -92,10 +93,122 @@ TEST(WriteBracket, LogNumbersNeverRepeatNorWaitOnAnOpenSave) {
   db::Query q(s.db, "select log_chave, log_cod from log where log_ano = :a and log_chave is not null");
   q.bind("a", year);
   for (const db::Row& r : q) numbers.insert(r[0].trimmed(), r[1].toInt());
+  // Numbered as each save is written: the long save last.
   ASSERT_EQ(numbers.size(), 3);
-  EXPECT_EQ(numbers["1"], 42);
-  EXPECT_EQ(numbers["2"], 43);
-  EXPECT_EQ(numbers["4"], 45);  // 44 went with the rolled-back save
+  EXPECT_EQ(numbers["2"], 42);
+  EXPECT_EQ(numbers["4"], 44);  // 43 went with the rolled-back save
+  EXPECT_EQ(numbers["1"], 45);
+}
+
+// A run numbers its change-log and queue rows in one step each, not one committed counter
+// transaction per row: the rows keep the order they were written in, consecutive numbers, and
+// a run that rolls back leaves its numbers unused.
+TEST(WriteBracket, ARunTakesItsNumbersInOneStep) {
+  testing_support::ScratchDb s;
+  const Session session = clerk();
+  const int year = DataServidor(s.db).date().year();
+  auto nextTransaction = [&] {
+    return db::Query(s.db, "select mon$next_transaction from mon$database").scalar().toInt64();
+  };
+  const int rows = 300;
+  {
+    WriteBracket failed(s.db, session);
+    for (int i = 0; i < 3; ++i) {
+      failed.log('I', "Hist", "desfeito", QString::number(i));
+      failed.enqueue({"1", 2, "54", "uf", {"uf_sigla"}, "S", {QString::number(i)}});
+    }
+  }  // rolled back: its three numbers of each kind are gone
+  const qint64 before = nextTransaction();
+  {
+    WriteBracket run(s.db, session);
+    for (int i = 0; i < rows; ++i) {
+      run.log('I', "Hist", "Matrícula por Curso", QString::number(i));
+      run.enqueue({"1", 2, "54", "uf", {"uf_sigla"}, "S", {QString::number(i)}});
+    }
+    run.commit();
+  }
+  EXPECT_LT(nextTransaction() - before, 20);
+  QList<int> logOrder, queueOrder;
+  db::Query logs(s.db, "select log_chave, log_cod from log where log_ano = :a order by log_cod");
+  logs.bind("a", year);
+  for (const db::Row& r : logs) {
+    logOrder << r[0].trimmed().toInt();
+    EXPECT_EQ(r[1].toInt(), 4 + r[0].trimmed().toInt());
+  }
+  db::Query queue(s.db, "select valorchave, seq from atualiza where ano = 2026 order by seq");
+  for (const db::Row& r : queue) {
+    queueOrder << r[0].trimmed().toInt();
+    EXPECT_EQ(r[1].toInt(), 4 + r[0].trimmed().toInt());
+  }
+  EXPECT_EQ(logOrder.size(), rows);
+  EXPECT_EQ(queueOrder.size(), rows);
+  EXPECT_TRUE(std::is_sorted(logOrder.begin(), logOrder.end()));
+  EXPECT_TRUE(std::is_sorted(queueOrder.begin(), queueOrder.end()));
+}
+
+// The queue rows as the campus installations read them.
+TEST(WriteBracket, QueueRowsAreWrittenAsTheCampusesReadThem) {
+  struct Case {
+    const char* what;
+    QueueEntry entry;
+    QueueTexts expected;
+  };
+  const Case cases[] = {
+      {"a change: each list of columns and values ends with \";\"",
+       {"2", 2, "54", "Curso", {"Cur_cod"}, "S", {"54200001"}, {"Cur_nome", "Cur_ativo"}, "SS", {"Química", "S"}},
+       {"Cur_cod", "S", "54200001", "Cur_nome;Cur_ativo;", "SS", "Química;S;"}},
+      {"an insert has no columns",
+       {"1", 2, "54", "Curso_areac", {"Cra_curso", "cra_areac"}, "SS", {"54200001", "01"}},
+       {"Cra_curso;cra_areac", "SS", "54200001;01", "", "", ""}},
+      {"a key list keeps the blanks it is written with",
+       {"2", 2, "54", "DespPrev", {"Dp_curso", "Dp_anoturma", "Dp_semturma", "Dp_seq"}, "SIII",
+        {"54100001", "2024", "1", "3"}, {"DP_VALOR"}, "I", {"10,50"}},
+       {"Dp_curso; Dp_anoturma; Dp_semturma; Dp_seq", "SIII", "54100001;2024;1;3", "DP_VALOR;", "I", "10,50;"}},
+      {"an enrolment by the student's intake class",
+       {"2", 2, "54", "Hist", {"hst_rga", "hst_disc", "hst_anocur", "hst_semcur"}, "SSII",
+        {"2024154200001001", "54200001001", "2024", "1"}, {"hst_disc"}, "S", {"54200001002"}},
+       {"hst_rga;hst_disc;hst_anocur;hst_semcur", "SSII", "2024154200001001;54200001001;2024;1", "hst_disc;", "S",
+        "54200001002;"}},
+      {"a value holding the separator keeps its escape, then the list's end",
+       {"2", 2, "54", "Curso", {"Cur_cod"}, "S", {"54200001"}, {"Cur_end"}, "S", {"Rua A; 5"}},
+       {"Cur_cod", "S", "54200001", "Cur_end;", "S", "Rua A\\; 5;"}},
+  };
+  for (const Case& c : cases) {
+    const QueueTexts t = campusQueueTexts(c.entry);
+    EXPECT_EQ(t.chave, c.expected.chave) << c.what;
+    EXPECT_EQ(t.tipoChave, c.expected.tipoChave) << c.what;
+    EXPECT_EQ(t.valorChave, c.expected.valorChave) << c.what;
+    EXPECT_EQ(t.campo, c.expected.campo) << c.what;
+    EXPECT_EQ(t.tipoCampo, c.expected.tipoCampo) << c.what;
+    EXPECT_EQ(t.valorCampo, c.expected.valorCampo) << c.what;
+  }
+  // Another key for an enrolment would reach the campuses as a row they cannot find.
+  const QueueEntry byTerm{"2", 2, "54", "Hist", {"hst_rga", "hst_disc", "hst_ano", "hst_sem"}, "SSII",
+                          {"2024154200001001", "54200001001", "2025", "1"}};
+  EXPECT_THROW(campusQueueTexts(byTerm), std::logic_error);
+
+  // What is stored is what the campuses read; a refused row fails the save.
+  testing_support::ScratchDb s;
+  const Session session = clerk();
+  {
+    WriteBracket w(s.db, session);
+    w.enqueue(cases[2].entry);
+    w.commit();
+  }
+  auto row = db::Query(s.db, "select chave, valorchave, campo, tipocampo, valorcampo from atualiza").first();
+  ASSERT_TRUE(row);
+  EXPECT_EQ((*row)[0].text(), "Dp_curso; Dp_anoturma; Dp_semturma; Dp_seq");
+  EXPECT_EQ((*row)[1].text(), "54100001;2024;1;3");
+  EXPECT_EQ((*row)[2].text(), "DP_VALOR;");
+  EXPECT_EQ((*row)[3].text(), "I");
+  EXPECT_EQ((*row)[4].text(), "10,50;");
+  WriteBracket w(s.db, session);
+  try {
+    w.enqueue(byTerm);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "houve problema para atualização da Base de Dados !");
+  }
 }
 
 TEST(WriteBracket, QueueValuesKeepTheirColumnsWhenTheyHoldTheSeparator) {

@@ -80,7 +80,7 @@ TEST(LineScreens, LinesAreSavedAndAClosedPeriodKeepsThem) {
     EXPECT_EQ(db::Query(c.db(), "select log_obs from log where log_tabela = 'DespPrev' and log_tipo = 'A'").scalar().trimmed(),
               "Especif de CANETAS para CANETAS; LAPIS.");
     EXPECT_EQ(db::Query(c.db(), "select valorcampo from atualiza where tabela = 'DespPrev' and tipo = '2'").scalar().trimmed(),
-              "CANETAS, LAPIS");
+              "CANETAS, LAPIS;");
   }
   {  // a professor fee: the professor must exist
     LineScreen s(LineScreen::Kind::Fee, classContext(c, "D"));

@@ -131,7 +131,7 @@ TEST(EnrolmentGeneration, RefusedPairsAreSkippedAndTheRestEnrolled) {
                 " - 2020 - 1 | I/Hist/Matrícula por Curso/" + b + " - " + Course::disc(2) + " - 2020 - 1");
   EXPECT_EQ(c.text(kQueueSql),
             "1:Hist:" + a + ";" + Course::disc(1) + ";2020;1:: | 1:ocorrenc:" + a + ";2:: | 2:academic:" + a +
-                ":acd_ocor;acd_tipocor;acd_seqocor:CRD;MAT;2 | 1:Hist:" + a + ";" + Course::disc(2) + ";2020;1:: | 1:Hist:" +
+                ":acd_ocor;acd_tipocor;acd_seqocor;:CRD;MAT;2; | 1:Hist:" + a + ";" + Course::disc(2) + ";2020;1:: | 1:Hist:" +
                 b + ";" + Course::disc(1) + ";2020;1:: | 1:Hist:" + b + ";" + Course::disc(2) + ";2020;1::");
 
   // The same run again adds nothing and reports each enrolled pair.
@@ -215,7 +215,7 @@ TEST(EnrolmentRemoval, TheLastEnrolmentOfTheTermTakesTheOccurrence) {
                 " - " + Course::disc(2) + " - 2021 - 1 | E/Ocorrenc/MAT - CRD/" + a + " - 2");
   EXPECT_EQ(c.text(kQueueSql), "3:Hist:" + a + ";" + Course::disc(1) + ";2020;1:: | 3:Hist:" + a + ";" +
                                    Course::disc(2) + ";2020;1:: | 3:ocorrenc:" + a + ";2:: | 2:academic:" + a +
-                                   ":acd_ocor;acd_tipocor;acd_seqocor:ISE;ING;1");
+                                   ":acd_ocor;acd_tipocor;acd_seqocor;:ISE;ING;1;");
 }
 
 TEST(EnrolmentRemoval, RemoveAllStopsAtTheFirstGradedRowAndRemovesNothing) {
@@ -294,7 +294,7 @@ TEST(EnrolmentThesis, AppendsTheOccurrenceOnceWithItsQueueRows) {
   EXPECT_EQ(c.text("select log_tipo, log_tabela, log_obs, log_chave from log"),
             "I/Ocorrenc/Matriculou no trabalho!/" + a + " - 3");
   EXPECT_EQ(c.text(kQueueSql), "1:ocorrenc:" + a + ";3:: | 2:academic:" + a +
-                                   ":acd_ocor;acd_tipocor;acd_seqocor:ELD;MAT;3");
+                                   ":acd_ocor;acd_tipocor;acd_seqocor;:ELD;MAT;3;");
   EXPECT_EQ(enrolThesisPreparation(c.db(), c.session, t), 0);
 }
 

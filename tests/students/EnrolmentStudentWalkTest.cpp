@@ -147,7 +147,7 @@ TEST(EnrolmentStudentWalk, AClerkEnrolsChangesAndRemovesOneStudentsDisciplines) 
   EXPECT_EQ(c.text("select log_tipo, log_obs from log where log_tabela = 'Hist' order by log_cod"),
             "I/Matrícula por Aluno | I/Matrícula por Aluno | A/Obs de  para TURMA DA MANHA. Turma de B para A.");
   EXPECT_EQ(c.text("select campo, cast(valorcampo as varchar(100)) from atualiza where tipo = '2' and tabela = 'Hist'"),
-            "hst_obs;hst_turma/TURMA DA MANHA;A");
+            "hst_obs;hst_turma;/TURMA DA MANHA;A;");
 
   // Removing both: the term's occurrence leaves with the last.
   selectGridRow(s, Course::disc(2));

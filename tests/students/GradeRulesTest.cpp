@@ -251,7 +251,7 @@ TEST(GradeRules, ReplicatedCourseQueuesTheChangedColumns) {
   const QString key = QStringList{row.value("HST_RGA").trimmed(), row.value("HST_DISC").trimmed(),
                                    row.value("HST_ANOCUR").trimmed(), row.value("HST_SEMCUR").trimmed()}.join(";");
   EXPECT_EQ(queueRows(db, "Hist", q0),
-            QStringList({"2|hst_rga;hst_disc;hst_anocur;hst_semcur|" + key + "|hst_conceito;hst_faltas;hst_tiposit|SIS|A;3;APR"}));
+            QStringList({"2|hst_rga;hst_disc;hst_anocur;hst_semcur|" + key + "|hst_conceito;hst_faltas;hst_tiposit;|SIS|A;3;APR;"}));
   EXPECT_EQ(one(db, "select centro from atualiza where tabela = 'Hist' and seq > :s", {{"s", q0}}), "54");
 }
 

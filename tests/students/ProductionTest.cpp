@@ -189,7 +189,7 @@ TEST(ProductionRules, WritesLogAndQueueByCentre) {
   EXPECT_EQ(t.queue("PRODCIENT"), (QStringList{"1/1/", "1/2/55", "2/1/"}));
   db::Query last(t.db(), "select campo, tipocampo from atualiza where tabela = 'PRODCIENT' and tipo = '2'");
   const db::Row change = *last.first();
-  EXPECT_EQ(change[0].trimmed(), "PC_TIPO;PC_LOCAL");
+  EXPECT_EQ(change[0].trimmed(), "PC_TIPO;PC_LOCAL;");
   EXPECT_EQ(change[1].trimmed(), "SS");
   db::Query log(t.db(), "select log_obs, log_chave from log where log_tabela = 'PRODCIENT' and log_tipo = 'A' "
                         "and log_chave starting with :c");

@@ -28,9 +28,10 @@ ui::BatchSpec statesSpec(Seen* seen) {
   s.screenClass = "TFrmTesteLote";
   s.caption = "Lote";
   using F = ui::BatchField;
-  s.fields = {F{.key = "nome", .label = "Nome", .maxLength = 40, .upper = true},
+  s.fields = {F{.key = "nome", .label = "Nome", .maxLength = 40, .upper = true, .enterAction = "&Consultar"},
               F{.key = "prep", .label = "Preposição", .maxLength = 2},
-              F{.key = "desde", .label = "Desde", .kind = F::Kind::Date, .sameRow = true}};
+              F{.key = "desde", .label = "Desde", .kind = F::Kind::Date, .sameRow = true},
+              F{.key = "valor", .label = "Valor", .maxLength = 15, .kind = F::Kind::Money}};
   s.choices = {ui::BatchChoice{.key = "quais", .label = "Tipo de Operação", .options = {"Todos", "Somente selecionados"}, .initial = 1}};
   s.grids = {ui::BatchGrid{.key = "ufs",
                            .select = "select uf_sigla, uf_nome from uf where uf_sigla <> '00'",
@@ -201,4 +202,48 @@ TEST(BatchShape, ChooserArgumentsBindTheGridAndTheMenuCaptionIsTakenWhenAsked) {
     EXPECT_EQ(screen.grid("uf")->model()->index(0, 2).data().toString(), "-1.234,50");
   }
   EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
+}
+
+// Enter in a name filter that names the search runs it (no click); Enter elsewhere moves on.
+TEST(BatchShape, EnterInTheNameFilterSearches) {
+  StatesScreen s;
+  const int all = s.grid("ufs")->model()->rowCount();
+  QLineEdit* nome = s.screen->fieldEdit("nome");
+  nome->setFocus();
+  QTest::keyClicks(nome, "MATO GROSSO");
+  QTest::keyClick(nome, Qt::Key_Return);
+  const int n = s.grid("ufs")->model()->rowCount();
+  EXPECT_GE(n, 2);
+  EXPECT_LT(n, all);
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(s.cell("ufs", i, 2).contains("MATO GROSSO"));
+  QLineEdit* prep = s.screen->fieldEdit("prep");
+  prep->setFocus();
+  QTest::keyClick(prep, Qt::Key_Return);
+  EXPECT_NE(QApplication::focusWidget(), prep);
+  EXPECT_TRUE(s.answers.texts.isEmpty()) << s.answers.all();
+}
+
+// A money field gives the amount typed the Brazilian way; what is none is refused with the reason
+// and the field named, never rounded.
+TEST(BatchShape, MoneyFieldGivesTheAmountOrItsRefusal) {
+  StatesScreen s;
+  const struct {
+    const char* typed;
+    const char* value;  // null: refused
+  } cases[] = {{"1.234", "1234.00"}, {"10.005", "10005.00"}, {"1.234.567", "1234567.00"}, {"0,5", "0.50"},
+               {"1.23", nullptr},    {"12.34.5", nullptr},   {"1,005", nullptr}};
+  for (const auto& k : cases) {
+    s.screen->setValue("valor", k.typed);
+    if (!k.value) {
+      try {
+        s.screen->fieldValue("valor");
+        ADD_FAILURE() << k.typed << " was taken";
+      } catch (const ui::Refusal& r) {
+        EXPECT_TRUE(r.text.startsWith("Valor: Valor inválido: \"" + QString(k.typed) + "\"")) << r.text.toStdString();
+        EXPECT_EQ(r.column, "valor");
+      }
+      continue;
+    }
+    EXPECT_EQ(s.screen->fieldValue("valor").decimal().toString(), k.value) << k.typed;
+  }
 }

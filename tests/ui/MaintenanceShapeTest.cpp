@@ -217,19 +217,146 @@ TEST(MaintenanceShape, ChangeOverAnotherWorkstationsChangeIsRefused) {
   EXPECT_EQ(c.stored("cnt_versao", "01"), "SEGUNDO");
 }
 
-// Money as the clerk types and reads it, back to the same amount.
+// Money as the clerk types and reads it, back to the same amount: the points group thousands and
+// the comma marks the cents; a misplaced separator or a third decimal is refused with the reason,
+// never rounded.
 TEST(MaintenanceShape, MoneyTextsInBothDirections) {
   const struct {
     const char* typed;
     const char* shown;
   } cases[] = {{"1234,5", "1.234,50"}, {"1.234.567,89", "1.234.567,89"}, {"0,05", "0,05"},
-               {"-12,3", "-12,30"},   {"1234.56", "1.234,56"},         {"999", "999,00"}};
+               {"-12,3", "-12,30"},   {"1.234", "1.234,00"},           {"10.005", "10.005,00"},
+               {"1.234.567", "1.234.567,00"}, {"999", "999,00"},       {" 12, ", "12,00"},
+               {",5", "0,50"}};
   for (const auto& k : cases) {
+    EXPECT_EQ(ui::moneyRefusal(k.typed), "") << k.typed;
     const db::Decimal d = ui::parseMoney(k.typed);
     EXPECT_EQ(ui::moneyText(d), k.shown) << k.typed;
     EXPECT_EQ(ui::parseMoney(ui::moneyText(d)), d) << k.typed;
   }
-  EXPECT_THROW(ui::parseMoney("12a"), db::Error);
+  const struct {
+    const char* typed;
+    const char* why;
+  } refused[] = {{"1.23", "fora do lugar"},     {"12.34.5", "fora do lugar"}, {"1234.56", "fora do lugar"},
+                 {".123", "fora do lugar"},     {"1.2345", "fora do lugar"},  {"12,345", "mais de duas casas"},
+                 {"1,234.5", "depois da vírgula"}, {"1,2,3", "mais de uma vírgula"}, {"12a", "1.234,56"},
+                 {"-", "1.234,56"},             {",", "1.234,56"},            {"1 234", "1.234,56"}};
+  for (const auto& k : refused) {
+    const QString why = ui::moneyRefusal(k.typed);
+    EXPECT_TRUE(why.contains(QString::fromUtf8(k.why))) << k.typed << ": " << why.toStdString();
+    EXPECT_TRUE(why.contains(QString::fromUtf8(k.typed).trimmed())) << why.toStdString();
+    EXPECT_THROW(ui::parseMoney(k.typed), db::Error) << k.typed;
+  }
+  // Any number of decimals shows in the same form (grades, rates).
+  EXPECT_EQ(ui::decimalText(db::Decimal(75, 1)), "7,5");
+  EXPECT_EQ(ui::decimalText(db::Decimal(-1234567, 3)), "-1.234,567");
+  EXPECT_EQ(ui::decimalText(db::Decimal(1234, 0)), "1.234");
+}
+
+// Times are "hh:mm" from 00:00 to 23:59, written with two digits per part.
+TEST(MaintenanceShape, TimeTexts) {
+  const struct {
+    const char* typed;
+    const char* written;  // null: refused
+  } cases[] = {{"14:00", "14:00"}, {"7:05", "07:05"}, {"00:00", "00:00"}, {"23:59", "23:59"}, {"", ""},
+               {"25:99", nullptr}, {"24:00", nullptr}, {"12:60", nullptr}, {"1400", nullptr}, {"14:0", nullptr},
+               {"14h00", nullptr}, {"-1:30", nullptr}, {"123:00", nullptr}};
+  for (const auto& k : cases) {
+    const QString why = ui::timeRefusal(k.typed);
+    if (!k.written) {
+      EXPECT_TRUE(why.startsWith("Hora inválida") && why.contains(k.typed)) << k.typed << ": " << why.toStdString();
+      continue;
+    }
+    EXPECT_EQ(why, "") << k.typed;
+    EXPECT_EQ(ui::timeText(k.typed), k.written) << k.typed;
+  }
+}
+
+// A declared screen over a small table of its own: a money field and two times, the end later
+// than the start, typed as a clerk does. What is no amount or no time is refused with its reason
+// and the cursor in the field; nothing is saved until it is mended.
+TEST(MaintenanceShape, MoneyAndTimesTypedAreRefusedWithTheirReason) {
+  ClientOnScratch c;
+  ModalHandler modal;
+  db::Query(c.db(), "create table aula_teste (cod char(2) not null primary key, ini varchar(5), fim varchar(5), "
+                    "valor numeric(15, 2))").exec();
+  using F = ui::MaintenanceField;
+  ui::MaintenanceSpec m;
+  m.screenClass = "TFrmTesteAula";
+  m.caption = "Aula";
+  m.table = "AULA_TESTE";
+  m.keyColumns = {"COD"};
+  m.fields = {F{.column = "COD", .label = "Código", .maxLength = 2},
+              F{.column = "INI", .label = "Hora Inicial", .maxLength = 5, .kind = F::Kind::Time},
+              F{.column = "FIM", .label = "Hora Final", .maxLength = 5, .kind = F::Kind::Time, .laterThan = "INI"},
+              F{.column = "VALOR", .label = "Valor", .maxLength = 15, .kind = F::Kind::Money}};
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  ui::MaintenanceScreen s(m, ctx);
+  s.show();
+  QApplication::setActiveWindow(&s);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  auto line = [&](const char* col) {
+    QWidget* w = s.fieldWidget(col);
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return e ? e : w->findChild<QLineEdit*>();
+  };
+  auto typeIn = [&](const char* col, const char* text) {
+    QLineEdit* e = line(col);
+    e->setFocus();
+    e->clear();
+    QTest::keyClicks(e, text);
+  };
+  const struct {
+    const char* ini;
+    const char* fim;
+    const char* valor;
+    const char* field;    // the refused field (null: saved)
+    const char* message;  // the start of its message
+  } cases[] = {
+      {"25:99", "", "", "INI", "Hora Inicial: Hora inválida: \"25:99\""},
+      {"1400", "", "", "INI", "Hora Inicial: Hora inválida: \"1400\""},
+      {"14:00", "13:30", "", "FIM", "Hora Final (13:30) deve ser posterior a Hora Inicial (14:00)!"},
+      {"14:00", "14:00", "", "FIM", "Hora Final (14:00) deve ser posterior"},
+      {"14:00", "16:00", "1.23", "VALOR", "Valor: Valor inválido: \"1.23\""},
+      {"14:00", "16:00", "12,345", "VALOR", "Valor: Valor inválido: \"12,345\". O valor tem mais de duas casas"},
+      {"8:00", "9:30", "10.005", nullptr, nullptr},
+  };
+  s.novo();
+  s.setFieldText("COD", "01");
+  for (const auto& k : cases) {
+    typeIn("INI", k.ini);
+    typeIn("FIM", k.fim);
+    typeIn("VALOR", k.valor);
+    modal.texts.clear();
+    if (k.field) modal.answer();
+    s.button("&Gravar")->click();
+    if (!k.field) break;
+    ASSERT_FALSE(modal.texts.isEmpty()) << k.ini << " " << k.fim << " " << k.valor;
+    EXPECT_TRUE(modal.texts.last().startsWith(QString::fromUtf8(k.message))) << modal.texts.last().toStdString();
+    EXPECT_EQ(s.state(), State::Insert);
+    EXPECT_EQ(s.focusWidget(), line(k.field)) << k.field;
+    EXPECT_EQ(db::Query(c.db(), "select count(*) from aula_teste").scalar().toInt(), 0);
+  }
+  ASSERT_EQ(s.state(), State::Browse) << modal.texts.join(" | ").toStdString();
+  auto row = db::Query(c.db(), "select ini, fim, valor from aula_teste where cod = '01'").first();
+  ASSERT_TRUE(row);
+  EXPECT_EQ((*row)[0].trimmed(), "08:00");
+  EXPECT_EQ((*row)[1].trimmed(), "09:30");
+  EXPECT_EQ((*row)[2].decimal().toString(), "10005.00");
+  EXPECT_EQ(s.fieldText("VALOR"), "10.005,00");
+}
+
+// Tab from a code goes to the next field, past the code's "...": what is typed next lands there.
+TEST(MaintenanceShape, TabFromACodeSkipsItsDotsButton) {
+  ControlScreen c;
+  c.screen->button("&Novo")->click();
+  c.edit("CNT_BLOQSISTEMA")->setFocus();
+  QTest::keyClicks(c.edit("CNT_BLOQSISTEMA"), "S");
+  c.key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), c.edit("CNT_DTDOCENTE"));
+  c.key(Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), c.edit("CNT_BLOQSISTEMA"));
+  EXPECT_EQ(c.edit("CNT_BLOQSISTEMA")->text(), "S");
 }
 
 // A masked code (a CPF) shows its name by its digits, whatever separators the mask adds.

@@ -109,7 +109,8 @@ TEST_F(QueryModelTest, KeepOnlyHoldsTheGridAndTheNamedColumns) {
   EXPECT_TRUE(model.atEnd());
 }
 
-// What the grid shows: dates without their midnight, times with two-digit parts.
+// What the grid shows: dates without their midnight, times with two-digit parts, amounts in the
+// office's form.
 TEST(QueryModelDisplay, ValuesShowAsTheOfficeReadsThem) {
   struct Case {
     db::Value value;
@@ -125,7 +126,12 @@ TEST(QueryModelDisplay, ValuesShowAsTheOfficeReadsThem) {
       {QString("A:B:C"), "A:B:C"},
       {QString("1:2:99"), "1:2:99"},
       {QString("MESTRADO: 2 : X"), "MESTRADO: 2 : X"},
-      {db::Decimal(1250, 2), "12.50"},
+      {db::Decimal(1250, 2), "12,50"},
+      {db::Decimal(36000, 2), "360,00"},
+      {db::Decimal(123456, 2), "1.234,56"},
+      {db::Decimal(-123456789, 2), "-1.234.567,89"},
+      {db::Decimal(-5, 2), "-0,05"},
+      {db::Decimal(75, 1), "7,5"},
       {db::Value(), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(QueryModel::displayText(c.value), c.shown) << c.shown.toStdString();

@@ -1,5 +1,6 @@
 #include "academic/offers/RecognitionScreen.h"
 
+#include "data/WriteBracket.h"
 #include "db/Query.h"
 #include "ui/Dialogs.h"
 
@@ -145,9 +146,10 @@ void RecognitionScreen::onStateChanged(State s) {
   button("C&onsultar")->setEnabled(false);
 }
 
-// The act's number comes from the generator, taken in the save's own transaction.
+// The act's number comes from the generator, taken in the save's own transaction, past every act
+// already stored.
 void RecognitionScreen::insertRecord(db::Database& db, ui::Record& values) {
-  values["REC_ID"] = db::Query(db, "select next value for gen_reconhecimento_id from rdb$database").scalar().toInt();
+  values["REC_ID"] = data::nextGeneratorId(db, "gen_reconhecimento_id", "reconhecimento_curso", "rec_id");
   ui::MaintenanceScreen::insertRecord(db, values);
 }
 

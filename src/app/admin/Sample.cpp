@@ -862,6 +862,8 @@ QString Builder::run(const QString& password) {
     if (!summary.isEmpty()) say(summary);
   }
   say(sample::writeProductionExtras(db_));
+  // Whatever numbers the parts wrote, the generators and counters go on after them.
+  db::Query(db_, "execute procedure ajusta_numeradores").exec();
   db::Query(db_, "insert into zepo_amostra (amo_escala) values (:e)").bind("e", QString::number(scale_)).exec();
   all.commit();
   // Enrolments and works as the whole sample left them (each subsystem's part may add some).

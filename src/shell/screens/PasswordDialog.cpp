@@ -51,6 +51,7 @@ PasswordDialog::PasswordDialog(data::Connections& connections, const data::Sessi
   connect(ok_, &QPushButton::clicked, this, &PasswordDialog::save);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ui::EnterMovesFocus::install(this);
+  ui::enterRuns(confirmation_, ok_);  // Enter after the confirmation changes the password
   current_->setFocus();
 }
 

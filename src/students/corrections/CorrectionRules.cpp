@@ -214,8 +214,8 @@ int swapDiscipline(db::Database& db, const data::Session& s, const DisciplineSwa
       w.exec("update hist set hst_disc = :nova where hst_rga = :rga and hst_disc = :disc "
              "and hst_ano = :ano and hst_sem = :sem",
              {{"nova", d.nova}, {"rga", rga}, {"disc", d.antiga}, {"ano", ano}, {"sem", sem}});
-    if (auto e = courseQueueEntry("2", d.curso, "Hist", {"hst_rga", "hst_disc", "hst_ano", "hst_sem"}, "SSII",
-                                  {rga, d.antiga, d.ano, d.sem})) {
+    if (auto e = courseQueueEntry("2", d.curso, "Hist", {"hst_rga", "hst_disc", "hst_anocur", "hst_semcur"}, "SSII",
+                                  {rga, d.antiga, QString::number(turAno), QString::number(turSem)})) {
       e->columns = {"hst_disc"};
       e->columnTypes = "S";
       e->values = {d.nova};
@@ -317,8 +317,8 @@ int changeTerm(db::Database& db, const data::Session& s, const TermChange& t, co
       w.exec("update hist set hst_ano = :novoano, hst_sem = :novosem where hst_rga = :rga and hst_disc = :disc "
              "and hst_ano = :ano and hst_sem = :sem",
              {{"novoano", novoAno}, {"novosem", novoSem}, {"rga", rga}, {"disc", disc}, {"ano", ano}, {"sem", sem}});
-      if (auto e = courseQueueEntry("2", t.curso, "Hist", {"hst_rga", "hst_disc", "hst_ano", "hst_sem"}, "SSII",
-                                    {rga, disc, t.ano, t.sem})) {
+      if (auto e = courseQueueEntry("2", t.curso, "Hist", {"hst_rga", "hst_disc", "hst_anocur", "hst_semcur"}, "SSII",
+                                    {rga, disc, QString::number(turAno), QString::number(turSem)})) {
         e->columns = {"hst_ano", "hst_sem"};
         e->columnTypes = "II";
         e->values = {t.novoAno, t.novoSem};

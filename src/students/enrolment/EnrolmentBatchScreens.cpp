@@ -114,14 +114,16 @@ ui::BatchSpec courseEnrolmentSpec() {
         .group = "Alunos", .page = kEnrolPage},
       F{.key = "turma", .label = "Sub-Turma", .maxLength = 1, .kind = K::Integer, .sameRow = true, .group = "Alunos",
         .page = kEnrolPage},
-      F{.key = "nome", .label = "Nome", .maxLength = 40, .upper = true, .group = "Alunos", .page = kEnrolPage},
+      F{.key = "nome", .label = "Nome", .maxLength = 40, .upper = true, .group = "Alunos", .page = kEnrolPage,
+        .enterAction = "&1 Consultar"},
       // The offer filters.
       F{.key = "disc", .label = "Disciplina", .maxLength = 40, .upper = true, .group = "Disciplinas",
         .page = kEnrolPage},
       F{.key = "turmaOferta", .label = "Turma", .maxLength = 3, .upper = true, .sameRow = true,
         .group = "Disciplinas", .page = kEnrolPage},
       // The filters of the enrolled list.
-      F{.key = "nome2", .label = "Nome do Aluno", .maxLength = 40, .upper = true, .page = kListPage},
+      F{.key = "nome2", .label = "Nome do Aluno", .maxLength = 40, .upper = true, .page = kListPage,
+        .enterAction = "&Consultar"},
       F{.key = "disc2", .label = "Disciplina", .maxLength = 40, .upper = true, .page = kListPage},
       F{.key = "turma2", .label = "Sub-Turma", .maxLength = 1, .kind = K::Integer, .page = kListPage},
       F{.key = "anoing", .label = "Ingresso", .maxLength = 4, .kind = K::Integer, .sameRow = true, .page = kListPage},

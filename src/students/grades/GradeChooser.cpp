@@ -35,7 +35,8 @@ ui::BatchSpec chooserDeclaration(const QString& mode) {
   s.caption = "Lançamento de Notas";
   if (mode == kStudentMode) {
     s.fields = {BF{.key = "rga", .label = "RGA", .maxLength = 16, .mask = ui::Mask::Rga, .lookupScreen = "TFrmConAcd",
-                   .lookupColumn = "ACD_RGA", .lookupName = "select acd_nome from academic where acd_rga = :v"}};
+                   .lookupColumn = "ACD_RGA", .lookupName = "select acd_nome from academic where acd_rga = :v",
+                   .enterAction = "&OK"}};
   } else {
     s.fields = {
         BF{.key = "curso", .label = "Curso", .maxLength = 8, .upper = true, .lookupScreen = "TFrmConCur",

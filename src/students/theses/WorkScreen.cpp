@@ -82,7 +82,7 @@ ui::MaintenanceSpec WorkScreen::declaration(db::Database& db) {
       F{.column = "TRAB_TIPO", .label = "Tipo", .kind = Kind::Choice, .options = workTypes(db), .sameRow = true,
         .group = kWork},
       F{.column = "TRAB_DTDEFESA", .label = "Data de Defesa", .kind = Kind::Date, .group = kWork},
-      F{.column = "TRAB_HORA", .label = "Hora", .maxLength = 5, .sameRow = true, .group = kWork},
+      F{.column = "TRAB_HORA", .label = "Hora", .maxLength = 5, .kind = Kind::Time, .sameRow = true, .group = kWork},
       F{.column = "TRAB_LOCAL", .label = "Local", .maxLength = 80, .group = kWork},
       F{.column = "TRAB_AREA", .label = "Área de Pesquisa(CNPQ)", .maxLength = 9, .lookupScreen = "TFrmConArea",
         .lookupColumn = "AREA_COD", .lookupName = "select area_desc from area where area_cod = :v", .group = kWork},
