@@ -6,6 +6,7 @@
 #include "finance/Closing.h"
 #include "report/Layout.h"
 #include "report/ReportDef.h"
+#include "students/StudentRules.h"
 
 namespace finance {
 
@@ -19,7 +20,7 @@ QString scholarshipStudentRefusal(db::Database& db, const data::Session& s, cons
                                   QString* nome) {
   const auto student = data::ops::BuscaAluno(db, s, rga.trimmed());
   if (!student) return QStringLiteral("RGA inexistente!");
-  if ((*student)["ACD_ESPECIAL"].trimmed() == "S") return QStringLiteral("Aluno especial não pode ter bolsa!");
+  if (students::isSpecial((*student)["ACD_ESPECIAL"].text())) return QStringLiteral("Aluno especial não pode ter bolsa!");
   if ((*student)["ACD_CURSO"].trimmed() != k.curso) {
     db::Query q(db, "select cur_nome from curso where cur_cod = :c");
     q.bind("c", k.curso);
