@@ -97,7 +97,7 @@ TEST(EnrolmentCourseWalk, EachModeTakesItsRows) {
     w.press("&Gerar Matrícula");
     EXPECT_EQ(c.count("select count(*) from hist"), k.pairs) << k.mode << answers.all();
     EXPECT_EQ(answers.texts.first(), "Deseja realmente realizar a matrícula para o ano: 2021 e semestre: 1?");
-    EXPECT_EQ(answers.texts.last(), kDone);
+    EXPECT_EQ(answers.texts.last(), kDone + "\nMatrículas gravadas: " + QString::number(k.pairs));
   }
 }
 
