@@ -9,12 +9,6 @@
 
 namespace finance {
 
-// A refusal of a finance rule, in the system's words.
-struct FinanceRefusal : std::runtime_error {
-  explicit FinanceRefusal(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
-  QString text;
-};
-
 // End day of the last closed period (invalid when none was closed).
 QDate closingDate(db::Database& db, const ClassKey& k);
 // True when the day falls in a closed period.

@@ -30,19 +30,37 @@ int monthsLate(const QDate& pay, int refYear, int refMonth, int dueDay) {
          (refYear > payYear ? 10000 : refMonth);
 }
 
+// Plain ASCII: the database raises the same texts through the engine's message.
+const QString kInterestInputRefusal = QStringLiteral(
+    "Valor da parcela ou taxa de juros fora dos limites (parcela de 0,00 a 9.999.999.999.999,99; "
+    "taxa de 0,00 a 999,99)!");
+const QString kInterestTotalRefusal = QStringLiteral("Valor com juros acima de 9.999.999.999.999,99!");
+
 db::Decimal juros(const db::Decimal& valor, const db::Decimal& taxa, int formula, int meses) {
-  if (meses < 1 || meses >= 100) return db::Decimal(0, 2);
+  constexpr Wide kMaxCents = 999'999'999'999'999;  // what a NUMERIC(15,2) column holds
+  constexpr Wide kMaxRate = 99'999;                // 999,99 % a month
   const Wide v = cents(valor), t = cents(taxa);
+  if (v < 0 || t < 0 || v > kMaxCents || t > kMaxRate) throw FinanceRefusal(kInterestInputRefusal);
+  if (meses < 1 || meses >= 100) return db::Decimal(0, 2);
+  Wide interest = 0;
   if (formula == 1) {
     // meses x taxa x valor is exact at 4 decimals; the percent is cut there, then rounded.
     const Wide scaled4 = Wide(meses) * t * v / 100;
-    return fromCents(roundDiv(scaled4, 100));
+    interest = roundDiv(scaled4, 100);
+  } else {
+    // Amount at 9 decimals; each month's increment A x taxa / 100 is cut to 9 decimals. Once the
+    // amount would round above the limit it only grows: refused at once (nothing overflows).
+    const Wide start = v * 10'000'000;
+    const Wide tooMuch = kMaxCents * 10'000'000 + 5'000'000;
+    Wide a = start;
+    for (int i = 0; i < meses; ++i) {
+      a += a * t / 10'000;
+      if (a >= tooMuch) throw FinanceRefusal(kInterestTotalRefusal);
+    }
+    interest = roundDiv(a - start, 10'000'000);
   }
-  // Amount at 9 decimals; each month's increment A x taxa / 100 is cut to 9 decimals.
-  const Wide start = v * 10'000'000;
-  Wide a = start;
-  for (int i = 0; i < meses; ++i) a += a * t / 10'000;
-  return fromCents(roundDiv(a - start, 10'000'000));
+  if (v + interest > kMaxCents) throw FinanceRefusal(kInterestTotalRefusal);
+  return fromCents(interest);
 }
 
 db::Decimal lineValue(const db::Decimal& quantidade, const db::Decimal& unitario) {

@@ -6,8 +6,15 @@
 
 #include <QDate>
 #include <QString>
+#include <stdexcept>
 
 namespace finance {
+
+// A refusal of a finance rule, in the system's words.
+struct FinanceRefusal : std::runtime_error {
+  explicit FinanceRefusal(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
+  QString text;
+};
 
 // One intake class.
 struct ClassKey {
@@ -26,7 +33,13 @@ int monthsLate(const QDate& pay, int refYear, int refMonth, int dueDay);
 // 1 month or from 100 on. Formula 1: simple interest, round(meses x taxa/100 x valor); any
 // other: compounded month by month, each month's increment cut to 9 decimals, the interest
 // being the grown amount less the value, rounded half-up to cents.
+// Bounds, the same as FN_JUROS's: a value from 0,00 to 9.999.999.999.999,99 and a rate from
+// 0,00 to 999,99 (else FinanceRefusal kInterestInputRefusal, whatever the months), and a value
+// with its interest that still fits 9.999.999.999.999,99 (else kInterestTotalRefusal).
 db::Decimal juros(const db::Decimal& valor, const db::Decimal& taxa, int formula, int meses);
+// The refusals of the interest rule, word for word those of FN_JUROS.
+extern const QString kInterestInputRefusal;
+extern const QString kInterestTotalRefusal;
 
 // A line's value: quantity x unit value (or hours x rate), rounded half-up to cents.
 db::Decimal lineValue(const db::Decimal& quantidade, const db::Decimal& unitario);

@@ -505,9 +505,14 @@ void BatchScreen::reload(const QString& gridKey) {
   QString sql = g.select;
   for (const auto& [key, condition] : g.conditions)
     if (!value(key).isEmpty()) sql += condition;
+  const std::optional<data::Scope> scope =
+      g.scope ? std::optional<data::Scope>(data::Scope(ctx_.session, *g.scope)) : std::nullopt;
+  if (scope) sql += scope->sql();
   if (!g.orderBy.isEmpty()) sql += " order by " + g.orderBy;
   auto q = std::make_unique<db::Query>(database(), sql);
+  if (scope) scope->bindTo(*q);
   for (const QString& name : parameterNames(sql)) {
+    if (scope && name.startsWith(QLatin1String("scope_"))) continue;
     static const QRegularExpression parentName(QStringLiteral("^[pP](\\d+)$"));
     if (const auto m = parentName.match(name); m.hasMatch() && !field(name)) {
       const int i = m.captured(1).toInt();

@@ -19,6 +19,7 @@
 // throwing ui::Refusal (the message and the field key that gets the cursor); any other error is
 // shown by the error box. Every run writes in one write bracket of the rule's own.
 #include "data/Progress.h"
+#include "data/Scope.h"
 #include "ui/Fields.h"
 #include "ui/Maintenance.h"
 #include "ui/QueryModel.h"
@@ -106,6 +107,8 @@ struct BatchGrid {
   QStringList parentColumns;
   bool loadOnOpen = false;   // read when the screen opens (a following grid always follows)
   QStringList moneyColumns;  // columns shown as money ("1.234,56"), e.g. a balance
+  // Restricts the rows to the session's scope (its conditions are appended to `select`).
+  std::optional<data::ScopeColumns> scope;
 };
 
 struct BatchAction {

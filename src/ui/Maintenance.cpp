@@ -1057,6 +1057,7 @@ void MaintenanceScreen::reloadGrid(const QStringList& select) {
       database(), spec_.detail->select + (spec_.detail->orderBy.isEmpty() ? QString() : " order by " + spec_.detail->orderBy));
   for (int i = 0; i < parentKey_.size(); ++i) q->bind(QStringLiteral("p%1").arg(i), parentKey_[i]);
   gridModel_->setQuery(std::move(q));
+  fitColumns(grid_);  // declared widths hold (a whole RGA), the rest fits what is shown
   if (select.isEmpty()) return;
   while (gridModel_->canFetchMore({})) gridModel_->fetchMore({});
   for (int i = 0; i < gridModel_->loadedRows(); ++i) {

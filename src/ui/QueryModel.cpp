@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QStyle>
 #include <QTableView>
 #include <cstring>
@@ -306,6 +307,9 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
 
 void fitColumns(QTableView* view) {
   auto* model = dynamic_cast<QueryModel*>(view->model());
+  // A grid whose cells are typed in place shows its rows through a proxy of the same columns.
+  if (auto* proxy = qobject_cast<QIdentityProxyModel*>(view->model()); !model && proxy)
+    model = dynamic_cast<QueryModel*>(proxy->sourceModel());
   if (!model) return;
   const QFontMetrics fm = view->fontMetrics();
   const QFontMetrics header = view->horizontalHeader()->fontMetrics();

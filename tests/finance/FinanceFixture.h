@@ -26,8 +26,8 @@ inline void makePaidClass(db::Database& db, int formula = 2) {
                 "'2024-03-10', 'S')")
       .bind("f", formula).exec();
   struct S { const char* rga; const char* nome; const char* curso; const char* esp; };
-  for (const S& s : {S{"2024100001", "ANA PAGADORA", "54100001", "N"}, S{"2024100002", "BRUNO ATRASADO", "54100001", "N"},
-                     S{"2024100003", "CARLA ESPECIAL", "54100001", "S"}, S{"2024200001", "DIEGO OUTRO CURSO", "54100002", "N"}})
+  for (const S& s : {S{"2024100001", "ANA PAGADORA", "54100001", "R"}, S{"2024100002", "BRUNO ATRASADO", "54100001", "R"},
+                     S{"2024100003", "CARLA ESPECIAL", "54100001", "E"}, S{"2024200001", "DIEGO OUTRO CURSO", "54100002", "R"}})
     db::Query(db, "insert into academic (acd_rga, acd_nome, acd_cent, acd_nivel, acd_curso, acd_anoturma, "
                   "acd_semturma, acd_especial, acd_turma, acd_tipocor, acd_ocor) values (:r, :n, '54', '1', :c, 2024, 1, :e, 1, 'MAT', '01')")
         .bind("r", s.rga).bind("n", s.nome).bind("c", s.curso).bind("e", s.esp).exec();

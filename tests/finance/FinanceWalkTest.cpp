@@ -10,6 +10,8 @@
 #include "finance/tuition/TuitionReports.h"
 #include "finance/tuition/TuitionScreen.h"
 #include "report/Render.h"
+#include "shell/chooser/ChooserDialog.h"
+#include "shell/chooser/ChooserModes.h"
 #include "support/GuiHelpers.h"
 #include "ui/Fields.h"
 
@@ -242,4 +244,44 @@ TEST(FinanceWalk, UndoPaymentsFromThePaymentsTab) {
   EXPECT_EQ(modal.texts.last(), "Operação Concluída");
   EXPECT_EQ(count(c.db(), "select count(*) from mensalidade where men_rga = '2024100001'"), 1);
   EXPECT_EQ(s.payments()->rowCount(), 0);
+}
+
+// Financeiro -> Receitas -> "Mensalidades": the chooser opens the tuition screen with the class's
+// due day (the day of its first payment, the 10th) in "Dia Venc.", so the interest shows and the
+// payment runs without the clerk typing the day.
+TEST(FinanceWalk, TheChooserHandsTheDueDayToTheTuitionScreen) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  ModalHandler modal;
+  makePaidClass(c.db());
+  c.session.dataSessao = QDate(2024, 6, 11);
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, "Mensalidade", {}, nullptr};
+  shell::chooser::ChooserDialog chooser(*shell::chooser::findMode("Mensalidade"), ctx);
+  chooser.show();
+  chooser.courseEdit()->clear();
+  QTest::keyClicks(chooser.courseEdit(), kClass.curso);
+  chooser.intakeYear()->setText(QString::number(kClass.ano));
+  chooser.intakeSemester()->setText(QString::number(kClass.sem));
+
+  QString dueDay, multa, total;
+  modal.answer(true, [&](QDialog* w) {
+    auto* s = qobject_cast<TuitionScreen*>(w);
+    if (!s) return w->reject();
+    dueDay = s->dueDay()->text();
+    s->reference()->setCurrentIndex(1);  // 04/2024 paid on 11/06: three months late
+    multa = s->multa()->text();
+    total = s->total()->text();
+    s->toggleStudent(rowOf(s->students(), "2024100001"));
+    modal.answer();
+    s->button("GERAR MENSALIDADES")->click();
+    s->accept();
+  });
+  chooser.ok();
+  EXPECT_EQ(chooser.lastRefusal(), "");
+  EXPECT_EQ(dueDay, "10");
+  EXPECT_EQ(multa, "6,12");
+  EXPECT_EQ(total, "106,12");
+  EXPECT_EQ(modal.texts.value(0), "Operação Concluída");
+  EXPECT_EQ(count(c.db(), "select count(*) from mensalidade where men_rga = '2024100001' and men_mesref = '04' "
+                          "and men_vrjuro = 6.12"), 1);
 }

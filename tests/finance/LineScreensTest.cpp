@@ -8,8 +8,10 @@
 #include "support/GuiHelpers.h"
 #include "ui/Browse.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace finance;
@@ -35,15 +37,26 @@ TEST(LineScreens, LinesAreSavedAndAClosedPeriodKeepsThem) {
   makePaidClass(c.db());
   c.session.dataSessao = QDate(2024, 3, 15);
 
-  {  // a revenue: every field is required
+  {  // a revenue: every field is required, the first empty one is named and gets the cursor
     LineScreen s(LineScreen::Kind::Actual, classContext(c, "R"));
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     s.button("&Novo")->click();
-    type(s, {{"RD_TIPOELEM", "000002"}, {"RD_DATA", "10/03/2024"}, {"RD_ESPECIFICACAO", "TAXA DE INSCRICAO"},
-             {"RD_QTDE", "3"}, {"RD_VALOR", "33,33"}});
-    modal.answer();
-    s.button("&Gravar")->click();
-    EXPECT_EQ(modal.texts.last(), "Todos os campos devem ser preenchidos!");
-    s.setFieldText("RD_OBS", "BOLETO 1");
+    const struct { const char* column; const char* value; const char* named; } fields[] = {
+        {"RD_TIPOELEM", "000002", "Elemento"}, {"RD_DATA", "10/03/2024", "Data"},
+        {"RD_ESPECIFICACAO", "TAXA DE INSCRICAO", "Especificação"}, {"RD_QTDE", "3", "Quantidade"},
+        {"RD_VALOR", "33,33", "Valor"}, {"RD_OBS", "BOLETO 1", "Obs"}};
+    for (const auto& f : fields) s.setFieldText(f.column, {});
+    for (const auto& f : fields) {
+      modal.answer();
+      s.button("&Gravar")->click();
+      EXPECT_EQ(modal.texts.last(), QStringLiteral("Todos os campos devem ser preenchidos!\nPreencha o campo \"%1\".").arg(f.named));
+      const QWidget* focused = s.focusWidget();
+      EXPECT_TRUE(focused && (focused == s.fieldWidget(f.column) || s.fieldWidget(f.column)->isAncestorOf(focused)))
+          << f.column << " " << (focused ? focused->metaObject()->className() : "none");
+      s.setFieldText(f.column, f.value);
+    }
     s.button("&Gravar")->click();
     EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Browse);
     EXPECT_EQ(count(c.db(), "select count(*) from rec_des where rd_tipo = 'R' and rd_seq = 1 and rd_valor = 33.33"), 1);

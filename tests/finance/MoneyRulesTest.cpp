@@ -1,6 +1,7 @@
 // The money rules: the interest table run through the client's rule and the database's
 // FN_JUROS side by side, months late, line rounding and the overdue list.
 #include "FinanceFixture.h"
+#include "db/Error.h"
 #include "finance/Money.h"
 #include "finance/tuition/TuitionRules.h"
 
@@ -44,6 +45,54 @@ TEST(Interest, ClientAndDatabaseAgreeOnEveryCase) {
     EXPECT_EQ(client.toString(), c.expected) << c.valor << " " << c.taxa << " " << c.formula << " " << c.meses;
     EXPECT_EQ(sqlJuros(s.db, dec(c.valor), dec(c.taxa), c.formula, c.meses).toString(), client.toString())
         << c.valor << " " << c.taxa << " " << c.formula << " " << c.meses;
+  }
+}
+
+// The bounds of the interest rule: large amounts are computed to the cent by both, and what
+// is out of range is refused by both with the same text (the client's FinanceRefusal, the
+// database's exception), never a raw overflow or a wrapped figure.
+TEST(Interest, ClientAndDatabaseRefuseTheSameOutOfRangeInputs) {
+  testing_support::ScratchDb s;
+  const QString in = kInterestInputRefusal, total = kInterestTotalRefusal;
+  struct Case { const char* valor; const char* taxa; int formula; int meses; QString expected; } cases[] = {
+      {"50000000.00", "2.00", 2, 3, "3060400.00"},          // large amounts are computed, not refused
+      {"50000000.00", "2.00", 1, 3, "3000000.00"},
+      {"100.00", "999.99", 2, 6, "177146337.16"},           // the highest rate
+      {"100.00", "999.99", 1, 99, "98999.01"},
+      {"9999999999999.99", "2.00", 2, 0, "0.00"},           // the highest value, not late
+      {"9999999999999.99", "0.00", 2, 5, "0.00"},
+      {"9803921568627.44", "2.00", 2, 1, "196078431372.55"},  // value with interest: just fits
+      {"9803921568627.45", "2.00", 2, 1, total},               // one cent more: refused
+      {"5025125628140.70", "1.00", 1, 99, "4974874371859.29"},
+      {"5025125628140.71", "1.00", 1, 99, total},
+      {"9999999999999.99", "0.01", 1, 1, total},
+      {"1000000.00", "999.99", 2, 99, total},               // extreme growth stops, never wraps
+      {"-0.01", "2.00", 2, 3, in},
+      {"100.00", "-0.01", 2, 3, in},
+      {"10000000000000.00", "2.00", 2, 3, in},
+      {"100.00", "1000.00", 2, 3, in},
+      {"100.00", "1000.00", 2, 0, in},                      // out of range whatever the months
+  };
+  const auto outcome = [&](const QString& message) {
+    for (const QString& t : {in, total})
+      if (message.contains(t)) return t;
+    return message;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.valor) + " " + c.taxa + " " + std::to_string(c.formula) + " " + std::to_string(c.meses));
+    QString client, database;
+    try {
+      client = juros(dec(c.valor), dec(c.taxa), c.formula, c.meses).toString();
+    } catch (const FinanceRefusal& r) {
+      client = r.text;
+    }
+    try {
+      database = sqlJuros(s.db, dec(c.valor), dec(c.taxa), c.formula, c.meses).toString();
+    } catch (const db::Error& e) {
+      database = outcome(e.message());
+    }
+    EXPECT_EQ(client, c.expected);
+    EXPECT_EQ(database, c.expected);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "academic/structure/StoreHelpers.h"
 #include "app/Screens.h"
 #include "db/Query.h"
+#include "EnrolmentFixture.h"
 #include "students/corrections/CorrectionRules.h"
 #include "support/SampleInstitution.h"
 #include "ui/Batch.h"
@@ -47,11 +48,12 @@ struct WrongClass {
   int novoAno = 2031, novoSem = 2;
 };
 
-WrongClass wrongClass(db::Database& db) {
+WrongClass wrongClass(db::Database& db, const QString& otherThanCentre = {}) {
   WrongClass w;
   // Three students of a class put back at their admission, with no enrolment holding them.
-  db::Query q(db, "select first 1 acd_curso, acd_anoturma, acd_semturma from academic "
-                  "group by 1, 2, 3 having count(*) >= 3 order by 1, 2, 3");
+  db::Query q(db, "select first 1 acd_curso, acd_anoturma, acd_semturma from academic join curso on cur_cod = acd_curso "
+                  "where cur_cent is distinct from :centre group by 1, 2, 3 having count(*) >= 3 order by 1, 2, 3");
+  q.bind("centre", otherThanCentre.isEmpty() ? db::Value() : db::Value(otherThanCentre));
   const auto r = q.first();
   if (!r) return w;
   w.curso = (*r)[0].trimmed();
@@ -266,6 +268,119 @@ TEST(RgaCorrection, FailureOnTheSecondStudentLeavesNothing) {
                     {{"a", w.novoAno}, {"s", w.novoSem}, {"c", w.curso}}),
             0);
   EXPECT_EQ(c.count("select count(*) from log"), logs);
+}
+
+// A level-3 clerk sees the students of the centre's courses only. Another centre's course lists
+// nobody, so its students cannot be marked; and students marked in the clerk's own class are not
+// moved once the class fields name another class: the run reads every marked RGA again with the
+// typed course and class, refuses, and nothing moves.
+TEST(RgaCorrection, ALevelThreeClerkMovesOnlyTheCentresStudentsOfTheTypedClass) {
+  SampleClient c;
+  AnswerEveryMessage answers;
+  const WrongClass other = wrongClass(c.db());
+  ASSERT_GE(other.byName.size(), 3);
+  const QString otherCentre = text(c.db(), "select cur_cent from curso where cur_cod = :c", {{"c", other.curso}});
+  const WrongClass own = wrongClass(c.db(), otherCentre);
+  ASSERT_GE(own.byName.size(), 3);
+  c.session.nivelUsuario = 3;
+  c.session.centroUsuario = text(c.db(), "select cur_cent from curso where cur_cod = :c", {{"c", own.curso}});
+  ASSERT_NE(c.session.centroUsuario, otherCentre);
+  const int students = c.count("select count(*) from academic");
+  const int logs = c.count("select count(*) from log");
+
+  Screen s(c, "TFrmTrocaRga");
+  s.type("curso", other.curso);
+  s.type("ano", QString::number(other.ano));
+  s.type("sem", QString::number(other.sem));
+  s.s->button("OK turma")->click();
+  EXPECT_EQ(s.s->model("alunos")->rowCount(), 0);
+  EXPECT_TRUE(answers.texts.contains("Nenhum aluno foi encontrado!")) << answers.all();
+
+  // The clerk's own class lists its students; two are marked, then the class fields are changed
+  // to the empty class and the students' own class is given as the target.
+  s.type("curso", own.curso);
+  s.type("ano", QString::number(own.ano));
+  s.type("sem", QString::number(own.sem));
+  s.s->button("OK turma")->click();
+  ASSERT_EQ(s.s->model("alunos")->rowCount(), own.byName.size());
+  s.doubleClick("alunos", 0);
+  s.doubleClick("alunos", 1);
+  s.type("ano", QString::number(own.novoAno));
+  s.type("sem", QString::number(own.novoSem));
+  s.type("novoAno", QString::number(own.ano));
+  s.type("novoSem", QString::number(own.sem));
+  answers.texts.clear();
+  s.s->button("Substituir RGA")->click();
+  EXPECT_EQ(answers.texts, QStringList{kRgaNotInClass.arg(own.byName[0])}) << answers.all();
+  EXPECT_EQ(c.count("select count(*) from academic where acd_rga in (:a, :b)", {{"a", own.byName[0]}, {"b", own.byName[1]}}),
+            2);
+  EXPECT_EQ(c.count("select count(*) from academic"), students);
+  EXPECT_EQ(c.count("select count(*) from log"), logs);
+}
+
+// The run itself refuses what the session may not see or what is not of the typed class, still at
+// its admission, before anything is written.
+TEST(RgaCorrection, TheRunRefusesStudentsOutsideTheTypedClassOrTheScope) {
+  SampleClient c;
+  const WrongClass other = wrongClass(c.db());
+  const QString otherCentre = text(c.db(), "select cur_cent from curso where cur_cod = :c", {{"c", other.curso}});
+  const WrongClass own = wrongClass(c.db(), otherCentre);
+  ASSERT_GE(own.byName.size(), 3);
+  ASSERT_GE(other.byName.size(), 1);
+  db::Query(c.db(), "update academic set acd_tipocor = 'MAT' where acd_rga = :r").bind("r", own.byName[2]).exec();
+  c.session.nivelUsuario = 3;
+  c.session.centroUsuario = text(c.db(), "select cur_cent from curso where cur_cod = :c", {{"c", own.curso}});
+  const struct {
+    QString curso;
+    int ano, sem;
+    QString rga;
+    bool accepted;
+  } cases[] = {
+      {own.curso, own.ano, own.sem, own.byName[0], true},
+      {own.curso, own.ano, own.sem, other.byName[0], false},      // another centre's student
+      {other.curso, other.ano, other.sem, other.byName[0], false},  // ... even with its own course typed
+      {own.curso, own.novoAno, own.novoSem, own.byName[0], false},  // not of the typed class
+      {own.curso, own.ano, own.sem, own.byName[2], false},          // enrolled already
+  };
+  for (const auto& k : cases) {
+    const RgaCorrection run{k.curso, k.ano, k.sem, 2031, 1, {k.rga, own.byName[1]}};
+    const auto r = checkRgaStudents(c.db(), c.session, run);
+    EXPECT_EQ(r ? r->message : QString(), k.accepted ? QString() : kRgaNotInClass.arg(k.rga)) << k.rga.toStdString();
+  }
+  const int students = c.count("select count(*) from academic");
+  EXPECT_THROW(correctRgas(c.db(), c.session, {own.curso, own.ano, own.sem, own.novoAno, own.novoSem,
+                                               {own.byName[0], other.byName[0]}}),
+               std::runtime_error);
+  EXPECT_EQ(c.count("select count(*) from academic where acd_rga = :r", {{"r", own.byName[0]}}), 1);
+  EXPECT_EQ(c.count("select count(*) from academic"), students);
+}
+
+// A student author's production follows the new RGA: the author row names it, the change log says
+// so, and a campus that receives the course's authors is told the new RGA.
+TEST(RgaCorrection, ProductionAuthorshipFollowsTheNewRga) {
+  enrolment_testing::Course c;
+  const QString rga = c.student(1, "ANA AUTORA");
+  c.exec("insert into turma_curso (tur_curso, tur_ano, tur_sem, tur_sit) values ('56200001', 2020, 2, '01')");
+  c.exec("insert into autor (at_cpf, at_rgacpf, at_docdisc) values ('12345678909', :r, 'A')", {{"r", rga}});
+  // A professor whose CPF happens to read like nothing of the student's stays as it is.
+  c.exec("insert into autor (at_cpf, at_rgacpf, at_docdisc) values ('98765432100', '98765432100', 'D')");
+  const auto moved = correctRgas(c.db(), c.session, {enrolment_testing::kCurso, 2020, 1, 2020, 2, {rga}});
+  ASSERT_EQ(moved.size(), 1u);
+  const QString novo = "20202" + enrolment_testing::kCurso + "001";
+  EXPECT_EQ(moved.front().second, novo);
+  EXPECT_EQ(c.text("select at_cpf, at_rgacpf, at_docdisc from autor order by at_cpf"),
+            "12345678909/" + novo + "/A | 98765432100/98765432100/D");
+  EXPECT_EQ(c.text("select log_tipo, log_obs, log_chave from log where log_tabela = 'AUTOR'"),
+            "A/Substituiu RGA " + rga + " por " + novo + "/12345678909");
+  const QString queued = c.text("select tipo, allcent, centro, chave, valorchave, campo, tipocampo, valorcampo "
+                                "from atualiza where tabela = 'AUTOR'");
+  const QStringList parts = queued.split('/');
+  ASSERT_EQ(parts.size(), 8) << queued.toStdString();
+  EXPECT_EQ(parts.mid(0, 3), QStringList({"2", "2", "56"}));
+  // (a list may end with its separator)
+  for (const auto& [i, v] : {std::pair{3, "AT_CPF"}, {4, "12345678909"}, {5, "AT_RGACPF"}, {6, "S"}})
+    EXPECT_EQ(parts[i].chopped(parts[i].endsWith(';') ? 1 : 0), QString(v)) << queued.toStdString();
+  EXPECT_EQ(parts[7].chopped(parts[7].endsWith(';') ? 1 : 0), novo);
 }
 
 // Substitution: the offer rows are copied whole but the discipline, professors and their

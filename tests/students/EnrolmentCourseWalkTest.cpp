@@ -97,7 +97,7 @@ TEST(EnrolmentCourseWalk, EachModeTakesItsRows) {
     w.press("&Gerar Matrícula");
     EXPECT_EQ(c.count("select count(*) from hist"), k.pairs) << k.mode << answers.all();
     EXPECT_EQ(answers.texts.first(), "Deseja realmente realizar a matrícula para o ano: 2021 e semestre: 1?");
-    EXPECT_EQ(answers.texts.last(), kDone);
+    EXPECT_EQ(answers.texts.last(), kDone + "\nMatrículas gravadas: " + QString::number(k.pairs));
   }
 }
 
@@ -139,18 +139,28 @@ TEST(EnrolmentCourseWalk, ClerkEnrolsListsAndRemoves) {
   EXPECT_EQ(answers.texts.last(), kSectionClash);
   EXPECT_EQ(c.count("select count(*) from hist"), 0);
 
-  // Without the second section: Ana is enrolled, the special student is refused pair by pair.
+  // Without the second section: Ana is enrolled, the special student is refused; one summary at
+  // the end says what was recorded and what was not, and why.
   w.mark("ofertas", sectionA);
   answers.texts.clear();
   w.press("&Gerar Matrícula");
+  const QString special = "Aluno(a) EDU ESPECIAL é aluno(a) especial: Matrícula somente na tela Matrícula por Aluno!";
   EXPECT_EQ(answers.texts,
             QStringList({"Deseja realmente realizar a matrícula para o ano: 2021 e semestre: 1?",
-                         "Aluno(a) EDU ESPECIAL é aluno(a) especial: Matrícula somente na tela Matrícula por Aluno!",
-                         "Aluno(a) EDU ESPECIAL é aluno(a) especial: Matrícula somente na tela Matrícula por Aluno!",
-                         kDone}));
+                         kDone + "\nMatrículas gravadas: 2\n\nPares aluno/disciplina não matriculados: 2\n" + special +
+                             " (DISCIPLINA 01; DISCIPLINA 02)"}));
   EXPECT_EQ(c.text("select hst_disc, hst_turma from hist where hst_rga = :r order by hst_disc", {{"r", a}}),
             Course::disc(1) + "/B | " + Course::disc(2) + "/A");
   EXPECT_EQ(c.mirror(a), "MAT/CRD/2");
+  // The same run again records nothing: no success is claimed.
+  answers.texts.clear();
+  w.press("&Gerar Matrícula");
+  const QString enrolled = "Aluno(a) ANA REGULAR já está matriculado(a) na disciplina DISCIPLINA 0%1! (DISCIPLINA 0%1)";
+  EXPECT_EQ(answers.texts,
+            QStringList({"Deseja realmente realizar a matrícula para o ano: 2021 e semestre: 1?",
+                         kNothingEnrolled + "\n\nPares aluno/disciplina não matriculados: 4\n" + enrolled.arg(1) + "\n" +
+                             enrolled.arg(2) + "\n" + special + " (DISCIPLINA 01; DISCIPLINA 02)"}));
+  EXPECT_EQ(c.count("select count(*) from hist"), 2);
 
   // The enrolled list: one removed, then the rest; the term's occurrence leaves with the last.
   w.press("&Consultar");

@@ -43,6 +43,33 @@ TEST(EnrolmentRules, SectionClashIsAnyRepeatedDiscipline) {
   for (const auto& k : cases) EXPECT_EQ(hasSectionClash(k.offers), k.clash) << k.offers.size();
 }
 
+// The run's one message: success only when something was recorded; each refusal once with the
+// disciplines it held back, the list cut after its first lines.
+TEST(EnrolmentRules, GenerationSummary) {
+  std::vector<RefusedPair> many;
+  for (int i = 1; i <= kSummaryLines + 3; ++i)
+    many.push_back({"ALUNO " + QString::number(i), "DISC", "Aluno(a) ALUNO " + QString::number(i) + " x!"});
+  const QString header = "\rPares aluno/disciplina não matriculados: ";
+  const struct {
+    int written;
+    std::vector<RefusedPair> refused;
+    QString text;
+  } cases[] = {
+      {3, {}, kDone + "\rMatrículas gravadas: 3"},
+      {0, {}, kNothingEnrolled},
+      {0,
+       {{"ANA", "D1", "Aluno(a) ANA a!"}, {"ANA", "D2", "Aluno(a) ANA a!"}, {"BIA", "D1", "Aluno(a) BIA\rb!"},
+        {"ANA", "D2", "Aluno(a) ANA a!"}},
+       kNothingEnrolled + "\r" + header + "4\rAluno(a) ANA a! (D1; D2)\rAluno(a) BIA b! (D1)"},
+      {1, {{"BIA", "D1", "b!"}}, kDone + "\rMatrículas gravadas: 1\r" + header + "1\rb! (D1)"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(generationSummary(k.written, k.refused), k.text);
+  const QStringList lines = generationSummary(0, many).split('\r');
+  ASSERT_EQ(lines.size(), 3 + kSummaryLines + 1);
+  EXPECT_EQ(lines[3], "Aluno(a) ALUNO 1 x! (DISC)");
+  EXPECT_EQ(lines.last(), "... e mais 3.");
+}
+
 TEST(EnrolmentRules, RemovalGuardsInTheirOrder) {
   const struct {
     const char* conceito;

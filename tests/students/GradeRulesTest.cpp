@@ -14,7 +14,15 @@ using namespace students;
 using namespace students::grades;
 
 namespace {
-const GradeCodes kCodes{{"APR", "MAT", "REP"}, {"A", "B", "C", "D"}};
+// The letter grades as the office ships them, with the bands their descriptions write.
+GradeCodes shippedCodes() {
+  GradeCodes c{{"APR", "MAT", "REP"}, {"A", "B", "C", "D"}, {}};
+  for (const auto& [g, d] : {std::pair{"A", "Excelente (9,0 a 10,0)"}, {"B", "Bom (8,0 a 8,9)"},
+                             {"C", "Regular (7,0 a 7,9)"}, {"D", "Insuficiente (0,0 a 6,9)"}})
+    c.bands.push_back(*bandOf(g, d));
+  return c;
+}
+const GradeCodes kCodes = shippedCodes();
 
 // An enrolment still open ("MAT") of a student enrolled in a course of the given level
 // ("2" master's, "1" specialisation), loaded as the grade screen reads it.
@@ -61,7 +69,7 @@ TEST(GradeRules, TypedRowIsNormalisedOrRefused) {
   } cases[] = {
       {"d", "mat", {}, "D", "REP"},
       {"b", "rep", {}, "B", "APR"},
-      {" ", "MAT", {}, {}, "MAT"},   // a single blank is no grade: stored as none
+      {" ", "MAT", {}, {}, "MAT"},   // no grade: stored as the single blank the enrolment writes
       {"", "APR", {}, {}, "APR"},
       {"", "ATA", kInvalidSituation, {}, {}},  // inside "MATAPR...", but no code
       {"", "DSP", kInvalidSituation, {}, {}},  // waivers are recorded elsewhere
@@ -76,15 +84,65 @@ TEST(GradeRules, TypedRowIsNormalisedOrRefused) {
     try {
       prepareGrade(row, kCodes);
       EXPECT_TRUE(c.message.isEmpty()) << what << " was accepted";
-      EXPECT_EQ(row.value("HST_CONCEITO").text(), c.grade2) << what;
-      EXPECT_EQ(row.value("HST_CONCEITO").isNull(), c.grade2.isEmpty()) << what;
+      EXPECT_EQ(row.value("HST_CONCEITO").text(), c.grade2.isEmpty() ? kNoGrade : c.grade2) << what;
+      EXPECT_FALSE(row.value("HST_CONCEITO").isNull()) << what;
       EXPECT_EQ(row.value("HST_TIPOSIT").text(), c.sit2) << what;
     } catch (const GradeRefusal& r) {
       EXPECT_EQ(r.message, c.message) << what;
       if (c.message == kInvalidGrade) {
         EXPECT_TRUE(r.clearGrade);
-        EXPECT_TRUE(row.value("HST_CONCEITO").isNull()) << what;
+        EXPECT_EQ(row.value("HST_CONCEITO").text(), kNoGrade) << what;
       }
+    }
+  }
+}
+
+// The bands the descriptions write, the scale they make, a mark outside it refused and a mark
+// outside its grade's band asked about.
+TEST(GradeRules, MarksWithinTheScaleAndTheGradesBand) {
+  const struct {
+    QString description;
+    QString band;  // "low-high", empty: none
+  } bands[] = {{"Excelente (9,0 a 10,0)", "9.0-10.0"}, {"Bom (8,0 à 8,9)", "8.0-8.9"}, {"Insuficiente", ""},
+               {"Regular (7 a 7,9)", "7-7.9"},          {"(9,0 a 8,0)", ""}};
+  for (const auto& b : bands) {
+    const auto got = bandOf("X", b.description);
+    EXPECT_EQ(got ? got->low.toString() + "-" + got->high.toString() : QString(), b.band) << b.description.toStdString();
+  }
+  const QString outside = "Nota inválida! A nota deve estar entre 0,0 e 10,0.";
+  EXPECT_EQ(markOutOfScale(kCodes), outside);
+  EXPECT_EQ(markOutOfScale(GradeCodes{{"MAT"}, {"A"}, {}}), outside);  // no band written: 0 to 10
+  auto asks = [](const QString& mark, const QString& g, const QString& band) {
+    return "A nota " + mark + " não corresponde ao conceito " + g + " (" + band + ").\rDeseja gravar assim mesmo?";
+  };
+  const struct {
+    QString grade;
+    db::Value nota;
+    QString refusal, question;
+  } cases[] = {
+      {"A", db::Decimal(1200, 2), outside, {}},
+      {"", db::Decimal(-50, 2), outside, {}},
+      {"", db::Decimal(1001, 2), outside, {}},
+      {"", db::Decimal(1000, 2), {}, {}},
+      {"A", db::Decimal(1000, 2), {}, {}},
+      {"B", db::Decimal(300, 2), {}, asks("3,00", "B", "8,0 a 8,9")},
+      {"b", db::Decimal(895, 2), {}, {}},  // 8,9 written: up to 8,99
+      {"B", db::Decimal(900, 2), {}, asks("9,00", "B", "8,0 a 8,9")},
+      {"D", db::Decimal(699, 2), {}, {}},
+      {"D", db::Decimal(700, 2), {}, asks("7,00", "D", "0,0 a 6,9")},
+      {"C", db::Value(), {}, {}},               // no mark
+      {" ", db::Decimal(300, 2), {}, {}},       // no grade
+  };
+  for (const auto& k : cases) {
+    Values row = typed(k.grade, "MAT", {}, k.nota);
+    const std::string what = k.grade.toStdString() + " " + k.nota.text().toStdString();
+    try {
+      prepareGrade(row, kCodes);
+      EXPECT_TRUE(k.refusal.isEmpty()) << what;
+      EXPECT_EQ(bandQuestion(row, kCodes), k.question) << what;
+    } catch (const GradeRefusal& r) {
+      EXPECT_EQ(r.message, k.refusal) << what;
+      EXPECT_EQ(r.column, "HST_NOTA") << what;
     }
   }
 }
@@ -140,7 +198,8 @@ TEST(GradeRules, SavesFollowTheGradeWithTheirLogRows) {
       {"D", db::Decimal(800, 2), "REP", "-> Conceito de: B para D.  Situação de: APR para REP. "},
   };
   for (const Step& s : steps) {
-    saveGradeRow(db, c.session, row, typed(s.grade, row.value("HST_TIPOSIT").text(), 1, s.nota));
+    // (the last "D" keeps the mark of 8,00, outside its band: the clerk confirmed it)
+    saveGradeRow(db, c.session, row, typed(s.grade, row.value("HST_TIPOSIT").text(), 1, s.nota), true);
     row = loadGradeRow(db, row.value("HST_RGA").text(), row.value("HST_DISC").text(), row.value("HST_ANO").toInt(),
                        row.value("HST_SEM").toInt());
     EXPECT_EQ(row.value("HST_TIPOSIT").trimmed(), s.sit);
@@ -154,7 +213,7 @@ TEST(GradeRules, SavesFollowTheGradeWithTheirLogRows) {
   EXPECT_EQ(logs[1], "A|" + steps[1].text + "|" + key);
   EXPECT_EQ(logs[2], "A|" + steps[2].text + "|" + key);
   // Nothing changed: nothing logged.
-  saveGradeRow(db, c.session, row, typed("D", "REP", 1, db::Decimal(800, 2)));
+  saveGradeRow(db, c.session, row, typed("D", "REP", 1, db::Decimal(800, 2)), true);
   EXPECT_EQ(logRows(db, "Hist", log0).size(), 3);
   // A course outside the campus exchange queues nothing.
   EXPECT_TRUE(queueRows(db, "Hist").isEmpty());
@@ -183,6 +242,51 @@ TEST(GradeRules, RefusedSaveWritesNothing) {
                 {{"r", row.value("HST_RGA")}, {"d", row.value("HST_DISC")}, {"a", row.value("HST_ANO")}, {"s", row.value("HST_SEM")}}),
             "MAT");
   EXPECT_TRUE(logRows(db, "Hist", log0).isEmpty());
+}
+
+// No grade is one blank: saving a row without a grade writes the blank the enrolment writes; a
+// row stored without one (null) reads as the same, so saving it unchanged logs nothing. A mark
+// outside the scale is refused; one outside its grade's band is saved only once confirmed.
+TEST(GradeRules, NoGradeIsTheBlankAndMarksAreChecked) {
+  SampleClient c;
+  db::Database& db = c.db();
+  Values row = openRow(db, "2");
+  ASSERT_FALSE(row.isEmpty());
+  db::Query(db, "update hist set hst_conceito = null where hst_rga = :r and hst_disc = :d and hst_ano = :a and hst_sem = :s")
+      .bind("r", row.value("HST_RGA")).bind("d", row.value("HST_DISC")).bind("a", row.value("HST_ANO"))
+      .bind("s", row.value("HST_SEM")).exec();
+  const auto reload = [&] {
+    return loadGradeRow(db, row.value("HST_RGA").text(), row.value("HST_DISC").text(), row.value("HST_ANO").toInt(),
+                        row.value("HST_SEM").toInt());
+  };
+  const auto storedRow = [&] {
+    return one(db, "select '[' || coalesce(hst_conceito, 'null') || ']' || coalesce(cast(hst_nota as varchar(10)), '') || hst_tiposit "
+                   "from hist where hst_rga = :r and hst_disc = :d and hst_ano = :a and hst_sem = :s",
+               {{"r", row.value("HST_RGA")}, {"d", row.value("HST_DISC")}, {"a", row.value("HST_ANO")}, {"s", row.value("HST_SEM")}});
+  };
+  row = reload();
+  const int log0 = lastLog(db);
+  saveGradeRow(db, c.session, row, typed("", "MAT", row.value("HST_FALTAS"), row.value("HST_NOTA")));
+  EXPECT_EQ(storedRow(), "[ ]MAT");
+  EXPECT_TRUE(logRows(db, "Hist", log0).isEmpty());
+
+  row = reload();
+  try {
+    saveGradeRow(db, c.session, row, typed("A", "MAT", {}, db::Decimal(1200, 2)));
+    ADD_FAILURE() << "a mark of 12 was saved";
+  } catch (const GradeRefusal& r) {
+    EXPECT_EQ(r.message, "Nota inválida! A nota deve estar entre 0,0 e 10,0.");
+  }
+  try {
+    saveGradeRow(db, c.session, row, typed("B", "MAT", {}, db::Decimal(300, 2)));
+    ADD_FAILURE() << "3,00 with B was saved without asking";
+  } catch (const GradeRefusal& r) {
+    EXPECT_TRUE(r.question);
+    EXPECT_TRUE(r.message.startsWith("A nota 3,00 não corresponde ao conceito B")) << r.message.toStdString();
+  }
+  EXPECT_EQ(storedRow(), "[ ]MAT");
+  saveGradeRow(db, c.session, row, typed("B", "MAT", {}, db::Decimal(300, 2)), true);
+  EXPECT_EQ(storedRow(), "[B]3.00APR");
 }
 
 // A specialisation student failing while the last occurrence is "ERP" of another type is

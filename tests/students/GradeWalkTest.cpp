@@ -147,10 +147,78 @@ TEST(GradeWalk, PerStudentShowsEveryNonWaiverRow) {
   ASSERT_FALSE(rga.isEmpty());
   GradeScreen s(c.ctx(kStudentMode, {{"rga", rga}}));
   s.show();
+  QTableView* g = s.grid();
   const int rows = one(db, "select count(*) from hist, sitdisc where hst_tiposit = sdsc_cod and sdsc_tipo <> 'DSP' "
                            "and hst_rga = :r", {{"r", rga}}).toInt();
-  EXPECT_EQ(s.grid()->model()->rowCount(), rows);
-  for (int i = 0; i < rows; ++i) EXPECT_NE(rowAt(s.grid(), i, 5), "DSP");
+  EXPECT_EQ(g->model()->rowCount(), rows);
+  // One student's rows differ by discipline and term: those are columns of their own.
+  QStringList headers;
+  for (int i = 0; i < g->model()->columnCount(); ++i) headers << g->model()->headerData(i, Qt::Horizontal).toString();
+  EXPECT_EQ(headers, QStringList({"Web", "RGA", "Nome", "Cód. Disc.", "Disciplina", "Ano", "Sem.", "Nota", "Faltas",
+                                  "Situação", "Conceito"}));
+  for (int i = 0; i < rows; ++i) EXPECT_NE(rowAt(g, i, headers.indexOf("Situação")), "DSP");
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(rowAt(g, 0, 4), one(db, "select disc_nome from disciplina where disc_cod = :d", {{"d", rowAt(g, 0, 3)}}));
+  // The RGA, the name and the discipline's code and name are shown whole, whatever the window.
+  for (const int col : {1, 2, 3, 4})
+    for (int i = 0; i < rows; ++i) {
+      const QString cell = g->model()->index(i, col).data().toString();
+      EXPECT_GE(g->columnWidth(col), g->fontMetrics().horizontalAdvance(cell))
+          << headers[col].toStdString() << ": " << cell.toStdString();
+    }
+  s.close();
+}
+
+// A mark outside the scale is refused; a mark that disagrees with the grade's band is asked about:
+// "Não" keeps the row in the form, unsaved; "Sim" saves it.
+TEST(GradeWalk, MarksOutsideTheScaleOrTheGradesBand) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QVariantMap k = busyClass(db);
+  ASSERT_FALSE(k.isEmpty());
+  AnswerEveryMessage answers;
+  GradeScreen s(c.ctx(kDiscMode, k));
+  s.show();
+  QApplication::setActiveWindow(&s);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  QTableView* g = s.grid();
+  int open = -1;
+  for (int i = 0; i < g->model()->rowCount() && open < 0; ++i)
+    if (rowAt(g, i, 5) == "MAT" &&
+        one(db, "select acd_tipocor from academic where acd_rga = :r", {{"r", rowAt(g, i, 1).remove('.')}}) == "MAT")
+      open = i;
+  ASSERT_GE(open, 0);
+  const QString rga = rowAt(g, open, 1).remove('.');
+  clickRow(g, open);
+  s.button("&Editar")->click();
+  ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Edit) << answers.all();
+  chooseGrade(s, "B");
+  s.setFieldText("HST_NOTA", "12");
+  s.button("&Gravar")->click();
+  EXPECT_EQ(answers.texts, QStringList{"Nota inválida! A nota deve estar entre 0,0 e 10,0."});
+  EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Edit);
+  EXPECT_EQ(stored(db, rga, k), "/MAT");
+
+  answers.texts.clear();
+  answers.no = true;
+  s.setFieldText("HST_NOTA", "3,00");
+  s.button("&Gravar")->click();
+  const QString question = "A nota 3,00 não corresponde ao conceito B (8,0 a 8,9).\nDeseja gravar assim mesmo?";
+  EXPECT_EQ(answers.texts, QStringList{question});
+  EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Edit);
+  EXPECT_EQ(stored(db, rga, k), "/MAT");
+
+  answers.texts.clear();
+  answers.no = false;
+  s.button("&Gravar")->click();
+  EXPECT_EQ(answers.texts, QStringList{question});
+  EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Browse) << answers.all();
+  EXPECT_EQ(stored(db, rga, k), "B/APR");
+  EXPECT_EQ(one(db, "select hst_nota from hist where hst_rga = :r and hst_disc = :d and hst_ano = :a and hst_sem = :s",
+                {{"r", rga}, {"d", k["disc"].toString()}, {"a", k["anoOferta"].toInt()}, {"s", k["semOferta"].toInt()}})
+                .left(4),
+            "3.00");
   s.close();
 }
 

@@ -131,7 +131,7 @@ TEST(TermWalk, EnrolGradeWaiveAndFindTheRows) {
     }
     QTest::mouseClick(s.choiceButton("modo", 0), Qt::LeftButton);
     s.button("&Gerar Matrícula")->click();
-    ASSERT_EQ(answers.texts.last(), "Operação realizada com sucesso!") << answers.all();
+    ASSERT_EQ(answers.texts.last(), "Operação realizada com sucesso!\nMatrículas gravadas: 6") << answers.all();
   }
   EXPECT_EQ(one(db, "select count(*) from hist where hst_curso = :c and hst_ano = :a and hst_sem = :s and hst_tiposit = 'MAT'",
                 {{"c", t.curso}, {"a", t.ano}, {"s", t.sem}}),

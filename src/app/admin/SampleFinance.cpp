@@ -5,6 +5,7 @@
 #include "app/admin/SampleParts.h"
 
 #include "db/Query.h"
+#include "students/StudentRules.h"
 
 #include <QDate>
 #include <algorithm>
@@ -40,8 +41,8 @@ QString writeFinanceExtras(db::Database& db) {
   }
   db::Query fees(db, "update turma_curso set tur_pago = 'S', tur_qtdeparcela = 12, tur_vrparcela = :v, tur_juro = :j, "
                      "tur_formula = :f, tur_dtinipag = :ini where tur_curso = :c and tur_ano = :a and tur_sem = :s");
-  db::Query students(db, "select acd_rga from academic where acd_curso = :c and acd_anoturma = :a and acd_semturma = :s "
-                         "and coalesce(acd_especial, 'N') <> 'S' order by acd_rga");
+  db::Query students(db, "select acd_rga, acd_especial from academic where acd_curso = :c and acd_anoturma = :a "
+                         "and acd_semturma = :s order by acd_rga");
   db::Query pay(db, "insert into mensalidade (men_curso, men_anotur, men_semtur, men_rga, men_seq, men_dtpag, men_valor, "
                     "men_mesref, men_anoref, men_vrjuro) values (:c, :a, :s, :rga, :seq, :dt, :v, :mes, :ano, "
                     "fn_juros(:v, :j, :f, fn_meses_atraso(:dt, :ano, :m, 10)))");
@@ -71,8 +72,11 @@ QString writeFinanceExtras(db::Database& db) {
         .bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).exec();
 
     students.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);
-    QStringList rgas;
-    for (const db::Row& r : students) rgas << r[0].trimmed();
+    QStringList rgas, regular;  // every student pays; only a regular one may hold a scholarship
+    for (const db::Row& r : students) {
+      rgas << r[0].trimmed();
+      if (!students::isSpecial(r[1].text())) regular << r[0].trimmed();
+    }
     for (int j = 0; j < rgas.size(); ++j) {
       const int months = 12 - (j % 4);  // a few stop paying before the end
       int seq = 0;
@@ -143,10 +147,10 @@ QString writeFinanceExtras(db::Database& db) {
       ++periods;
     }
 
-    // A scholarship from another funding body for the class's second student.
-    if (rgas.size() > 1) {
+    // A scholarship from another funding body for the class's second regular student.
+    if (regular.size() > 1) {
       bolSeq.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);
-      bol.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).bind("rga", rgas[1]).bind("seq", bolSeq.scalar().toInt())
+      bol.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).bind("rga", regular[1]).bind("seq", bolSeq.scalar().toInt())
           .bind("ini", QDateTime(first, QTime(0, 0))).bind("fim", QDateTime(first.addMonths(12).addDays(-1), QTime(0, 0)))
           .bind("org", int(i % 4) + 1).bind("obs", "Bolsa de estudos da especialização").exec();
       ++grants;

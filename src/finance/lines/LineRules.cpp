@@ -34,10 +34,16 @@ QString forecastRefusal(const LineValues& v) {
   return {};
 }
 
-QString actualRefusal(const LineValues& v) {
-  for (const char* c : {"RD_TIPOELEM", "RD_DATA", "RD_ESPECIFICACAO", "RD_QTDE", "RD_VALOR", "RD_OBS"})
-    if (blank(v, c)) return QStringLiteral("Todos os campos devem ser preenchidos!");
-  return {};
+std::optional<LineRefusal> actualRefusal(const LineValues& v) {
+  // In the order of the screen, with the captions the clerk reads.
+  const struct { const char* column; const char* label; } fields[] = {
+      {"RD_TIPOELEM", "Elemento"}, {"RD_DATA", "Data"}, {"RD_ESPECIFICACAO", "Especificação"},
+      {"RD_QTDE", "Quantidade"}, {"RD_VALOR", "Valor"}, {"RD_OBS", "Obs"}};
+  for (const auto& f : fields)
+    if (blank(v, f.column))
+      return LineRefusal{QStringLiteral("Todos os campos devem ser preenchidos!\nPreencha o campo \"%1\".").arg(f.label),
+                         f.column};
+  return std::nullopt;
 }
 
 QString feeRefusal(const LineValues& v) {

@@ -18,8 +18,13 @@ int nextLineSeq(db::Database& db, const QString& table, const QString& seqColumn
 
 // The first refusal of a forecast line's fields ("A Especificação deve ser Informada.", ...).
 QString forecastRefusal(const LineValues& v);
-// An actual line needs every field of the screen ("Todos os campos devem ser preenchidos!").
-QString actualRefusal(const LineValues& v);
+// An actual line needs every field of the screen: the first empty one is named after
+// "Todos os campos devem ser preenchidos!" and is where the cursor goes.
+struct LineRefusal {
+  QString message;
+  QString column;
+};
+std::optional<LineRefusal> actualRefusal(const LineValues& v);
 // The first refusal of a professor fee's fields ("Informe o CPF do professor!", ...).
 QString feeRefusal(const LineValues& v);
 

@@ -23,8 +23,7 @@ QString tipoOf(const ui::OpenContext& ctx) {
 }
 
 F elementField(const QString& column) {
-  return F{.column = column, .label = "Elemento", .maxLength = 6, .requiredMessage = "Todos os campos devem ser preenchidos!",
-           .lookupScreen = "TFrmConElemDesp", .lookupColumn = "ELEM_COD",
+  return F{.column = column, .label = "Elemento", .maxLength = 6, .lookupScreen = "TFrmConElemDesp", .lookupColumn = "ELEM_COD",
            .lookupName = "select elem_desc from elemdesp where elem_cod = :v"};
 }
 }  // namespace
@@ -39,7 +38,6 @@ ui::MaintenanceSpec LineScreen::declaration(Kind kind, db::Database& db, const u
       m.table = "DESPPREV";
       m.keyColumns = {"DP_CURSO", "DP_ANOTURMA", "DP_SEMTURMA", "DP_SEQ"};
       F elem = elementField("DP_TIPOELEM");
-      elem.requiredMessage.clear();
       m.fields = {F{.column = "DP_CURSO", .hidden = true}, F{.column = "DP_ANOTURMA", .hidden = true},
                   F{.column = "DP_SEMTURMA", .hidden = true}, F{.column = "DP_SEQ", .hidden = true},
                   F{.column = "DP_TIPO", .hidden = true}, elem,
@@ -64,13 +62,14 @@ ui::MaintenanceSpec LineScreen::declaration(Kind kind, db::Database& db, const u
       break;
     }
     case Kind::Actual: {
+      F elem = elementField("RD_TIPOELEM");  // an empty one is named by the line's rule
       m.screenClass = "TFrmCadDespesa";
       m.caption = tipo == "R" ? "Cadastro de Receitas" : "Cadastro de Despesas";
       m.table = "REC_DES";
       m.keyColumns = {"RD_CURSO", "RD_ANOTURMA", "RD_SEMTURMA", "RD_SEQ"};
       m.fields = {F{.column = "RD_CURSO", .hidden = true}, F{.column = "RD_ANOTURMA", .hidden = true},
                   F{.column = "RD_SEMTURMA", .hidden = true}, F{.column = "RD_SEQ", .hidden = true},
-                  F{.column = "RD_TIPO", .hidden = true}, elementField("RD_TIPOELEM"),
+                  F{.column = "RD_TIPO", .hidden = true}, elem,
                   F{.column = "RD_DATA", .label = "Data", .kind = FK::Date},
                   F{.column = "RD_ESPECIFICACAO", .label = "Especificação", .maxLength = 200},
                   F{.column = "RD_QTDE", .label = "Quantidade", .maxLength = 15, .kind = FK::Money},
@@ -167,7 +166,7 @@ void LineScreen::validate(const ui::Record& v, bool inserting) {
         checkOpen(database(), key_, day, stored, paymentClosedText);
         break;
       case Kind::Actual:
-        if (const QString r = actualRefusal(v); !r.isEmpty()) throw ui::Refusal(r);
+        if (const auto r = actualRefusal(v)) throw ui::Refusal(r->message, r->column);
         checkOpen(database(), key_, day, stored, paymentClosedText);
         break;
       case Kind::Fee: {

@@ -6,6 +6,7 @@
 #include "finance/Closing.h"
 #include "report/Layout.h"
 #include "report/ReportDef.h"
+#include "students/StudentRules.h"
 
 namespace finance {
 
@@ -19,7 +20,7 @@ QString scholarshipStudentRefusal(db::Database& db, const data::Session& s, cons
                                   QString* nome) {
   const auto student = data::ops::BuscaAluno(db, s, rga.trimmed());
   if (!student) return QStringLiteral("RGA inexistente!");
-  if ((*student)["ACD_ESPECIAL"].trimmed() == "S") return QStringLiteral("Aluno especial não pode ter bolsa!");
+  if (students::isSpecial((*student)["ACD_ESPECIAL"].text())) return QStringLiteral("Aluno especial não pode ter bolsa!");
   if ((*student)["ACD_CURSO"].trimmed() != k.curso) {
     db::Query q(db, "select cur_nome from curso where cur_cod = :c");
     q.bind("c", k.curso);
@@ -35,6 +36,19 @@ std::optional<ScholarshipFieldRefusal> scholarshipFieldRefusal(const QString& rg
   if (!fim.isValid()) return ScholarshipFieldRefusal{"Informe a data do término!", "BOL_DTFIM"};
   if (fim <= ini) return ScholarshipFieldRefusal{"Data inválida!", "BOL_DTFIM"};
   return std::nullopt;
+}
+
+QString scholarshipOverlapRefusal(db::Database& db, const ClassKey& k, int seq, const QString& rga, const QDate& ini,
+                                  const QDate& fim) {
+  db::Query q(db, "select first 1 bol_dtini, bol_dtfim, org_sigla from bolsista left join orgao on bol_orgao = org_cod "
+                  "where bol_rga = :rga and cast(bol_dtini as date) <= :fim and cast(bol_dtfim as date) >= :ini "
+                  "and not (bol_curso = :c and bol_ano = :a and bol_sem = :s and bol_seq = :q) order by bol_dtini");
+  q.bind("rga", rga.trimmed()).bind("ini", ini).bind("fim", fim).bind("c", k.curso).bind("a", k.ano).bind("s", k.sem)
+      .bind("q", seq);
+  const auto r = q.first();
+  if (!r) return {};
+  return "Aluno já possui bolsa neste período: " + (*r)["ORG_SIGLA"].trimmed() + " de " +
+         (*r)["BOL_DTINI"].date().toString("dd/MM/yyyy") + " a " + (*r)["BOL_DTFIM"].date().toString("dd/MM/yyyy") + "!";
 }
 
 QString scholarshipChange(const QDate& oldIni, const QDate& newIni, const QDate& oldFim, const QDate& newFim,

@@ -27,6 +27,13 @@ struct ScholarshipFieldRefusal {
 };
 std::optional<ScholarshipFieldRefusal> scholarshipFieldRefusal(const QString& rga, const QDate& ini, const QDate& fim);
 
+// A student holds one scholarship at a time: the refusal of a period [ini, fim] (both days
+// included) that meets another period of the same student in any intake class, the row
+// `seq` of the class itself left out: "Aluno já possui bolsa neste período: " + funding body
+// + " de " + start + " a " + end + "!". Empty when it meets none.
+QString scholarshipOverlapRefusal(db::Database& db, const ClassKey& k, int seq, const QString& rga, const QDate& ini,
+                                  const QDate& fim);
+
 // "Alterações :" and what changed among start date, end date and observation.
 QString scholarshipChange(const QDate& oldIni, const QDate& newIni, const QDate& oldFim, const QDate& newFim,
                           const QString& oldObs, const QString& newObs);

@@ -46,7 +46,7 @@ ui::MaintenanceSpec ScholarshipScreen::declaration(db::Database& db) {
       .select = "select bolsista.*, org_sigla, acd_nome from bolsista, orgao, academic where bol_orgao = org_cod "
                 "and bol_rga = acd_rga and bol_curso = :p0 and bol_ano = :p1 and bol_sem = :p2",
       .orderBy = "bol_seq",
-      .columns = {{"BOL_RGA", "RGA"}, {"BOL_DTINI", "Data de Início"}, {"BOL_DTFIM", "Data de Término"},
+      .columns = {{"BOL_RGA", "RGA", 17}, {"ACD_NOME", "Nome"}, {"BOL_DTINI", "Data de Início"}, {"BOL_DTFIM", "Data de Término"},
                   {"ORG_SIGLA", "Órgão"}, {"BOL_OBS", "Observação"}, {"BOL_SEQ", "Sequencial"}}};
   m.browseScreen = "TFrmConBol";
   return m;
@@ -97,6 +97,11 @@ void ScholarshipScreen::validate(const ui::Record& v, bool inserting) {
     }
   if (auto r = scholarshipFieldRefusal(v.value("BOL_RGA").text(), v.value("BOL_DTINI").date(), v.value("BOL_DTFIM").date()))
     throw ui::Refusal(r->message, r->column);
+  const auto keyValue = [&](const char* c) { return v.contains(c) ? v.value(c) : current().value(c); };
+  if (const QString r = scholarshipOverlapRefusal(database(), key_, keyValue("BOL_SEQ").toInt(), keyValue("BOL_RGA").text(),
+                                                  v.value("BOL_DTINI").date(), v.value("BOL_DTFIM").date());
+      !r.isEmpty())
+    throw ui::Refusal(r, "BOL_DTINI");
 }
 
 ui::WriteEntries ScholarshipScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {

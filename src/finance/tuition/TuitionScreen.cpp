@@ -73,6 +73,8 @@ TuitionScreen::TuitionScreen(const ui::OpenContext& ctx)
   buttons_.insert(sair->text(), sair);
   lay->addWidget(sair, 0, Qt::AlignRight);
   loadStudents();
+  // The chooser hands over the class's due day (the day of its first payment); the clerk may change it.
+  dueDay_->setText(ctx_.args.value("diaVencimento").toString());
   recompute();
 }
 
@@ -258,8 +260,17 @@ void TuitionScreen::recompute() {
   bool okDay = false;
   const int day = dueDay_->text().toInt(&okDay);
   Charge c{fees_.valor, db::Decimal(0, 2), fees_.valor};
-  if (okDay && day >= 1 && day <= 31 && parseReference(reference_->currentText(), y, m))
-    c = charge(fees_, payDate_->date(), y, m, day);
+  try {
+    if (okDay && day >= 1 && day <= 31 && parseReference(reference_->currentText(), y, m))
+      c = charge(fees_, payDate_->date(), y, m, day);
+  } catch (const FinanceRefusal& r) {
+    // Out of the interest rule's bounds: nothing to show; "GERAR MENSALIDADES" says why.
+    multa_->clear();
+    total_->clear();
+    multa_->setToolTip(r.text);
+    return;
+  }
+  multa_->setToolTip({});
   multa_->setText(ui::moneyText(c.juros));
   total_->setText(ui::moneyText(c.total));
 }

@@ -1,9 +1,11 @@
 #include "students/corrections/CorrectionRules.h"
 
 #include "academic/structure/StoreHelpers.h"
+#include "data/Scope.h"
 #include "data/WriteBracket.h"
 #include "db/Query.h"
 #include "students/StudentStore.h"
+#include "students/production/ProductionRules.h"
 
 namespace students::corrections {
 
@@ -41,6 +43,25 @@ constexpr Holder kHolders[] = {
 };
 
 QString termText(const QString& ano, const QString& sem) { return ano + "/" + sem; }
+
+// A student author's new RGA, for the campuses that receive that student's authors.
+std::optional<data::QueueEntry> authorRgaQueue(const QString& cpf, const QString& rga) {
+  const production::Author author{cpf, rga, production::kStudent};
+  const production::Replication r = production::authorReplication(author, {});
+  if (!r.queued) return std::nullopt;
+  data::QueueEntry e;
+  e.tipo = "2";
+  e.allCent = r.allCent;
+  e.centro = r.centre;
+  e.tabela = "AUTOR";
+  e.keyColumns = {"AT_CPF"};
+  e.keyTypes = "S";
+  e.keyValues = {cpf};
+  e.columns = {"AT_RGACPF"};
+  e.columnTypes = "S";
+  e.values = {rga};
+  return e;
+}
 
 bool inStructure(db::Database& db, const QString& curso, const QString& disc) {
   db::Query q(db, "select first 1 est_disc from est_disc where est_curso = :curso and est_disc = :disc");
@@ -86,8 +107,22 @@ std::optional<Refusal> checkRgaCorrection(db::Database& db, const data::Session&
   return std::nullopt;
 }
 
+std::optional<Refusal> checkRgaStudents(db::Database& db, const data::Session& s, const RgaCorrection& c) {
+  const data::Scope scope = data::Scope::courses(s);
+  db::Query q(db, "select acd_rga from academic, curso where acd_curso = cur_cod and acd_rga = :rga "
+                  "and acd_curso = :curso and acd_anoturma = :ano and acd_semturma = :sem and acd_tipocor = 'ING'" +
+                      scope.sql());
+  for (const QString& rga : c.rgas) {
+    q.bind("rga", rga.trimmed()).bind("curso", c.curso.trimmed()).bind("ano", c.ano).bind("sem", c.sem);
+    scope.bindTo(q);
+    if (!q.first()) return Refusal{kRgaNotInClass.arg(rga.trimmed()), "curso"};
+  }
+  return std::nullopt;
+}
+
 std::vector<std::pair<QString, QString>> correctRgas(db::Database& db, const data::Session& s, const RgaCorrection& c,
                                                      const data::Progress& progress) {
+  if (auto r = checkRgaStudents(db, s, c)) throw std::runtime_error(r->message.toStdString());
   std::vector<std::pair<QString, QString>> done;
   data::WriteBracket w(db, s);
   const int total = int(c.rgas.size());
@@ -118,6 +153,14 @@ std::vector<std::pair<QString, QString>> correctRgas(db::Database& db, const dat
       const int moved = w.exec(QString("update %1 set %2 = :novo where %2 = :old").arg(h.table, h.column),
                                {{"novo", rga}, {"old", old}});
       if (moved > 0) w.log('A', h.logTable, "Substituiu RGA " + old + " por " + rga, rga);
+    }
+    // The student's authorship of scientific production follows the new RGA.
+    for (const academic::Values& a :
+         readRows(db, "select at_cpf from autor where at_rgacpf = :old and at_docdisc = 'A'", {{"old", old}})) {
+      const QString cpf = a.value("AT_CPF").trimmed();
+      w.exec("update autor set at_rgacpf = :novo where at_cpf = :cpf", {{"novo", rga}, {"cpf", cpf}});
+      w.log('A', "AUTOR", "Substituiu RGA " + old + " por " + rga, cpf);
+      if (auto e = authorRgaQueue(cpf, rga)) w.enqueue(*e);
     }
     w.log('I', "Academic", "Substituiu RGA " + old + " por " + rga, rga);
 

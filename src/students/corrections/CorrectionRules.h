@@ -2,7 +2,8 @@
 // Bulk corrections of data entered against the wrong key, each carrying its dependent rows along
 // and keeping the change log and the campus queue informed:
 //  - RGA correction: students of an intake class still at their admission get a new RGA in the
-//    right class, with their occurrences, thesis authorship, fees and scholarships;
+//    right class, with their occurrences, thesis authorship, fees, scholarships and authorship of
+//    scientific production;
 //  - discipline substitution: a discipline offered and enrolled in a term is replaced by another
 //    one of the course's curriculum in the offer list, the professors' assignments (their
 //    timetables follow) and the enrolments;
@@ -33,8 +34,16 @@ struct RgaTyped {
   QString curso, ano, sem, novoAno, novoSem;
 };
 std::optional<Refusal> checkRgaCorrection(db::Database& db, const data::Session& s, const RgaTyped& typed);
+// Each chosen RGA must name a student of the typed course and class, still at the admission, that
+// the session may see: a grid read before the fields were changed (or a list made elsewhere) moves
+// nobody else. The refusal names the first RGA that does not match.
+std::optional<Refusal> checkRgaStudents(db::Database& db, const data::Session& s, const RgaCorrection& c);
+inline const QString kRgaNotInClass =
+    QStringLiteral("O aluno de RGA %1 não pertence ao curso e à turma de ingresso informados!");
 // Gives each student the next RGA of the target class (in the given order) and moves the
-// student's rows to it. Returns the pairs (old RGA, new RGA).
+// student's rows to it (occurrences, works, fees, scholarships and production authorship).
+// Refuses the whole run, writing nothing, when checkRgaStudents does. Returns the pairs (old RGA,
+// new RGA).
 std::vector<std::pair<QString, QString>> correctRgas(db::Database& db, const data::Session& s, const RgaCorrection& c,
                                                      const data::Progress& progress = {});
 

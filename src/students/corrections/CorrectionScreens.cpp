@@ -70,7 +70,9 @@ void rgaCorrectionScreen() {
                         "and acd_anoturma = :ano and acd_semturma = :sem",
               .orderBy = "acd_nome",
               .columns = {{"ACD_RGA", "RGA", 17}, {"ACD_NOME", "Nome", 50}},
-              .markable = true}};
+              .markable = true,
+              // Only the students of courses the session may see are listed.
+              .scope = data::ScopeColumns{}}};
   s.actions = {
       {.caption = "OK",
        .name = "OK turma",
@@ -96,6 +98,9 @@ void rgaCorrectionScreen() {
                          b.value("novoSem").toInt(), {}};
          for (const db::Row& r : b.markedRows("alunos")) c.rgas << r["ACD_RGA"].trimmed();
          if (c.rgas.isEmpty()) throw ui::Refusal("Nenhum aluno foi selecionado!");
+         // The marked rows are read again with the typed course and class: a list read before a
+         // field was changed moves nobody.
+         refuseIf(checkRgaStudents(db, session, c));
          if (ui::Pergunta(QString("Deseja realmente substituir o RGA de %1 aluno(s)?").arg(c.rgas.size())) != "S") return;
          const auto moved = wholeRun(kRgaFailure, [&] { return correctRgas(db, session, c, b.progressReporter()); });
          b.showStatus(QString("%1 RGA(s) substituído(s).").arg(moved.size()));

@@ -60,9 +60,9 @@ void generateRun(ui::BatchScreen& b) {
     ui::reportWriteError("HIST", data::DataEvent::CachedChanges, std::current_exception(), &b);
     return;
   }
-  for (const QString& text : result.refused) ui::Mensagem(text);
-  ui::Mensagem(kDone);
-  b.reload("matriculados");
+  // One summary at the end: what was recorded and each refusal with the disciplines it held back.
+  ui::Mensagem(generationSummary(result.written, result.refusedPairs));
+  if (result.written > 0) b.reload("matriculados");
 }
 
 EnrolmentKey keyOf(const db::Row& r) {

@@ -2,6 +2,7 @@
 
 #include "students/StudentRules.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace students::enrolment {
@@ -33,6 +34,26 @@ QString pairRefusal(const StudentState& s, bool alreadyEnrolled, const QString& 
   if (isSpecial(s.especial))
     texts << "Aluno(a) " + s.nome + " é aluno(a) especial: Matrícula somente na tela Matrícula por Aluno!";
   return texts.join("\r");
+}
+
+QString generationSummary(int written, const std::vector<RefusedPair>& refused) {
+  QStringList lines;
+  if (written > 0) lines << kDone << QString("Matrículas gravadas: %1").arg(written);
+  else lines << kNothingEnrolled;
+  if (refused.empty()) return lines.join("\r");
+  lines << QString() << QString("Pares aluno/disciplina não matriculados: %1").arg(refused.size());
+  // Each refusal once, in the order met, with the disciplines it held back.
+  QStringList whys;
+  QHash<QString, QStringList> disciplines;
+  for (const RefusedPair& p : refused) {
+    const QString why = QString(p.why).replace("\r", " ").simplified();
+    if (!disciplines.contains(why)) whys << why;
+    if (!disciplines[why].contains(p.disciplina)) disciplines[why] << p.disciplina;
+  }
+  for (int i = 0; i < whys.size() && i < kSummaryLines; ++i)
+    lines << whys[i] + " (" + disciplines[whys[i]].join("; ") + ")";
+  if (whys.size() > kSummaryLines) lines << QString("... e mais %1.").arg(whys.size() - kSummaryLines);
+  return lines.join("\r");
 }
 
 QString removalRefusal(const Values& hist, const QString& tipocor, bool removingAll) {

@@ -55,6 +55,19 @@ struct StudentState {
   QString especial;     // ACD_ESPECIAL
   std::optional<int> anoIngresso;  // ACD_ANO
 };
+// A pair of the course-wide run left out, and why (its refusal text).
+struct RefusedPair {
+  QString nome;        // the student
+  QString disciplina;  // the discipline's name
+  QString why;
+};
+// What the clerk reads once the run is over: "Operação realizada com sucesso!" only when something
+// was recorded, with how many; otherwise that nothing was. The refused pairs follow, each refusal
+// once with the disciplines it held back (the first kSummaryLines of them, then how many more).
+QString generationSummary(int written, const std::vector<RefusedPair>& refused);
+inline const QString kNothingEnrolled = QStringLiteral("Nenhuma matrícula foi gravada!");
+inline constexpr int kSummaryLines = 20;
+
 // The refusal text of one student and discipline pair of the course-wide run (empty: the pair
 // is enrolled). Each failing check appends its text: already enrolled in that term, situation
 // neither "ING" nor "MAT", term before the intake year, special student.

@@ -73,6 +73,7 @@ GenerationResult generate(db::Database& db, const data::Session& session, const 
       const QString refusal = pairRefusal(st, already, o.nome, ano);
       if (!refusal.isEmpty()) {
         result.refused << refusal;
+        result.refusedPairs.push_back({st.nome, o.nome, refusal});
         continue;
       }
       const Values h{{"HST_RGA", s.rga},        {"HST_DISC", o.disc},      {"HST_CURSO", g.curso},

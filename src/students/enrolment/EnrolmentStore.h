@@ -23,6 +23,7 @@ struct Generation {
 struct GenerationResult {
   int written = 0;
   QStringList refused;  // one text per refused pair, in the run's order
+  std::vector<RefusedPair> refusedPairs;  // the same pairs with the student and the discipline
 };
 // Checks the term and the section clash (throws), then enrols every pair that passes in one
 // bracket: a database error on any pair leaves nothing of the run. Prepared statements are

@@ -5,6 +5,9 @@
 #include "db/Query.h"
 #include "students/StudentStore.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace students::grades {
 
 namespace {
@@ -18,8 +21,57 @@ QString text(const Values& v, const QString& col) { return v.value(col).trimmed(
 }  // namespace
 
 GradeCodes loadGradeCodes(db::Database& db) {
-  return {codes(db, "select sdsc_cod from sitdisc where sdsc_tipo is distinct from 'DSP' order by sdsc_cod"),
-          codes(db, "select cc_cod from curso_conceito order by cc_cod")};
+  GradeCodes c{codes(db, "select sdsc_cod from sitdisc where sdsc_tipo is distinct from 'DSP' order by sdsc_cod"),
+               codes(db, "select cc_cod from curso_conceito order by cc_cod"),
+               {}};
+  db::Query q(db, "select cc_cod, cc_descricao from curso_conceito order by cc_cod");
+  for (const db::Row& r : q)
+    if (auto b = bandOf(r[0].trimmed(), r[1].trimmed())) c.bands.push_back(*b);
+  return c;
+}
+
+std::optional<GradeBand> bandOf(const QString& grade, const QString& description) {
+  static const QRegularExpression band(QStringLiteral("\\((\\d+(?:,\\d+)?)\\s*(?:a|à|até|-)\\s*(\\d+(?:,\\d+)?)\\)"));
+  const auto m = band.match(description);
+  if (!m.hasMatch()) return std::nullopt;
+  const db::Decimal low = db::Decimal::parse(m.captured(1)), high = db::Decimal::parse(m.captured(2));
+  if (high < low) return std::nullopt;
+  return GradeBand{grade, low, high};
+}
+
+namespace {
+// The first mark above a band: its high end plus one unit of the precision it is written in.
+db::Decimal above(const db::Decimal& high) { return high + db::Decimal(1, high.scale()); }
+QString markText(const db::Decimal& d) { return d.toString().replace('.', ','); }
+}  // namespace
+
+std::pair<db::Decimal, db::Decimal> markScale(const GradeCodes& codes) {
+  if (codes.bands.empty()) return {db::Decimal(0, 1), db::Decimal(100, 1)};
+  db::Decimal low = codes.bands.front().low, high = codes.bands.front().high;
+  for (const GradeBand& b : codes.bands) {
+    low = std::min(low, b.low);
+    high = std::max(high, b.high);
+  }
+  return {low, high};
+}
+
+QString markOutOfScale(const GradeCodes& codes) {
+  const auto [low, high] = markScale(codes);
+  return QStringLiteral("Nota inválida! A nota deve estar entre %1 e %2.").arg(markText(low), markText(high));
+}
+
+QString bandQuestion(const Values& row, const GradeCodes& codes) {
+  const QString grade = text(row, "HST_CONCEITO").toUpper();
+  const db::Value nota = row.value("HST_NOTA");
+  if (!gradeGiven(grade) || nota.isNull()) return {};
+  for (const GradeBand& b : codes.bands) {
+    if (b.grade != grade) continue;
+    const db::Decimal mark = nota.decimal();
+    if (mark >= b.low && mark < above(b.high)) return {};
+    return QStringLiteral("A nota %1 não corresponde ao conceito %2 (%3 a %4).\rDeseja gravar assim mesmo?")
+        .arg(markText(mark), grade, markText(b.low), markText(b.high));
+  }
+  return {};
 }
 
 QStringList situationOptions(db::Database& db) {
@@ -42,14 +94,18 @@ QString derivedSituation(const QString& grade, const QString& situation) {
 void prepareGrade(Values& row, const GradeCodes& codes) {
   const QString grade = text(row, "HST_CONCEITO").toUpper();
   const QString situation = derivedSituation(grade, text(row, "HST_TIPOSIT").toUpper());
-  row.insert("HST_CONCEITO", gradeGiven(grade) ? db::Value(grade) : db::Value());
+  row.insert("HST_CONCEITO", gradeGiven(grade) ? grade : kNoGrade);
   row.insert("HST_TIPOSIT", situation.isEmpty() ? db::Value() : db::Value(situation));
   // Exact codes only: a text that merely occurs inside the list of codes ("ATA") is no situation,
   // and a waiver situation is never given here.
   if (!codes.situations.contains(situation)) throw GradeRefusal(kInvalidSituation, "HST_TIPOSIT");
   if (gradeGiven(grade) && !codes.grades.contains(grade)) {
-    row.insert("HST_CONCEITO", db::Value());
+    row.insert("HST_CONCEITO", kNoGrade);
     throw GradeRefusal(kInvalidGrade, "HST_CONCEITO", true);
+  }
+  if (const db::Value nota = row.value("HST_NOTA"); !nota.isNull()) {
+    const auto [low, high] = markScale(codes);
+    if (nota.decimal() < low || nota.decimal() > high) throw GradeRefusal(markOutOfScale(codes), "HST_NOTA");
   }
 }
 
@@ -119,10 +175,14 @@ Values loadGradeRow(db::Database& db, const QString& rga, const QString& disc, i
   return v;
 }
 
-Values saveGradeRow(db::Database& db, const data::Session& session, const Values& loaded, Values typed) {
+Values saveGradeRow(db::Database& db, const data::Session& session, const Values& loaded, Values typed,
+                    bool bandConfirmed) {
   if (const QString r = editRefusal(text(loaded, "ACD_TIPOCOR"), text(loaded, "ACD_OCOR")); !r.isEmpty())
     throw GradeRefusal(r, {});
-  prepareGrade(typed, loadGradeCodes(db));
+  const GradeCodes codes = loadGradeCodes(db);
+  prepareGrade(typed, codes);
+  if (const QString q = bandQuestion(typed, codes); !q.isEmpty() && !bandConfirmed)
+    throw GradeRefusal(q, "HST_NOTA", false, true);
   Values after = loaded;
   for (const QString& c : kGradeColumns) after.insert(c, typed.value(c));
   data::WriteBracket w(db, session);

@@ -1,6 +1,7 @@
 #include "students/grades/GradeScreen.h"
 
 #include "db/Query.h"
+#include "ui/Dialogs.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -64,9 +65,13 @@ ui::MaintenanceSpec GradeScreen::declaration(db::Database& db, const QString& mo
                "and hst_disc = :p5 and hst_turma = :p6 ";
   }
   g.orderBy = "hst_ano,hst_sem,acd_nome COLLATE PT_PT";
-  g.columns = {{"HST_INTERNET", "Web", 3}, {"HST_RGA", "RGA", 17},    {"ACD_NOME", "Nome", 35},
-               {"HST_NOTA", "Nota", 6},    {"HST_FALTAS", "Faltas", 5}, {"HST_TIPOSIT", "Situação", 5},
-               {"HST_CONCEITO", "Conceito", 4}};
+  g.columns = {{"HST_INTERNET", "Web", 3}, {"HST_RGA", "RGA", 17}, {"ACD_NOME", "Nome", 35}};
+  // One student's rows differ by discipline and term: those are shown beside the name.
+  if (studentMode(mode))
+    g.columns.insert(g.columns.end(), {{"HST_DISC", "Cód. Disc.", 11}, {"DISC_NOME", "Disciplina", 35},
+                                       {"HST_ANO", "Ano", 4}, {"HST_SEM", "Sem.", 2}});
+  g.columns.insert(g.columns.end(), {{"HST_NOTA", "Nota", 6}, {"HST_FALTAS", "Faltas", 5},
+                                     {"HST_TIPOSIT", "Situação", 5}, {"HST_CONCEITO", "Conceito", 4}});
   m.detail = g;
   return m;
 }
@@ -116,6 +121,9 @@ void GradeScreen::prepare(ui::Record& values, bool) {
   }
   // The derived situation is shown as it will be saved.
   setFieldValue("HST_TIPOSIT", values.value("HST_TIPOSIT"));
+  // A mark that disagrees with the grade's band is saved only when the clerk confirms it.
+  if (const QString q = bandQuestion(values, codes_); !q.isEmpty() && ui::Pergunta(q) != "S")
+    throw ui::Refusal({}, "HST_NOTA");
 }
 
 ui::WriteEntries GradeScreen::writeEntries(QChar, const ui::Record&, const ui::Record&) const { return {}; }
