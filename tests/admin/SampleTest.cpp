@@ -84,7 +84,9 @@ TEST_F(Sample, GradesAgreeWithSituations) {
   EXPECT_GT(count(db(), "select count(*) from hist where hst_tiposit = 'MAT'"), 0);
   EXPECT_GT(count(db(), "select count(*) from hist where hst_tiposit = 'REP'"), 0);
   EXPECT_EQ(count(db(), "select count(*) from hist where hst_tiposit = 'MAT' and "
-                        "(hst_nota is not null or hst_conceito is not null)"), 0);
+                        "(hst_nota is not null or hst_conceito <> ' ')"), 0);
+  // no grade is the single blank, as grade entry and enrolment write it
+  EXPECT_EQ(count(db(), "select count(*) from hist where hst_tiposit = 'MAT' and hst_conceito is null"), 0);
   EXPECT_EQ(count(db(), "select count(*) from hist where hst_tiposit = 'MAT' and "
                         "hst_ano * 2 + hst_sem <> (select max(hst_ano * 2 + hst_sem) from hist)"), 0);
   EXPECT_EQ(count(db(), "select count(*) from hist where hst_tiposit = 'APR' and (hst_nota < 7 or hst_conceito = 'D')"), 0);

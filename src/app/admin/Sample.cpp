@@ -686,6 +686,7 @@ void Builder::writeStudents(Writer& w) {
             ++taken;
             Enrol e{d.code, "MAT", d.areac == "00" ? QStringLiteral("T%1").arg(group) : QStringLiteral("T1"),
                     d.areac, {}, {}, {}, a, d.ch, 0, {}, {}, termStart(a)};
+            e.conc = " ";  // no grade yet: the single blank enrolment and grade entry write
             if (a < kCurrentTerm) {
               const int tenths = rng_.chance(0.06) ? 30 + rng_.below(40) : 70 + rng_.below(31);
               e.nota = db::Decimal(tenths * 10, 2);

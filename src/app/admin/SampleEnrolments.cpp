@@ -24,7 +24,7 @@ QString writeEnrolmentExtras(db::Database& db) {
                   "insert into hist (hst_rga, hst_disc, hst_ano, hst_sem, hst_curso, hst_anocur, hst_semcur, hst_ch, "
                   "hst_dtcad, hst_tiposit, hst_conceito, hst_areac, hst_turma, hst_internet) "
                   "select acd_rga, lsto_disc, lsto_ano, lsto_semestre, lsto_curso, lsto_turano, lsto_tursem, "
-                  "max(disc_ch), :d, 'MAT', null, min(est_areac), min(lsto_turma), 'N' "
+                  "max(disc_ch), :d, 'MAT', ' ', min(est_areac), min(lsto_turma), 'N' "
                   "from academic, lista_oferta, est_disc, disciplina "
                   "where lsto_curso = acd_curso and lsto_turano = acd_anoturma and lsto_tursem = acd_semturma "
                   "and lsto_ano = :ano and lsto_semestre = :sem and lsto_ofertada = 'S' "
@@ -61,7 +61,7 @@ QString writeEnrolmentExtras(db::Database& db) {
   const int graded = grade.bind("ano", ano).bind("sem", sem).exec();
   db::Query result(db, "update hist set hst_tiposit = iif(hst_conceito = 'D', 'REP', 'APR'), "
                        "hst_nota = case hst_conceito when 'A' then 9.5 when 'B' then 8.5 when 'C' then 7.5 else 5 end "
-                       "where hst_ano = :ano and hst_sem = :sem and hst_tiposit = 'MAT' and hst_conceito is not null");
+                       "where hst_ano = :ano and hst_sem = :sem and hst_tiposit = 'MAT' and hst_conceito <> ' '");
   result.bind("ano", ano).bind("sem", sem).exec();
 
   return QStringLiteral("Matrículas de %1/%2: %3 novas, %4 ocorrências de matrícula, %5 com conceito")
