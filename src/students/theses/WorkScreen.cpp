@@ -183,14 +183,14 @@ WorkScreen::WorkScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declarati
     }
   });
   rga_->onChosen = [this](const db::Row&) { checkTypedStudent(); };
-  auto showMember = [this] {
+  auto showTypedName = [this] {
     const QString cpf = ui::unmasked(cpf_->edit()->text());
     db::Query q(database(), "select doc_nome from docente where doc_cpf = :c");
     q.bind("c", cpf);
     memberName_->setText(q.scalar().trimmed());
   };
-  connect(cpf_->edit(), &QLineEdit::editingFinished, this, showMember);
-  cpf_->onChosen = [showMember](const db::Row&) { showMember(); };
+  connect(cpf_->edit(), &QLineEdit::editingFinished, this, showTypedName);
+  cpf_->onChosen = [showTypedName](const db::Row&) { showTypedName(); };
   connect(studentGrid_, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (studentMode_ == 0) showStudent(row);
   });
