@@ -456,6 +456,7 @@ void MaintenanceScreen::setFieldMask(const QString& column, Mask mask) {
   line->setInputMask(QString());
   applyMask(line, mask);
   line->setText(digits);
+  if (digits.isEmpty()) line->setCursorPosition(0);  // typing starts at the mask's first place
 }
 
 void MaintenanceScreen::setFieldLocked(const QString& column, bool locked) {

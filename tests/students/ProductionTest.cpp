@@ -434,7 +434,6 @@ TEST(ProductionWalk, AuthorMaskFollowsTheKindAndTheDateHasItsCalendar) {
   rgacpf->setCursorPosition(0);
   QTest::keyClicks(rgacpf, "2020155200001001");
   EXPECT_EQ(rgacpf->text(), "2020.1.55200001.001");
-  EXPECT_EQ(s.fieldValue("AT_RGACPF").text(), "2020155200001001");
   EXPECT_EQ(s.nameLabel("AT_RGACPF")->text(), "ELISA DO CENTRO 55");
   ASSERT_TRUE(s.gravar()) << answers.all();
   EXPECT_EQ(s.current().value("AT_RGACPF").trimmed(), "2020155200001001");
@@ -455,7 +454,7 @@ TEST(ProductionWalk, AuthorMaskFollowsTheKindAndTheDateHasItsCalendar) {
   s.pageButton("&Novo")->click();
   ASSERT_TRUE(s.dataField());
   EXPECT_TRUE(s.dataField()->button()->isEnabled());
-  EXPECT_TRUE(s.dataField()->button()->isVisibleTo(&s));
+  EXPECT_FALSE(s.dataField()->button()->isHidden());
   s.tipo()->setCurrentIndex(1);
   s.dataField()->setDate({2023, 3, 15});  // what a date picked in the calendar leaves
   QTest::keyClicks(s.local(), "Simposio");

@@ -288,7 +288,7 @@ TEST(StudentWalk, AStudentIsNotAdmittedWithOnlyAName) {
   typeInto(s, "ACD_ANOTURMA", QString::number(k.ano));
   typeInto(s, "ACD_SEMTURMA", QString::number(k.sem));
   typeInto(s, "ACD_NOME", "ALUNA SO COM NOME");
-  const QString rga = s.fieldValue("ACD_RGA").trimmed();
+  const QString rga = s.fieldText("ACD_RGA").remove(QChar(0x2e)).trimmed();
   ASSERT_FALSE(rga.isEmpty());
   for (auto* b : s.fieldWidget("ACD_SEXO")->findChildren<QRadioButton*>())
     EXPECT_FALSE(b->isChecked()) << b->text().toStdString();  // no sex chosen for the clerk

@@ -165,7 +165,7 @@ int nextProductionCode(db::Database& db) {
   // the generator then moves past the highest, and the value it lands on is this save's alone.
   const qint64 highest = db::Query(db, "select coalesce(max(pc_cod), 0) from prodcient").scalar().toInt64();
   if (code > highest) return int(code);
-  db::Query past(db, "select gen_id(gen_prodcient, :step) from rdb$database");
+  db::Query past(db, "select gen_id(gen_prodcient, cast(:step as integer)) from rdb$database");
   past.bind("step", int(highest - code + 1));
   return int(past.scalar().toInt64());
 }
