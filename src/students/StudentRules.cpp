@@ -1,5 +1,7 @@
 #include "students/StudentRules.h"
 
+#include "data/Utilities.h"
+
 namespace students {
 
 namespace {
@@ -131,6 +133,8 @@ bool isSpecial(const QString& mode) {
   return m == "E" || m == "S";
 }
 
+bool isRegular(const QString& mark) { return mark.trimmed().toUpper() == "R"; }
+
 QString admissionCode(const QString& mode) { return isSpecial(mode) ? "IAE" : "ISE"; }
 
 QString rgaAfter(const QString& max, int ano, int sem, const QString& curso) {
@@ -155,7 +159,6 @@ Values newStudentDefaults(const QString& mode, const QDate& sessionDate) {
   for (const char* c : {"ACD_RGEXP", "ACD_MILEXP"}) v[c] = "0000";
   v["ACD_DTCAD"] = sessionDate;
   v["ACD_INSTITUICAO"] = "01";
-  v["ACD_SEXO"] = "F";
   v["ACD_INTERNET"] = "N";
   v["ACD_TURMA"] = 1;
   v["ACD_ESPECIAL"] = isSpecial(mode) ? "E" : "R";
@@ -178,6 +181,26 @@ std::optional<Refusal> checkStudent(const Values& v) {
   if (conc.isValid() && (!dipl.isValid() || dipl < conc))
     return Refusal{"Data do diploma deve ser maior que a conclusão do curso!", "ACD_DTDIPLOMA"};
   return std::nullopt;
+}
+
+std::optional<Refusal> checkAdmission(const Values& v) {
+  const QString sexo = v.value("ACD_SEXO").trimmed();
+  if (sexo != "F" && sexo != "M") return Refusal{"Informe o Sexo do Aluno!", "ACD_SEXO"};
+  // A not informed nationality does not spare the CPF; another country's does.
+  const QString nac = v.value("ACD_NAC").trimmed();
+  const bool foreign = !nac.isEmpty() && nac != "000" && nac != "BRA";
+  if (emptyText(v, "ACD_CPF") && !foreign) return Refusal{"Informe o Cpf do Aluno!", "ACD_CPF"};
+  if (!v.value("ACD_DTNASC").date().isValid())
+    return Refusal{"Informe a Data de Nascimento do Aluno!", "ACD_DTNASC"};
+  if (!v.value("ACD_DTINGRESSO").date().isValid())
+    return Refusal{"Informe a Data de Ingresso do Aluno!", "ACD_DTINGRESSO"};
+  return std::nullopt;
+}
+
+std::optional<Refusal> checkCpf(const QString& typed, const QString& stored) {
+  const QString cpf = typed.trimmed();
+  if (cpf.isEmpty() || cpf == stored.trimmed() || data::ValidaCPF(cpf)) return std::nullopt;
+  return Refusal{"CPF inválido!", "ACD_CPF"};
 }
 
 QStringList editableColumns() {

@@ -26,6 +26,8 @@ inline const QString kOtherCourse = QStringLiteral("Aluno não pertence ao curso
 // Whether the screen's mode (or a stored ACD_ESPECIAL) means a special student: "E", and the
 // legacy "S" some old rows hold.
 bool isSpecial(const QString& mode);
+// Whether a stored ACD_ESPECIAL means a regular student: "R" only (a blank mark is neither).
+bool isRegular(const QString& mark);
 // The admission situation of the mode: "IAE" for a special student, "ISE" for a regular one.
 QString admissionCode(const QString& mode);
 
@@ -42,11 +44,18 @@ int admissionSemester(const QDate& d);
 int occurrenceSemester(const QDate& d);
 
 // The values of a new student of that mode on that session date (situation, admission
-// occurrence, "not informed" codes, institution "01", "F", web "N", sub-class 1, the mode).
+// occurrence, "not informed" codes, institution "01", web "N", sub-class 1, the mode). The sex is
+// left for the clerk to choose.
 Values newStudentDefaults(const QString& mode, const QDate& sessionDate);
 
 // The save checks in their order; the first that fails, with the field that gets the cursor.
 std::optional<Refusal> checkStudent(const Values& v);
+// What a student needs at admission, after those checks, in this order: the sex (never assumed),
+// the CPF (unless the nationality is another country's), the birth date and the admission date.
+std::optional<Refusal> checkAdmission(const Values& v);
+// A CPF that fails the check-digit test is refused ("CPF inválido!") when it was typed (differs
+// from the stored one); an empty CPF is for the other checks.
+std::optional<Refusal> checkCpf(const QString& typed, const QString& stored);
 
 // The columns the student screen edits (written on a change): everything but the key, the intake
 // class, the mode and the occurrence mirror.

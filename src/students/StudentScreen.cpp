@@ -371,11 +371,10 @@ void StudentScreen::onNew(ui::Record& values) {
 
 void StudentScreen::fieldLeft(const QString& column) {
   if (column == "ACD_CPF") {
-    const QString cpf = fieldValue("ACD_CPF").trimmed();
-    if (!cpf.isEmpty() && !data::ValidaCPF(cpf)) {
-      setFieldValue("ACD_CPF", db::Value());
-      throw ui::Refusal("CPF inválido!", "ACD_CPF");
-    }
+    // A refused CPF stays in the field, with the cursor, to be corrected.
+    if (state() == State::Browse) return;
+    const QString stored = state() == State::Edit ? current().value("ACD_CPF").trimmed() : QString();
+    if (auto r = checkCpf(fieldValue("ACD_CPF").text(), stored)) throw ui::Refusal(r->message, r->column);
     return;
   }
   if (column == "ACD_AREAC") return fillLines();  // the lines of the chosen area
@@ -438,6 +437,10 @@ void StudentScreen::prepare(ui::Record& v, bool inserting) {
     throw ui::Refusal("Aluno não Cadastrado!");
   }
   if (auto r = checkStudent(v)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkCpf(v.value("ACD_CPF").text(), inserting ? QString() : current().value("ACD_CPF").text()))
+    throw ui::Refusal(r->message, r->column);
+  if (inserting)
+    if (auto r = checkAdmission(v)) throw ui::Refusal(r->message, r->column);
   const QString curso = v.value("ACD_CURSO").trimmed();
   const int ano = v.value("ACD_ANOTURMA").toInt(), sem = v.value("ACD_SEMTURMA").toInt();
   const bool classChanged = inserting || ano != current().value("ACD_ANOTURMA").toInt() ||

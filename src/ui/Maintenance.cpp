@@ -303,9 +303,10 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
         // A masked code is looked up by its digits, never by the text with the mask's separators.
         const bool masked = f.mask != Mask::None || !f.inputMask.isEmpty();
         const bool onMain = f.lookupOnMain;
-        connect(line, &QLineEdit::textChanged, name, [this, name, sql, masked, onMain](const QString& text) {
+        connect(line, &QLineEdit::textChanged, name, [this, name, sql, masked, onMain, col](const QString& text) {
           QString shown;
-          if (const QString v = masked ? unmasked(text) : text.trimmed(); !v.isEmpty()) {
+          const bool digits = masked || masks_.value(col, Mask::None) != Mask::None;
+          if (const QString v = digits ? unmasked(text) : text.trimmed(); !v.isEmpty()) {
             db::Query q(onMain ? ctx_.connections.main() : database(), sql);
             q.bind("v", v);
             if (auto r = q.first()) shown = (*r)[0].trimmed();
@@ -447,6 +448,20 @@ QPushButton* MaintenanceScreen::addButton(const QString& caption) {
   return b;
 }
 
+void MaintenanceScreen::setFieldMask(const QString& column, Mask mask) {
+  const QString col = column.toUpper();
+  QWidget* w = widgets_.value(col);
+  auto* line = qobject_cast<QLineEdit*>(w);
+  if (!line && w) line = w->findChild<QLineEdit*>();
+  if (!line || masks_.value(col, Mask::None) == mask) return;
+  masks_.insert(col, mask);
+  const QString digits = unmasked(line->text());
+  line->setInputMask(QString());
+  applyMask(line, mask);
+  line->setText(digits);
+  if (digits.isEmpty()) line->setCursorPosition(0);  // typing starts at the mask's first place
+}
+
 void MaintenanceScreen::setFieldLocked(const QString& column, bool locked) {
   const QString col = column.toUpper();
   if (locked) locked_.insert(col);
@@ -516,9 +531,10 @@ db::Value MaintenanceScreen::fieldValue(const QString& column) const {
       default: {
         QString t = fieldText(col);
         // A stored value shown as stored (it did not fit the mask) is saved as it stands.
+        const Mask mask = masks_.value(col, f.mask);
         auto* line = qobject_cast<QLineEdit*>(w);
         if (!line && w) line = w->findChild<QLineEdit*>();
-        if (((f.mask != Mask::None && f.mask != Mask::Date) || !f.inputMask.isEmpty()) && line &&
+        if (((mask != Mask::None && mask != Mask::Date) || !f.inputMask.isEmpty()) && line &&
             !line->inputMask().isEmpty())
           t = unmasked(t);
         t = t.trimmed();

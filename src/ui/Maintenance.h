@@ -256,6 +256,9 @@ protected:
   // the record); button(caption) finds it. The shape turns it off at every change of state; the
   // screen's onStateChanged turns it on where it applies.
   QPushButton* addButton(const QString& caption);
+  // Gives a text field another mask (one that follows another field, e.g. a CPF or an RGA by the
+  // kind chosen): the digits shown stay, the value is still the digits, the name beside follows.
+  void setFieldMask(const QString& column, Mask mask);
 
 private:
   void setState(State s);
@@ -298,6 +301,7 @@ private:
   QueryModel* gridModel_ = nullptr;
   QStringList parentKey_;    // detail variant: the parent's key values
   bool shown_ = false;
+  QMap<QString, Mask> masks_;  // masks given by setFieldMask, over the declared ones
 
 public:
   // Detail screens whose parent is chosen on the screen itself (not by the chooser): shows that

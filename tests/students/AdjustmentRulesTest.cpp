@@ -183,8 +183,17 @@ TEST(AdjustmentTransfer, BothTransfersRefuseTheWrongPairs) {
       // The regular row as the source is not special.
       {p.regular, p.special, {}, "Operação Inválida!!! O aluno de destino não é regular!",
        "Operação Inválida!!! O aluno de destino não é regular!"},
+      // A target whose mark is blank or missing is not regular either.
       {p.special, p.regular,
-       [&] { db::Query(c.db(), "update academic set acd_cpf = null where acd_rga = :r").bind("r", p.regular).exec(); },
+       [&] { db::Query(c.db(), "update academic set acd_especial = ' ' where acd_rga = :r").bind("r", p.regular).exec(); },
+       "Operação Inválida!!! O aluno de destino não é regular!", "Operação Inválida!!! O aluno de destino não é regular!"},
+      {p.special, p.regular,
+       [&] { db::Query(c.db(), "update academic set acd_especial = null where acd_rga = :r").bind("r", p.regular).exec(); },
+       "Operação Inválida!!! O aluno de destino não é regular!", "Operação Inválida!!! O aluno de destino não é regular!"},
+      {p.special, p.regular,
+       [&] {
+         db::Query(c.db(), "update academic set acd_cpf = null, acd_especial = 'R' where acd_rga = :r").bind("r", p.regular).exec();
+       },
        "Operação Abortada!!! Acadêmico sem CPF!", "Operação Abortada!!! Acadêmico sem CPF!"},
   };
   for (const auto& t : cases) {

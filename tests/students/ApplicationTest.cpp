@@ -230,6 +230,50 @@ TEST(ApplicationWalk, ClerkTypesALocalApplication) {
   EXPECT_EQ(count(t.web.db, "select count(*) from candidato where cand_profissao = 'BIOLOGA'"), 1);
 }
 
+// The course and intake class the chooser gave stand at the top of the first page, shown and
+// never typed: read-only in every state, and a change does not write them.
+TEST(ApplicationWalk, CourseAndIntakeClassAreShownReadOnly) {
+  ApplicationDb t;
+  app::registerAllScreens();
+  insertCandidate(t.web.db, "2024254200001017", kClass, "N");
+  AnswerEveryMessage answers;
+  ApplicationScreen s(t.ctx());
+  s.show();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  const struct {
+    const char* column;
+    QString shown;
+  } fields[] = {{"CAND_CURSO", kClass.curso}, {"CAND_TURANO", "2024"}, {"CAND_TURSEM", "2"}};
+  auto lineOf = [&](const char* column) {
+    QWidget* w = s.fieldWidget(column);
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return e ? e : (w ? w->findChild<QLineEdit*>() : nullptr);
+  };
+  for (auto state : {0, 1, 2}) {
+    if (state == 1) s.novo();
+    if (state == 2) {
+      s.cancelar();
+      s.editar();
+    }
+    for (const auto& f : fields) {
+      QLineEdit* e = lineOf(f.column);
+      ASSERT_TRUE(e) << f.column;
+      EXPECT_TRUE(e->isReadOnly()) << f.column << " state " << state;
+      EXPECT_TRUE(e->isVisibleTo(&s)) << f.column;
+      EXPECT_EQ(s.fieldText(f.column).trimmed(), f.shown) << f.column << " state " << state;
+    }
+  }
+  EXPECT_TRUE(s.nameLabel("CAND_CURSO"));  // the course's name beside its code
+  ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Edit);
+  // Another workstation moved the application meanwhile to the other semester's class: the clerk's
+  // change of the profession does not put it back.
+  db::Query(t.web.db, "update candidato set cand_tursem = 1 where cand_rgc = '2024254200001017'").exec();
+  type(s, "CAND_PROFISSAO", "BIOLOGA");
+  s.gravar();
+  EXPECT_EQ(count(t.web.db, "select count(*) from candidato where cand_rgc = '2024254200001017' and cand_tursem = 2"), 0);
+}
+
 TEST(ApplicationWalk, WebApplicationsAreNeitherChangedNorRemoved) {
   ApplicationDb t;
   insertCandidate(t.web.db, "2024254200001001", kClass, "S");

@@ -2,6 +2,8 @@
 // their log and queue rows, the list (a person with two student rows listed once, every filter)
 // read back from its PDF and spreadsheet, and a clerk registering an author and a production.
 #include "app/Screens.h"
+#include "data/ErrorTexts.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "report/Render.h"
 #include "report/Files.h"
@@ -11,6 +13,7 @@
 #include "students/production/ProductionScreen.h"
 #include "support/GuiHelpers.h"
 #include "ui/Browse.h"
+#include "ui/Fields.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -336,6 +339,131 @@ TEST(ProductionList, PrintedAndExportedRowsReadBack) {
   // The CPF stays a text with its digits; names, places and titles as listed.
   for (const char* s : {"ELISA DO CENTRO 55", "55555555555", "Sobre rios", "Congresso B", "Simpósio C"})
     EXPECT_TRUE(strings.contains(QString::fromUtf8(s))) << s;
+}
+
+// Codes of rows that came in without the generator (an older database, an import, rows written
+// after the upgrade) are never handed out again.
+TEST(ProductionRules, ANewCodeNeverCollidesWithStoredRows) {
+  ProductionDb t;
+  const Author prof = t.author("D", "11111111111");
+  const struct {
+    QList<int> stored;  // codes written straight into the table before the save
+    int expected;       // the code the save takes
+  } cases[] = {
+      {{1, 2, 3}, 4},  // the generator still at the start
+      {{40}, 41},      // far ahead
+      {{}, 42},        // nothing new: the generator goes on
+  };
+  for (const auto& k : cases) {
+    for (int code : k.stored)
+      db::Query(t.db(), "insert into prodcient (pc_cod, pc_cpf, pc_tipo, pc_titulo, pc_local, pc_data, pc_colaboracao) "
+                        "values (:c, '11111111111', '01', 'Importado', 'Arquivo', '2020-01-01', '01')")
+          .bind("c", code).exec();
+    EXPECT_EQ(t.production(prof, "Revista", {2023, 1, 1}), k.expected);
+  }
+  EXPECT_EQ(count(t.db(), "select count(*) from prodcient"), 7);
+}
+
+// Another workstation changed the production after the clerk read it (its title too): nothing the
+// clerk typed is written, and the refusal is the data set's "being changed" condition.
+TEST(ProductionRules, AChangeIsWrittenOnlyOverWhatTheClerkRead) {
+  ProductionDb t;
+  const Author prof = t.author("D", "11111111111");
+  const int code = t.production(prof, "Revista A", {2022, 3, 1}, "01", "Título lido");
+  const Production read = *loadProduction(t.db(), code);
+  const int logs = count(t.db(), "select count(*) from log");
+  const struct {
+    const char* meanwhile;  // what the other workstation wrote
+  } cases[] = {{"pc_titulo = 'Título da outra estação'"}, {"pc_colaboracao = '02'"}, {"pc_local = 'Outra revista'"}};
+  for (const auto& k : cases) {
+    db::Query(t.db(), QString("update prodcient set %1 where pc_cod = :c").arg(k.meanwhile)).bind("c", code).exec();
+    const Production stored = *loadProduction(t.db(), code);
+    Production typed = read;
+    typed.titulo = "Título da estação do clerk";
+    int condition = -1;
+    try {
+      data::WriteBracket w(t.db(), t.session);
+      changeProduction(w, t.session, prof, read, typed);
+      w.commit();
+    } catch (const db::Error& e) {
+      condition = int(e.condition());
+    }
+    EXPECT_EQ(condition, int(db::Condition::Changed)) << k.meanwhile;
+    EXPECT_EQ(loadProduction(t.db(), code)->titulo, stored.titulo) << k.meanwhile;
+    EXPECT_EQ(count(t.db(), "select count(*) from log"), logs) << k.meanwhile;
+    db::Query(t.db(), "update prodcient set pc_titulo = 'Título lido', pc_colaboracao = '01', pc_local = 'Revista A' "
+                      "where pc_cod = :c")
+        .bind("c", code).exec();
+  }
+  // Removed meanwhile: said so.
+  db::Query(t.db(), "delete from prodcient where pc_cod = :c").bind("c", code).exec();
+  try {
+    data::WriteBracket w(t.db(), t.session);
+    changeProduction(w, t.session, prof, read, read);
+    ADD_FAILURE() << "a removed production was changed";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.condition(), db::Condition::Removed);
+  }
+  EXPECT_EQ(data::genericErrorText(data::DataEvent::Save,
+                                   db::Error(db::Condition::Changed, "x", {-10259})),
+            "Este registro está sendo alterado por outro Usuário!");
+}
+
+// The author's field takes the CPF mask for a professor and the RGA mask for a student, and a
+// loaded author shows its own; the production date is typed or picked with its calendar button.
+TEST(ProductionWalk, AuthorMaskFollowsTheKindAndTheDateHasItsCalendar) {
+  ProductionDb t;
+  app::registerAllScreens();
+  AnswerEveryMessage answers;
+  ProductionScreen s(t.ctx());
+  s.show();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  s.novo();
+  auto* rgacpf = s.fieldWidget("AT_RGACPF")->findChild<QLineEdit*>();
+  if (!rgacpf) rgacpf = qobject_cast<QLineEdit*>(s.fieldWidget("AT_RGACPF"));
+  ASSERT_TRUE(rgacpf);
+  auto kind = [&](const QString& text) {
+    for (auto* r : s.findChildren<QRadioButton*>())
+      if (r->text() == text) r->click();
+  };
+  EXPECT_EQ(rgacpf->inputMask(), "999.999.999-99;_");  // a new author is a professor
+  kind("Acadêmico");
+  EXPECT_EQ(rgacpf->inputMask(), "9999.9.99999999.999;_");
+  rgacpf->setFocus();
+  rgacpf->setCursorPosition(0);
+  QTest::keyClicks(rgacpf, "2020155200001001");
+  EXPECT_EQ(rgacpf->text(), "2020.1.55200001.001");
+  EXPECT_EQ(s.nameLabel("AT_RGACPF")->text(), "ELISA DO CENTRO 55");
+  ASSERT_TRUE(s.gravar()) << answers.all();
+  EXPECT_EQ(s.current().value("AT_RGACPF").trimmed(), "2020155200001001");
+  s.novo();
+  kind("Docente");
+  rgacpf->setFocus();
+  rgacpf->setCursorPosition(0);
+  QTest::keyClicks(rgacpf, "11111111111");
+  EXPECT_EQ(rgacpf->text(), "111.111.111-11");
+  ASSERT_TRUE(s.gravar()) << answers.all();
+  EXPECT_EQ(s.current().value("AT_CPF").trimmed(), "11111111111");
+  // Back on the student: the RGA mask again.
+  ASSERT_TRUE(s.load({"55555555555"}));
+  EXPECT_EQ(rgacpf->inputMask(), "9999.9.99999999.999;_");
+  EXPECT_EQ(rgacpf->text(), "2020.1.55200001.001");
+
+  // The date of a production: its calendar button sits beside it and is usable while typing.
+  s.pageButton("&Novo")->click();
+  ASSERT_TRUE(s.dataField());
+  EXPECT_TRUE(s.dataField()->button()->isEnabled());
+  EXPECT_FALSE(s.dataField()->button()->isHidden());
+  s.tipo()->setCurrentIndex(1);
+  s.dataField()->setDate({2023, 3, 15});  // what a date picked in the calendar leaves
+  QTest::keyClicks(s.local(), "Simposio");
+  QTest::keyClicks(s.titulo(), "Rios");
+  s.colaboracao()->setCurrentIndex(1);
+  s.pageButton("&Gravar")->click();
+  EXPECT_EQ(s.pageState(), ProductionScreen::PageState::Browse) << answers.all();
+  EXPECT_EQ(count(t.db(), "select count(*) from prodcient where pc_data = '2023-03-15'"), 1);
+  s.hide();
 }
 
 TEST(ProductionWalk, ClerkRegistersAuthorAndProductionAndPrintsTheList) {

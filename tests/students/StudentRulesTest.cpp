@@ -53,10 +53,52 @@ TEST(StudentRules, ModeAndDefaults) {
     EXPECT_EQ(v["ACD_NAC"].text(), "000");
     EXPECT_EQ(v["ACD_MILEXP"].text(), "0000");
     EXPECT_EQ(v["ACD_INSTITUICAO"].text(), "01");
-    EXPECT_EQ(v["ACD_SEXO"].text(), "F");
+    EXPECT_TRUE(v["ACD_SEXO"].isNull()) << c.mode;  // the clerk chooses it; nothing is assumed
     EXPECT_EQ(v["ACD_INTERNET"].text(), "N");
     EXPECT_EQ(v["ACD_TURMA"].toInt(), 1);
     EXPECT_EQ(v["ACD_DTCAD"].date(), QDate(2024, 7, 15));
+  }
+}
+
+TEST(StudentRules, AdmissionNeedsSexCpfAndDatesInOrder) {
+  Values full = validStudent();
+  full["ACD_SEXO"] = "M";
+  full["ACD_DTNASC"] = QDate(1990, 3, 2);
+  full["ACD_DTINGRESSO"] = QDate(2024, 3, 1);
+  const struct {
+    std::vector<std::pair<const char*, db::Value>> change;
+    const char* message;  // empty: admitted
+    const char* column;
+  } cases[] = {
+      {{{"ACD_SEXO", db::Value()}, {"ACD_CPF", db::Value()}}, "Informe o Sexo do Aluno!", "ACD_SEXO"},
+      {{{"ACD_SEXO", "X"}}, "Informe o Sexo do Aluno!", "ACD_SEXO"},
+      // Nationality not informed or Brazilian: the CPF is needed; another country's: it is not.
+      {{{"ACD_CPF", db::Value()}, {"ACD_DTNASC", db::Value()}}, "Informe o Cpf do Aluno!", "ACD_CPF"},
+      {{{"ACD_CPF", db::Value()}, {"ACD_NAC", "BRA"}}, "Informe o Cpf do Aluno!", "ACD_CPF"},
+      {{{"ACD_CPF", db::Value()}, {"ACD_NAC", "ARG"}}, "", ""},
+      {{{"ACD_DTNASC", db::Value()}, {"ACD_DTINGRESSO", db::Value()}}, "Informe a Data de Nascimento do Aluno!",
+       "ACD_DTNASC"},
+      {{{"ACD_DTINGRESSO", db::Value()}}, "Informe a Data de Ingresso do Aluno!", "ACD_DTINGRESSO"},
+      {{}, "", ""},
+  };
+  for (const auto& c : cases) {
+    Values v = full;
+    for (const auto& [k, val] : c.change) v[k] = val;
+    const auto r = checkAdmission(v);
+    EXPECT_EQ(r ? r->message : QString(), QString::fromUtf8(c.message)) << c.message;
+    EXPECT_EQ(r ? r->column : QString(), QString(c.column)) << c.message;
+  }
+  // A typed CPF must pass the test; a stored one left alone is not asked again.
+  const struct {
+    const char* typed;
+    const char* stored;
+    bool refused;
+  } cpfs[] = {{"52998224725", "", false}, {"52998224700", "", true}, {"123", "", true},
+              {"", "", false},            {"52998224700", "52998224700", false}, {"52998224701", "52998224700", true}};
+  for (const auto& c : cpfs) {
+    const auto r = checkCpf(c.typed, c.stored);
+    EXPECT_EQ(r.has_value(), c.refused) << c.typed << " / " << c.stored;
+    if (r) EXPECT_EQ(r->message, "CPF inválido!");
   }
 }
 

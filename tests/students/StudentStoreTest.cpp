@@ -3,6 +3,7 @@
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
 #include "data/Rga.h"
+#include "data/ops/Occurrences.h"
 #include "db/Query.h"
 #include "students/OccurrenceScreen.h"
 #include "students/StudentScreen.h"
@@ -262,6 +263,45 @@ TEST(StudentStore, LongChangeWritesEveryLogAndQueueRow) {
   EXPECT_EQ(stored.mid(stored.size() - change.texts.size()).join(""), change.texts.join(""));
 }
 
+// Removing a term's enrolment occurrence reaches the campus of every replicated course (centre
+// "54" and above), not of one centre only; the other centres' removals stay in the office.
+TEST(StudentStore, TermOccurrenceRemovalIsQueuedForEveryReplicatedCourse) {
+  StudentClient c;
+  db::Database& db = c.db();
+  const struct {
+    const char* centre;
+    bool queued;
+  } cases[] = {{"53", false}, {"54", true}, {"55", true}, {"56", true}, {"57", true}};
+  for (const auto& k : cases) {
+    const QString centre = k.centre, curso = centre + "200001", rga = "20201" + curso + "001";
+    db::Query(db, "update or insert into centro (cent_cod, cent_nome) values (:c, 'CENTRO ' || :c)").bind("c", centre).exec();
+    db::Query(db, "update or insert into depto (dep_cent, dep_cod, dep_nome) values (:c, :d, 'DEPTO')")
+        .bind("c", centre).bind("d", centre + "01").exec();
+    db::Query(db, "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+                  "select first 1 :cod, 'CURSO ' || :cod, :c, :d, '2', cur_garea, cur_area from curso")
+        .bind("cod", curso).bind("c", centre).bind("d", centre + "01").exec();
+    db::Query(db, "insert into academic (acd_rga, acd_cent, acd_nivel, acd_curso, acd_anoturma, acd_semturma, acd_nome) "
+                  "values (:rga, :c, '2', :curso, 2020, 1, 'ALUNO DO CENTRO')")
+        .bind("rga", rga).bind("c", centre).bind("curso", curso).exec();
+    for (const auto& [seq, tipo, sit] : {std::tuple{1, "ING", "ISE"}, std::tuple{2, "MAT", "CRD"}})
+      db::Query(db, "insert into ocorrenc (ocor_rga, ocor_seq, ocor_tipsit, ocor_sit, ocor_ano, ocor_sem) "
+                    "values (:rga, :q, :t, :s, 2021, 1)")
+          .bind("rga", rga).bind("q", seq).bind("t", tipo).bind("s", sit).exec();
+    const int queued = one(db, "select count(*) from atualiza").toInt();
+    EXPECT_EQ(data::ops::RemoveOcorrenciaMatricula(db, c.session, curso, rga, 1, 2021), 1) << k.centre;
+    EXPECT_EQ(one(db, "select count(*) from ocorrenc where ocor_rga = :rga and ocor_seq = 2", rga), "0") << k.centre;
+    EXPECT_EQ(one(db, "select count(*) from atualiza").toInt() - queued, k.queued ? 1 : 0) << k.centre;
+    if (!k.queued) continue;
+    const db::Row q = *db::Query(db, "select first 1 tipo, allcent, centro, tabela, valorchave from atualiza "
+                                     "order by ano desc, seq desc").first();
+    EXPECT_EQ(q[0].trimmed(), "3") << k.centre;
+    EXPECT_EQ(q[1].toInt(), 2) << k.centre;
+    EXPECT_EQ(q[2].trimmed(), centre);
+    EXPECT_EQ(q[3].trimmed(), "ocorrenc") << k.centre;
+    EXPECT_TRUE(q[4].trimmed().startsWith(rga + ";2")) << q[4].trimmed().toStdString();
+  }
+}
+
 TEST(StudentStore, SampleOccurrencesAgreeWithTheMirror) {
   StudentClient c;
   EXPECT_EQ(one(c.db(), "select count(*) from academic a where not exists (select 1 from ocorrenc o where "
@@ -404,6 +444,11 @@ TEST(StudentScreenRga, TypedClassDecidesTheRgaAndANewStudentInheritsIt) {
     }
   }
   type("ACD_NOME", "ALUNO DA TURMA ANTIGA");
+  for (auto* b : s.fieldWidget("ACD_SEXO")->findChildren<QRadioButton*>())
+    if (b->text() == "Masculino") b->click();
+  type("ACD_CPF", "52998224725");
+  type("ACD_DTNASC", "02031970");
+  type("ACD_DTINGRESSO", "01031990");
   ASSERT_TRUE(s.gravar()) << answers.texts.join("|").toStdString();
   EXPECT_EQ(one(db, "select acd_anoconc || '/' || acd_semconc from academic where acd_rga = :rga", "19902" + curso + "001"),
             k[1].text() + "/" + k[2].text());  // the class decides the curriculum version

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -130,13 +131,27 @@ Intake sampleIntake(db::Database& db) {
   return {(*r)[0].trimmed(), (*r)[1].toInt(), (*r)[2].toInt()};
 }
 
-QString admit(StudentScreen& s, AutoAnswer& modal, const Intake& k, const QString& nome) {
+// Clicks the option of a radio group as a clerk does.
+void chooseRadio(ui::MaintenanceScreen& s, const QString& column, const QString& text) {
+  for (auto* b : s.fieldWidget(column)->findChildren<QRadioButton*>())
+    if (b->text() == text) return b->click();
+  ADD_FAILURE() << "no option " << text.toStdString();
+}
+
+// Two CPFs that pass the check-digit test.
+const QString kCpfA = "52998224725", kCpfB = "11144477735";
+
+QString admit(StudentScreen& s, AutoAnswer& modal, const Intake& k, const QString& nome, const QString& cpf = kCpfA) {
   activate(&s);
   s.button("&Novo")->click();
   typeInto(s, "ACD_CURSO", k.curso);
   typeInto(s, "ACD_ANOTURMA", QString::number(k.ano));
   typeInto(s, "ACD_SEMTURMA", QString::number(k.sem));
   typeInto(s, "ACD_NOME", nome);
+  chooseRadio(s, "ACD_SEXO", "Feminino");
+  typeInto(s, "ACD_CPF", cpf);
+  typeInto(s, "ACD_DTNASC", "02031990");
+  typeInto(s, "ACD_DTINGRESSO", "01032020");
   EXPECT_TRUE(s.gravar()) << modal.all();
   const QString rga = s.current().value("ACD_RGA").trimmed();
   EXPECT_EQ(s.state(), StudentScreen::State::Browse);
@@ -167,7 +182,7 @@ TEST(StudentWalk, RegularAndSpecialStudentsFromAdmissionToTheBrowses) {
   EXPECT_EQ(rgaR, prefix + QString::number(before + 1).rightJustified(3, '0'));
   ui::OpenContext specialCtx{*c.connections, c.session, nullptr, "E", {}, nullptr};
   StudentScreen special(specialCtx);
-  const QString rgaE = admit(special, modal, k, "ALUNO ESPECIAL DO PASSEIO");
+  const QString rgaE = admit(special, modal, k, "ALUNO ESPECIAL DO PASSEIO", kCpfB);
   EXPECT_EQ(rgaE, prefix + QString::number(before + 2).rightJustified(3, '0'));
   for (const auto& [rga, esp, sit] : {std::tuple{rgaR, "R", "ISE"}, std::tuple{rgaE, "E", "IAE"}}) {
     EXPECT_EQ(scalar(db, "select acd_especial from academic where acd_rga = :rga", rga), esp);
@@ -250,4 +265,79 @@ TEST(StudentWalk, RegularAndSpecialStudentsFromAdmissionToTheBrowses) {
     EXPECT_TRUE(shown);
   }
   EXPECT_FALSE(modal.texts.join("|").contains("Erro")) << modal.all();
+}
+
+// A student is not admitted with only a name: the sex is chosen (never assumed), the CPF is typed
+// unless the student comes from another country, the birth and admission dates are given; each
+// missing one is named, in that order, and nothing is written. A CPF that fails the test stays in
+// the field to be corrected.
+TEST(StudentWalk, AStudentIsNotAdmittedWithOnlyAName) {
+  app::registerAllScreens();
+  ClientOnScratch c;
+  qputenv("ZEPO_SAMPLE_PASSWORD", "passeio1");
+  admin::buildSample(c.db(), 0.01, {});
+  db::Database& db = c.db();
+  const Intake k = sampleIntake(db);
+  ASSERT_FALSE(k.curso.isEmpty());
+  AutoAnswer modal;
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, "R", {}, nullptr};
+  StudentScreen s(ctx);
+  activate(&s);
+  s.button("&Novo")->click();
+  typeInto(s, "ACD_CURSO", k.curso);
+  typeInto(s, "ACD_ANOTURMA", QString::number(k.ano));
+  typeInto(s, "ACD_SEMTURMA", QString::number(k.sem));
+  typeInto(s, "ACD_NOME", "ALUNA SO COM NOME");
+  const QString rga = s.fieldText("ACD_RGA").remove(QChar(0x2e)).trimmed();
+  ASSERT_FALSE(rga.isEmpty());
+  for (auto* b : s.fieldWidget("ACD_SEXO")->findChildren<QRadioButton*>())
+    EXPECT_FALSE(b->isChecked()) << b->text().toStdString();  // no sex chosen for the clerk
+
+  const struct {
+    std::function<void()> fill;  // what the clerk gives before this save
+    QString refusal;              // empty: saved
+    const char* field;
+  } steps[] = {
+      {[] {}, "Informe o Sexo do Aluno!", "ACD_SEXO"},
+      {[&] { chooseRadio(s, "ACD_SEXO", "Masculino"); }, "Informe o Cpf do Aluno!", "ACD_CPF"},
+      {[&] { typeInto(s, "ACD_CPF", kCpfA); }, "Informe a Data de Nascimento do Aluno!", "ACD_DTNASC"},
+      {[&] { typeInto(s, "ACD_DTNASC", "02031990"); }, "Informe a Data de Ingresso do Aluno!", "ACD_DTINGRESSO"},
+      {[&] { typeInto(s, "ACD_DTINGRESSO", "01032020"); }, {}, ""},
+  };
+  for (const auto& step : steps) {
+    step.fill();
+    modal.texts.clear();
+    const bool saved = s.gravar();
+    if (step.refusal.isEmpty()) {
+      EXPECT_TRUE(saved) << modal.all();
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(modal.texts.value(0), step.refusal) << modal.all();
+    EXPECT_EQ(scalar(db, "select count(*) from academic where acd_rga = :rga", rga), "0") << step.field;
+    if (step.field == QString("ACD_CPF")) {
+      // A CPF that fails the test is refused when the field is left, and stays there.
+      modal.texts.clear();
+      typeInto(s, "ACD_CPF", "12345678900");
+      EXPECT_EQ(modal.texts.value(0), "CPF inválido!") << modal.all();
+      EXPECT_EQ(edit(s, "ACD_CPF")->text(), "123.456.789-00");
+      modal.texts.clear();
+      EXPECT_FALSE(s.gravar());
+      EXPECT_EQ(modal.texts.value(0), "CPF inválido!") << modal.all();
+    }
+  }
+  EXPECT_EQ(scalar(db, "select acd_sexo || '/' || acd_cpf from academic where acd_rga = :rga", rga), "M/" + kCpfA);
+
+  // A student of another country is admitted without a CPF.
+  s.button("&Novo")->click();
+  typeInto(s, "ACD_NOME", "ALUNO ESTRANGEIRO");
+  chooseRadio(s, "ACD_SEXO", "Masculino");
+  const QString foreign = db::Query(db, "select first 1 pais_sigla from pais where pais_sigla not in ('000', 'BRA') "
+                                        "order by pais_sigla").scalar().trimmed();
+  ASSERT_FALSE(foreign.isEmpty());
+  typeInto(s, "ACD_NAC", foreign);
+  typeInto(s, "ACD_DTNASC", "02031990");
+  typeInto(s, "ACD_DTINGRESSO", "01032020");
+  EXPECT_TRUE(s.gravar()) << modal.all();
+  EXPECT_EQ(s.current().value("ACD_NAC").trimmed(), foreign);
 }

@@ -3,6 +3,7 @@
 // and the protection of students who already have their diploma.
 #include "students/theses/ThesisRules.h"
 #include "ThesisTestSupport.h"
+#include "db/Error.h"
 
 using namespace thesis_support;
 using namespace students::theses;
@@ -74,6 +75,67 @@ TEST(ThesisChecks, WorkChecksStopAtTheFirstMissingValueInOrder) {
   EXPECT_EQ(checkStudentRow(true, {}, {}), "O rga do aluno deve ser informado!");
   EXPECT_EQ(checkStudentRow(true, "2019106200001001", " "), "O conceito do aluno deve ser informado!");
   EXPECT_EQ(checkStudentRow(true, "2019106200001001", "A"), "");
+  // The drop-down's two blanks are a work not graded yet (registered before its defence): accepted;
+  // its first entry (nothing chosen) is not.
+  EXPECT_EQ(gradeOptions().at(1), kNotGraded);
+  EXPECT_EQ(checkStudentRow(true, "2019106200001001", gradeOptions().at(1)), "");
+  EXPECT_EQ(checkStudentRow(true, "2019106200001001", gradeOptions().at(0)), "O conceito do aluno deve ser informado!");
+  // A stored grade is shown as its entry; an empty one as the two blanks.
+  const struct {
+    QString stored;
+    int index;
+  } shown[] = {{"", 1}, {"  ", 1}, {"A", 2}, {"Aprovado", 6}, {"APD", 8}};
+  for (const auto& t : shown) EXPECT_EQ(gradeIndex(t.stored), t.index) << t.stored.toStdString();
+}
+
+// Another workstation changed the grade or the abstract after the clerk read it: nothing the
+// clerk typed is written, and the refusal is the data set's "being changed" condition.
+TEST(ThesisStore, GradeAndAbstractAreWrittenOnlyOverWhatTheClerkRead) {
+  SampleClient c;
+  const Intake k = masterIntake(c, 1);
+  const QStringList p = professors(c, 1);
+  const WorkKey w = newWork(c, k, p[0], k.free[0]);
+  const QString rga = k.free[0];
+  auto conditionOf = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const db::Error& e) {
+      return int(e.condition());
+    }
+    return -1;
+  };
+  auto grade = [&] { return c.one("select tra_conceito from trab_aluno where tra_rga = :r", {{"r", rga}}); };
+  auto abstract = [&] {
+    return c.one("select trab_resumo from trabalho where trab_curso = :c and trab_anocur = :a and trab_semcur = :s "
+                 "and trab_codtrab = :t",
+                 {{"c", w.curso}, {"a", w.ano}, {"s", w.sem}, {"t", w.cod}});
+  };
+  const int logs = c.count("select count(*) from log");
+
+  // The clerk read "A"; meanwhile another workstation wrote "B".
+  db::Query(c.db(), "update trab_aluno set tra_conceito = 'B' where tra_rga = :r").bind("r", rga).exec();
+  EXPECT_EQ(conditionOf([&] { changeGrade(c.db(), c.session, w, rga, "C", {}, QString("A")); }),
+            int(db::Condition::Changed));
+  EXPECT_EQ(grade(), "B");
+  // Over what is stored the change goes through.
+  changeGrade(c.db(), c.session, w, rga, "C", {}, QString("B"));
+  EXPECT_EQ(grade(), "C");
+
+  // The abstract: read empty, another workstation wrote one meanwhile.
+  db::Query(c.db(), "update trabalho set trab_resumo = 'Resumo da outra estação' where trab_curso = :c and "
+                    "trab_anocur = :a and trab_semcur = :s and trab_codtrab = :t")
+      .bind("c", w.curso).bind("a", w.ano).bind("s", w.sem).bind("t", w.cod).exec();
+  EXPECT_EQ(conditionOf([&] { saveAbstract(c.db(), c.session, w, QString(), "Meu resumo"); }), int(db::Condition::Changed));
+  EXPECT_EQ(abstract(), "Resumo da outra estação");
+  EXPECT_EQ(c.count("select count(*) from log"), logs + 1);  // the one change that went through
+  saveAbstract(c.db(), c.session, w, "Resumo da outra estação", "Meu resumo");
+  EXPECT_EQ(abstract(), "Meu resumo");
+  EXPECT_EQ(c.count("select count(*) from log"), logs + 2);
+  // A removed work is said so.
+  EXPECT_EQ(conditionOf([&] {
+              saveAbstract(c.db(), c.session, WorkKey{w.curso, w.ano, w.sem, w.cod + 50}, QString(), "x");
+            }),
+            int(db::Condition::Removed));
 }
 
 TEST(ThesisChecks, ChangeTextNamesWhatChanged) {

@@ -4,6 +4,7 @@
 #include "students/theses/SupervisorScreen.h"
 #include "students/theses/WorkScreen.h"
 #include "ui/Browse.h"
+#include "ui/Fields.h"
 #include "ThesisTestSupport.h"
 
 #include <QComboBox>
@@ -60,7 +61,7 @@ void showPage(ui::MaintenanceScreen& s, const QString& title) {
 
 // Types a new work with its first student and saves it; the work's code.
 int registerWork(WorkScreen& s, AnswerEveryMessage& modal, const QString& area, const QString& supervisor,
-                 const QString& title, const QString& rga) {
+                 const QString& title, const QString& rga, const QString& grade = "A") {
   activate(&s);
   s.button("&Novo")->click();
   choose(static_cast<QComboBox*>(s.fieldWidget("TRAB_TIPO")), "D");
@@ -73,7 +74,8 @@ int registerWork(WorkScreen& s, AnswerEveryMessage& modal, const QString& area, 
   desc->insertPlainText(title);  // typed text with accents (the test keyboard has none)
   showPage(s, "Aluno");
   typeLine(&s, s.studentRga(), rga);
-  s.studentGrade()->setCurrentText("A");
+  s.studentGrade()->setCurrentText(grade);
+  EXPECT_EQ(s.studentGrade()->currentText(), grade);
   EXPECT_TRUE(s.gravar()) << modal.all();
   return s.current().value("TRAB_CODTRAB").toInt();
 }
@@ -255,4 +257,52 @@ TEST(ThesisBrowse, WorksFoundByStudentNameSupervisorAndAQuoteInTheDescription) {
   b.filterEdit("desc")->setText("x' or '1'='1");
   EXPECT_TRUE(found().isEmpty());
   EXPECT_TRUE(modal.texts.contains("Nenhum Trabalho foi encontrado!")) << modal.all();
+}
+
+// A work registered before its defence has no grade yet: the drop-down's two blanks are accepted,
+// and after the save the student page shows the saved work's student, not the work shown before.
+// Later the grade is changed while another workstation changed it: nothing is overwritten.
+TEST(ThesisWalk, AWorkBeforeItsDefenceShowsItsOwnStudentAndAGradeChangedMeanwhileIsKept) {
+  app::registerAllScreens();
+  SampleClient c;
+  const Intake k = masterIntake(c, 2);
+  ASSERT_FALSE(k.curso.isEmpty());
+  const QStringList p = professors(c, 1);
+  const QString area = c.one("select first 1 trab_area from trabalho where trab_area is not null");
+  AnswerEveryMessage modal;
+  WorkScreen s(c.ctx({{"curso", k.curso}, {"ano", k.ano}, {"semestre", k.sem}}));
+  const int graded = registerWork(s, modal, area, p[0], "Trabalho já defendido", k.free[0], "A");
+  ASSERT_GT(graded, 0) << modal.all();
+  EXPECT_EQ(ui::unmasked(s.studentRga()->text()), k.free[0]);
+
+  modal.texts.clear();
+  const int waiting = registerWork(s, modal, area, p[0], "Trabalho ainda sem defesa", k.free[1],
+                                   students::theses::kNotGraded);
+  ASSERT_GT(waiting, graded) << modal.all();
+  EXPECT_FALSE(modal.texts.contains("O conceito do aluno deve ser informado!")) << modal.all();
+  EXPECT_EQ(c.one("select tra_codtrab || ':' || coalesce(tra_conceito, 'null') from trab_aluno where tra_rga = :r",
+                  {{"r", k.free[1]}}),
+            QString::number(waiting) + ":");
+  // The fields under the grid show the saved work's only student, without a click on the grid.
+  ASSERT_EQ(s.studentGrid()->rowCount(), 1);
+  EXPECT_EQ(s.studentGrid()->item(0, 0)->text(), k.free[1]);
+  EXPECT_EQ(ui::unmasked(s.studentRga()->text()), k.free[1]);
+  EXPECT_EQ(s.studentGrade()->currentIndex(), 1);  // the two blanks: not graded yet
+
+  // The defence: the clerk opens the grade; meanwhile another workstation writes "B".
+  showPage(s, "Aluno");
+  s.pageButton("aluno", 2)->click();  // "&Editar"
+  s.studentGrade()->setCurrentText("A");
+  db::Query(c.db(), "update trab_aluno set tra_conceito = 'B' where tra_rga = :r").bind("r", k.free[1]).exec();
+  modal.texts.clear();
+  s.pageButton("aluno", 1)->click();  // "&Gravar"
+  EXPECT_TRUE(modal.texts.contains("Este registro está sendo alterado por outro Usuário!")) << modal.all();
+  EXPECT_EQ(c.one("select tra_conceito from trab_aluno where tra_rga = :r", {{"r", k.free[1]}}), "B");
+  EXPECT_EQ(s.studentGrid()->item(0, 1)->text(), "B");  // the grade as now stored
+  // Over the stored grade the change goes through.
+  s.pageButton("aluno", 2)->click();
+  s.studentGrade()->setCurrentText("A");
+  s.pageButton("aluno", 1)->click();
+  EXPECT_EQ(c.one("select tra_conceito from trab_aluno where tra_rga = :r", {{"r", k.free[1]}}), "A") << modal.all();
+  s.hide();
 }

@@ -13,8 +13,9 @@ int RemoveOcorrenciaMatricula(db::Database& db, const Session& session, const QS
   for (const db::Row& r : found) {
     const QString seq = r["OCOR_SEQ"].text();
     const QString tipo = r["OCOR_TIPSIT"].trimmed(), sit = r["OCOR_SIT"].trimmed();
-    // The installations of centre 56 keep their own copy of the occurrences.
-    if (curso.startsWith("56")) {
+    // Every replicated course (centre "54" and above, compared as text) has campus installations
+    // that keep their own copy of the occurrences.
+    if (const QString centre = curso.trimmed().left(2); centre.size() == 2 && centre >= QStringLiteral("54")) {
       QueueEntry e;
       e.tipo = "3";
       e.allCent = 2;

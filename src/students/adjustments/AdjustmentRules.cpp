@@ -36,7 +36,9 @@ Pair loadPair(db::Database& db, const data::Session& s, const QString& fromRga, 
   const QString a = p.from.value("ACD_CPF").trimmed(), b = p.to.value("ACD_CPF").trimmed();
   if (a.isEmpty() || b.isEmpty()) refuse("Operação Abortada!!! Acadêmico sem CPF!");
   if (a != b) refuse(differentCpf);
-  if (isSpecial(p.to.value("ACD_ESPECIAL").text())) refuse("Operação Inválida!!! O aluno de destino não é regular!");
+  // The target must be a regular row: a special one, or one whose mark is blank, is refused here,
+  // whatever the screen let through.
+  if (!isRegular(p.to.value("ACD_ESPECIAL").text())) refuse("Operação Inválida!!! O aluno de destino não é regular!");
   return p;
 }
 

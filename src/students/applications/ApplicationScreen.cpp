@@ -24,9 +24,11 @@ IntakeClass intakeOf(const ui::OpenContext& ctx) {
 }
 
 // The columns of a new application the clerk does not type.
-const QStringList kPreset = {"CAND_CURSO",   "CAND_TURANO",  "CAND_TURSEM",      "CAND_INTERNET", "CAND_DTINSCRICAO",
-                             "CAND_TRANSF",  "CAND_APROVADO", "CAND_INSTITUICAO", "CAND_CENT",     "CAND_NIVEL",
-                             "CAND_ANO",     "CAND_SEQOCOR", "CAND_AREAC",       "CAND_CANCELADO"};
+const QStringList kPreset = {"CAND_INTERNET", "CAND_DTINSCRICAO", "CAND_TRANSF", "CAND_APROVADO",
+                             "CAND_INSTITUICAO", "CAND_CENT",     "CAND_NIVEL", "CAND_ANO",
+                             "CAND_SEQOCOR",     "CAND_AREAC",    "CAND_CANCELADO"};
+// The course and intake class come from the chooser: shown, never typed nor rewritten.
+const QStringList kShownOnly = {"CAND_RGC", "CAND_CURSO", "CAND_TURANO", "CAND_TURSEM"};
 }  // namespace
 
 ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
@@ -45,6 +47,11 @@ ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
   const QString p = kPersonal, d = kDocuments;
   const QString idGroup = "Documento de Identificação", degree = "Ensino Superior";
   m.fields = {
+      F{.column = "CAND_CURSO", .label = "Curso", .maxLength = 8, .readOnly = true,
+        .lookupName = "select cur_nome from curso where cur_cod = :v", .page = p, .lookupOnMain = true},
+      F{.column = "CAND_TURANO", .label = "Turma de Ingresso", .maxLength = 4, .kind = Kind::Integer, .readOnly = true,
+        .page = p},
+      F{.column = "CAND_TURSEM", .maxLength = 1, .kind = Kind::Integer, .readOnly = true, .sameRow = true, .page = p},
       F{.column = "CAND_RGC", .label = "Nº de Inscrição", .maxLength = 16, .readOnly = true, .page = p},
       F{.column = "CAND_NOME", .label = "Nome Completo", .maxLength = 120, .upper = true, .page = p},
       F{.column = "CAND_ESTCIV", .label = "Estado Civil", .kind = Kind::Choice,
@@ -97,7 +104,7 @@ ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
   };
   // A change writes what the clerk sees; the preset columns stay as they were.
   for (const F& f : m.fields)
-    if (f.column != "CAND_RGC") m.writtenColumns << f.column;
+    if (!kShownOnly.contains(f.column)) m.writtenColumns << f.column;
   for (const QString& c : kPreset) m.fields.push_back(F{.column = c, .hidden = true});
   return m;
 }

@@ -1,5 +1,6 @@
 #include "students/production/ProductionRules.h"
 
+#include "db/Error.h"
 #include "db/Query.h"
 
 namespace students::production {
@@ -159,7 +160,14 @@ std::optional<ProductionRefusal> checkProduction(const Production& p) {
 }
 
 int nextProductionCode(db::Database& db) {
-  return db::Query(db, "select gen_id(gen_prodcient, 1) from rdb$database").scalar().toInt();
+  const qint64 code = db::Query(db, "select gen_id(gen_prodcient, 1) from rdb$database").scalar().toInt64();
+  // Rows that came in without the generator (an older database, an import) may hold higher codes:
+  // the generator then moves past the highest, and the value it lands on is this save's alone.
+  const qint64 highest = db::Query(db, "select coalesce(max(pc_cod), 0) from prodcient").scalar().toInt64();
+  if (code > highest) return int(code);
+  db::Query past(db, "select gen_id(gen_prodcient, cast(:step as integer)) from rdb$database");
+  past.bind("step", int(highest - code + 1));
+  return int(past.scalar().toInt64());
 }
 
 int insertProduction(data::WriteBracket& w, const data::Session& session, const Author& a, Production p) {
@@ -188,15 +196,22 @@ QString productionChangeText(const Production& b, const Production& a) {
 void changeProduction(data::WriteBracket& w, const data::Session& session, const Author& a, const Production& before,
                       const Production& after) {
   if (auto r = checkProduction(after)) throw *r;
-  // Written only where the row still holds what was loaded.
-  const int n = w.exec(
-      "update prodcient set pc_tipo = :tipo, pc_titulo = :titulo, pc_local = :local, pc_data = :data, "
-      "pc_colaboracao = :col where pc_cod = :cod and pc_cpf = :cpf and pc_tipo is not distinct from :otipo "
-      "and pc_local is not distinct from :olocal and pc_data is not distinct from :odata",
-      {{"tipo", after.tipo}, {"titulo", after.titulo}, {"local", after.local}, {"data", after.data},
-       {"col", after.colaboracao}, {"cod", before.code}, {"cpf", a.cpf}, {"otipo", before.tipo},
-       {"olocal", before.local}, {"odata", before.data}});
-  if (n == 0) throw ProductionRefusal("A produção foi alterada ou excluída por outro usuário.");
+  // Written only where the row still holds what was loaded: read again under a lock, and any
+  // column another workstation changed meanwhile (the title too) leaves the row as it is.
+  db::Query check(w.database(), "select pc_tipo, pc_titulo, pc_local, pc_data, pc_colaboracao from prodcient "
+                                "where pc_cod = :cod and pc_cpf = :cpf with lock");
+  check.bind("cod", before.code).bind("cpf", a.cpf);
+  const auto row = check.first();
+  if (!row) throw db::rowRemovedByAnother();
+  const Production stored{before.code, (*row)[0].trimmed(), (*row)[1].text(), (*row)[2].text(), (*row)[3].date(),
+                          (*row)[4].trimmed()};
+  if (stored.tipo != before.tipo.trimmed() || stored.titulo != before.titulo || stored.local != before.local ||
+      stored.data != before.data || stored.colaboracao != before.colaboracao.trimmed())
+    throw db::Error(db::Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+  w.exec("update prodcient set pc_tipo = :tipo, pc_titulo = :titulo, pc_local = :local, pc_data = :data, "
+         "pc_colaboracao = :col where pc_cod = :cod and pc_cpf = :cpf",
+         {{"tipo", after.tipo}, {"titulo", after.titulo}, {"local", after.local}, {"data", after.data},
+          {"col", after.colaboracao}, {"cod", before.code}, {"cpf", a.cpf}});
   const QString text = productionChangeText(before, after);
   if (text.isEmpty()) return;
   w.log('A', "PRODCIENT", text, QString::number(before.code) + " - " + a.cpf);

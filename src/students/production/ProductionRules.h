@@ -80,11 +80,14 @@ struct Production {
 
 // The required fields in their order; the refusal names the field (PC_TIPO, PC_DATA, ...).
 std::optional<ProductionRefusal> checkProduction(const Production& p);
-// The next production code, from the generator (unique over the whole table).
+// The next production code, from the generator, taken inside the save's transaction: unique over
+// the whole table, above every code already stored however it got there.
 int nextProductionCode(db::Database& db);
 // Inserts the production for the author with its code, log and queue rows; returns the code.
 int insertProduction(data::WriteBracket& w, const data::Session& session, const Author& author, Production p);
-// Writes a change; the log lists the changed fields only, and nothing changed writes no log.
+// Writes a change; the log lists the changed fields only, and nothing changed writes no log. The
+// row is written only while it still holds `before` (what the clerk read); otherwise nothing is
+// written and db::Error comes out with the condition Changed (or Removed).
 void changeProduction(data::WriteBracket& w, const data::Session& session, const Author& author,
                       const Production& before, const Production& after);
 void removeProduction(data::WriteBracket& w, const data::Session& session, const Author& author, int code);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -82,9 +83,8 @@ ProductionScreen::ProductionScreen(const ui::OpenContext& ctx) : MaintenanceScre
   local_->setObjectName("PC_LOCAL");
   local_->setMaxLength(80);
   form->addRow("Local", local_);
-  data_ = new QLineEdit(box);
+  data_ = new ui::DateField(box);  // typed, or picked with the calendar
   data_->setObjectName("PC_DATA");
-  ui::applyMask(data_, ui::Mask::Date);
   form->addRow("Data", data_);
   colab_ = new QComboBox(box);
   colab_->setObjectName("PC_COLABORACAO");
@@ -118,11 +118,25 @@ ProductionScreen::ProductionScreen(const ui::OpenContext& ctx) : MaintenanceScre
     bar->addWidget(b);
     if (slot) connect(b, &QPushButton::clicked, this, [this, s = slot] { (this->*s)(); });
   }
+  pageButtons_["&Cancelar"]->setProperty("leavesFreely", true);  // a half-typed date never keeps the clerk in
   connect(pageButtons_["&Gravar"], &QPushButton::clicked, this, [this] { gravarProducao(); });
   connect(pageButtons_["&Excluir"], &QPushButton::clicked, this, [this] { excluirProducao(); });
   lay->addLayout(bar);
   addPage(kPage, page_);
+  for (QRadioButton* r : findChildren<QRadioButton*>())
+    connect(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) maskFollowsKind();
+    });
+  maskFollowsKind();
   setPageState(PageState::Browse);
+}
+
+QLineEdit* ProductionScreen::data() const { return data_->edit(); }
+
+void ProductionScreen::maskFollowsKind() {
+  setFieldMask("AT_RGACPF", fieldValue("AT_DOCDISC").trimmed() == kStudent ? ui::Mask::Rga : ui::Mask::Cpf);
+  // A loaded author's code is shown whole in its own mask (it may have been shown in the other).
+  if (state() == State::Browse && hasRecord()) setFieldText("AT_RGACPF", current().value("AT_RGACPF").trimmed());
 }
 
 QPushButton* ProductionScreen::pageButton(const QString& caption) const { return pageButtons_.value(caption); }
@@ -176,6 +190,7 @@ ui::WriteEntries ProductionScreen::writeEntries(QChar op, const ui::Record& befo
 
 void ProductionScreen::onStateChanged(State s) {
   if (auto* b = button("&Editar")) b->setEnabled(false);  // an author is replaced, never changed
+  if (tipo_) maskFollowsKind();  // a loaded author shows its CPF or RGA with its own mask
   if (s == State::Browse) {
     const QString cpf = hasRecord() ? current().value("AT_CPF").trimmed() : QString();
     if (cpf != shownAuthor_ || pageState_ != PageState::Browse) {
@@ -217,7 +232,7 @@ void ProductionScreen::showProduction(int row) {
   choose(tipo_, p.tipo);
   choose(colab_, p.colaboracao);
   local_->setText(p.local);
-  data_->setText(p.data.isValid() ? p.data.toString("dd/MM/yyyy") : QString());
+  data_->setDate(p.data);
   titulo_->setPlainText(p.titulo);
 }
 
@@ -246,7 +261,7 @@ Production ProductionScreen::typed() const {
   p.colaboracao = codeOf(colab_);
   p.local = local_->text().trimmed();
   p.titulo = titulo_->toPlainText().trimmed();
-  p.data = QDate::fromString(data_->text(), "dd/MM/yyyy");
+  p.data = data_->date();
   return p;
 }
 
@@ -282,9 +297,8 @@ bool ProductionScreen::gravarProducao() {
   if (pageState_ == PageState::Browse) return false;
   const auto author = currentAuthor();
   if (!author) return false;
-  const QString typedDate = data_->text();
   Production p = typed();
-  if (!p.data.isValid() && std::any_of(typedDate.begin(), typedDate.end(), [](QChar c) { return c.isDigit(); })) {
+  if (data_->holdsInvalidDate()) {
     ui::showError("Data inválida!", this);
     focusPageField("PC_DATA");
     return false;
@@ -312,6 +326,11 @@ bool ProductionScreen::gravarProducao() {
   } catch (const db::Error& e) {
     showStatus({});
     ui::showError(data::genericErrorText(data::DataEvent::Save, e), this);
+    if (e.condition() == db::Condition::Changed || e.condition() == db::Condition::Removed) {
+      // Nothing was written: the productions as another workstation left them.
+      setPageState(PageState::Browse);
+      reloadProductions(editing_.code);
+    }
     return false;
   }
   showStatus({});

@@ -11,6 +11,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+namespace ui {
+class DateField;
+}
 
 namespace students::production {
 
@@ -32,7 +35,8 @@ public:
   QComboBox* tipo() const { return tipo_; }
   QComboBox* colaboracao() const { return colab_; }
   QLineEdit* local() const { return local_; }
-  QLineEdit* data() const { return data_; }
+  QLineEdit* data() const;
+  ui::DateField* dataField() const { return data_; }
   QPlainTextEdit* titulo() const { return titulo_; }
   QPushButton* pageButton(const QString& caption) const;
 
@@ -52,13 +56,15 @@ private:
   void setPageState(PageState s);
   Production typed() const;
   void focusPageField(const QString& column);
+  // The CPF/RGA field takes the mask of the author type chosen: a professor's CPF, a student's RGA.
+  void maskFollowsKind();
 
   PageState pageState_ = PageState::Browse;
   QWidget* page_ = nullptr;
   QComboBox* tipo_ = nullptr;
   QComboBox* colab_ = nullptr;
   QLineEdit* local_ = nullptr;
-  QLineEdit* data_ = nullptr;
+  ui::DateField* data_ = nullptr;
   QPlainTextEdit* titulo_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QMap<QString, QPushButton*> pageButtons_;

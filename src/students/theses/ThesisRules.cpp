@@ -1,6 +1,7 @@
 #include "students/theses/ThesisRules.h"
 
 #include "academic/structure/StoreHelpers.h"
+#include "db/Error.h"
 #include "db/Query.h"
 
 #include <stdexcept>
@@ -9,6 +10,11 @@ namespace students::theses {
 
 namespace {
 [[noreturn]] void refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
+
+// Another workstation changed the row since it was read: the data set's "being changed" text.
+db::Error changedByAnother() {
+  return db::Error(db::Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+}
 
 QString dateText(const db::Value& v) { return v.isNull() ? QString() : v.date().toString("dd/MM/yyyy"); }
 
@@ -112,8 +118,15 @@ WorkKey keyOf(const Values& work) {
 }
 
 const QStringList& gradeOptions() {
-  static const QStringList options = {"", "", "A", "B", "C", "D", "Aprovado", "Reprovado", "APD"};
+  static const QStringList options = {"", kNotGraded, "A", "B", "C", "D", "Aprovado", "Reprovado", "APD"};
   return options;
+}
+
+int gradeIndex(const QString& stored) {
+  const QString g = stored.trimmed();
+  if (g.isEmpty()) return 1;
+  const int i = int(gradeOptions().indexOf(g));
+  return i < 0 ? 0 : i;
 }
 
 std::optional<Refusal> checkWork(const Values& v, bool inserting, const QString& firstStudentRga) {
@@ -157,7 +170,7 @@ QStringList studentRefusals(db::Database& db, const QString& rga, const QString&
 QString checkStudentRow(bool hasWork, const QString& rga, const QString& conceito) {
   if (!hasWork) return "O trabalho do aluno deve ser informado!";
   if (rga.trimmed().isEmpty()) return "O rga do aluno deve ser informado!";
-  if (conceito.trimmed().isEmpty()) return "O conceito do aluno deve ser informado!";
+  if (conceito != kNotGraded && conceito.trimmed().isEmpty()) return "O conceito do aluno deve ser informado!";
   return {};
 }
 
@@ -296,7 +309,7 @@ void addStudent(db::Database& db, const data::Session& s, const WorkKey& key, co
 }
 
 void changeGrade(db::Database& db, const data::Session& s, const WorkKey& key, const QString& rga,
-                 const QString& conceito, const QStringList& exemptCourses) {
+                 const QString& conceito, const QStringList& exemptCourses, const std::optional<QString>& shown) {
   if (const QString m = checkStudentRow(key.cod > 0, rga, conceito); !m.isEmpty()) refuse(m);
   if (!exemptCourses.contains(key.curso)) refuseWhenConcluded(db, key, kFrozenGrade);
   data::WriteBracket w(db, s);
@@ -307,6 +320,7 @@ void changeGrade(db::Database& db, const data::Session& s, const WorkKey& key, c
   const auto row = old.first();
   if (!row) refuse("O aluno não pertence mais a este trabalho!");
   const QString before = (*row)[0].trimmed();
+  if (shown && shown->trimmed() != before) throw changedByAnother();
   if (before == conceito.trimmed()) return;
   w.exec("update trab_aluno set tra_conceito = :conc where tra_rga = :rga",
          {{"conc", conceito.trimmed()}, {"rga", rga.trimmed()}});
@@ -324,6 +338,24 @@ void removeStudent(db::Database& db, const data::Session& s, const WorkKey& key,
          {{"rga", rga.trimmed()}, {"curso", key.curso}, {"ano", key.ano}, {"sem", key.sem}, {"trab", key.cod}});
   enqueue(w, studentRowQueue("3", key, rga.trimmed()));
   w.log('E', "Trab_Aluno", "Excluiu o aluno " + rga.trimmed(), key.text() + " - " + rga.trimmed());
+  w.commit();
+}
+
+void saveAbstract(db::Database& db, const data::Session& s, const WorkKey& k, const QString& shown,
+                  const QString& abstract) {
+  data::WriteBracket w(db, s);
+  db::Query check(db, "select trab_resumo from trabalho where trab_curso = :curso and trab_anocur = :ano "
+                      "and trab_semcur = :sem and trab_codtrab = :trab with lock");
+  bindKey(check, k);
+  const auto row = check.first();
+  if (!row) throw db::rowRemovedByAnother();
+  if ((*row)[0].text() != shown) throw changedByAnother();
+  if (abstract == shown) return;  // nothing changed: no log, no queue
+  w.exec("update trabalho set trab_resumo = :r where trab_curso = :c and trab_anocur = :a and trab_semcur = :s "
+         "and trab_codtrab = :t",
+         {{"r", abstract}, {"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"t", k.cod}});
+  enqueue(w, workQueue("2", k, {"trab_resumo"}, "S", {abstract}));
+  w.log('A', "Trabalho", "Alterou o resumo do trabalho", k.text());
   w.commit();
 }
 

@@ -21,8 +21,12 @@ struct WorkKey {
 };
 WorkKey keyOf(const Values& work);
 
-// The grades a student of a work may get (two blanks first, as the drop-down offers them).
+// The grades a student of a work may get, as the drop-down offers them: nothing chosen yet, the
+// two blanks of a work not graded yet (defended later), then the grades.
 const QStringList& gradeOptions();
+inline const QString kNotGraded = QStringLiteral("  ");
+// The drop-down's entry of a stored grade (an empty grade is the work not graded yet).
+int gradeIndex(const QString& stored);
 
 // The save checks of a work, in their order (type, defence date, area, supervisor, description,
 // and for a new work its first student); the first that fails, with the field that gets the cursor.
@@ -33,7 +37,8 @@ std::optional<Refusal> checkWork(const Values& work, bool inserting, const QStri
 // who already has a work). Empty when the student may write the work.
 QStringList studentRefusals(db::Database& db, const QString& rga, const QString& curso, int ano, int sem);
 
-// The save checks of a student row (work, RGA, grade), first failing message or empty.
+// The save checks of a student row (work, RGA, grade), first failing message or empty. The two
+// blanks of a work not graded yet are a grade; nothing chosen is not.
 QString checkStudentRow(bool hasWork, const QString& rga, const QString& conceito);
 
 // The text of a changed work for the change log ("Tipo de A para B. " ...); empty when nothing
@@ -79,9 +84,15 @@ struct WorkStudent {
 };
 std::vector<WorkStudent> workStudents(db::Database& db, const WorkKey& key);
 void addStudent(db::Database& db, const data::Session& s, const WorkKey& key, const QString& rga, const QString& conceito);
-// A changed grade; refused for a concluded work unless the course is exempt.
+// A changed grade; refused for a concluded work unless the course is exempt. `shown` is the grade
+// the clerk read: when the stored grade is no longer that one, another workstation changed it and
+// nothing is written (db::Error with the condition Changed).
 void changeGrade(db::Database& db, const data::Session& s, const WorkKey& key, const QString& rga,
-                 const QString& conceito, const QStringList& exemptCourses);
+                 const QString& conceito, const QStringList& exemptCourses, const std::optional<QString>& shown = {});
+// The work's abstract, written only where the stored abstract is still `shown` (what the clerk
+// read); otherwise nothing is written (db::Error with the condition Changed, or Removed).
+void saveAbstract(db::Database& db, const data::Session& s, const WorkKey& key, const QString& shown,
+                  const QString& abstract);
 void removeStudent(db::Database& db, const data::Session& s, const WorkKey& key, const QString& rga);
 
 // The board.

@@ -1,5 +1,6 @@
 #include "students/theses/WorkScreen.h"
 
+#include "db/Error.h"
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -56,6 +57,17 @@ QString levelName(db::Database& db, const QString& curso) {
   db::Query q(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
   q.bind("c", curso);
   return q.scalar().trimmed();
+}
+
+// Whether a write failed because another workstation changed or removed the row meanwhile.
+bool changedMeanwhile(const std::exception_ptr& ep) {
+  try {
+    std::rethrow_exception(ep);
+  } catch (const db::Error& e) {
+    return e.condition() == db::Condition::Changed || e.condition() == db::Condition::Removed;
+  } catch (...) {
+  }
+  return false;
 }
 
 bool exists(db::Database& db, const QString& sql, const QString& value) {
@@ -171,25 +183,19 @@ WorkScreen::WorkScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declarati
     }
   });
   rga_->onChosen = [this](const db::Row&) { checkTypedStudent(); };
-  auto showMember = [this] {
+  auto showTypedName = [this] {
     const QString cpf = ui::unmasked(cpf_->edit()->text());
     db::Query q(database(), "select doc_nome from docente where doc_cpf = :c");
     q.bind("c", cpf);
     memberName_->setText(q.scalar().trimmed());
   };
-  connect(cpf_->edit(), &QLineEdit::editingFinished, this, showMember);
-  cpf_->onChosen = [showMember](const db::Row&) { showMember(); };
+  connect(cpf_->edit(), &QLineEdit::editingFinished, this, showTypedName);
+  cpf_->onChosen = [showTypedName](const db::Row&) { showTypedName(); };
   connect(studentGrid_, &QTableWidget::currentCellChanged, this, [this](int row) {
-    if (studentMode_ == 0 && row >= 0 && row < int(students_.size())) {
-      rga_->edit()->setText(students_[size_t(row)].rga);
-      grade_->setCurrentText(students_[size_t(row)].conceito);
-    }
+    if (studentMode_ == 0) showStudent(row);
   });
   connect(boardGrid_, &QTableWidget::currentCellChanged, this, [this](int row) {
-    if (!boardEditing_ && row >= 0 && row < int(members_.size())) {
-      cpf_->edit()->setText(members_[size_t(row)].cpf);
-      memberName_->setText(members_[size_t(row)].nome);
-    }
+    if (!boardEditing_) showMember(row);
   });
   connect(addButton("&Resumo"), &QPushButton::clicked, this, &WorkScreen::editAbstract);
   for (QRadioButton* r : findChildren<QRadioButton*>()) connect(r, &QRadioButton::toggled, this, [this] { labelsFollowKind(); });
@@ -313,15 +319,34 @@ void WorkScreen::onStateChanged(State s) {
   labelsFollowKind();
 }
 
+// The fields below a grid show its current row, whatever was shown before (the grid keeps its
+// current cell when the rows of another work replace its rows).
+void WorkScreen::showStudent(int row) {
+  if (row >= 0 && row < int(students_.size())) {
+    rga_->edit()->setText(students_[size_t(row)].rga);
+    grade_->setCurrentIndex(gradeIndex(students_[size_t(row)].conceito));
+  } else {
+    rga_->edit()->clear();
+    grade_->setCurrentIndex(0);
+  }
+}
+
+void WorkScreen::showMember(int row) {
+  if (row >= 0 && row < int(members_.size())) {
+    cpf_->edit()->setText(members_[size_t(row)].cpf);
+    memberName_->setText(members_[size_t(row)].nome);
+  } else {
+    cpf_->edit()->clear();
+    memberName_->clear();
+  }
+}
+
 void WorkScreen::refreshStudents() {
   students_ = hasRecord() ? workStudents(database(), key()) : std::vector<WorkStudent>{};
   std::vector<QStringList> rows;
   for (const WorkStudent& s : students_) rows.push_back({s.rga, s.conceito, s.nome});
   fillGrid(studentGrid_, rows);
-  if (students_.empty()) {
-    rga_->edit()->clear();
-    grade_->setCurrentIndex(0);
-  }
+  showStudent(studentGrid_->currentRow());
   setStudentEditing(0);
 }
 
@@ -330,10 +355,7 @@ void WorkScreen::refreshBoard() {
   std::vector<QStringList> rows;
   for (const Member& m : members_) rows.push_back({m.cpf, m.nome});
   fillGrid(boardGrid_, rows);
-  if (members_.empty()) {
-    cpf_->edit()->clear();
-    memberName_->clear();
-  }
+  showMember(boardGrid_->currentRow());
   setBoardEditing(false);
 }
 
@@ -402,13 +424,18 @@ void WorkScreen::studentFirst() {
   }
   // "&Gravar"
   const QString rga = ui::unmasked(rga_->edit()->text());
+  std::optional<QString> shown;  // the grade the clerk read, for a change
+  for (const WorkStudent& s : students_)
+    if (s.rga == rga) shown = s.conceito;
   try {
     if (studentMode_ == 1) addStudent(database(), context().session, key(), rga, grade_->currentText());
     else
       changeGrade(database(), context().session, key(), rga, grade_->currentText(),
-                  context().connections.config().gradeGuardExemptCourses());
+                  context().connections.config().gradeGuardExemptCourses(), shown);
   } catch (...) {
-    ui::reportWriteError("TRAB_ALUNO", data::DataEvent::CachedChanges, std::current_exception(), this);
+    const std::exception_ptr ep = std::current_exception();
+    ui::reportWriteError("TRAB_ALUNO", data::DataEvent::CachedChanges, ep, this);
+    if (changedMeanwhile(ep)) refreshStudents();  // nothing was written: the rows as they now stand
     return;
   }
   refreshStudents();
@@ -418,8 +445,7 @@ void WorkScreen::studentSecond() {
   if (studentMode_ != 0) return refreshStudents();  // "&Cancelar"
   const int row = studentGrid_->currentRow();
   if (row < 0 || row >= int(students_.size())) return;
-  rga_->edit()->setText(students_[size_t(row)].rga);
-  grade_->setCurrentText(students_[size_t(row)].conceito);
+  showStudent(row);
   setStudentEditing(2);
   grade_->setFocus();
 }
@@ -498,15 +524,12 @@ void WorkScreen::editAbstract() {
   if (d.exec() != QDialog::Accepted) return;
   const WorkKey k = key();
   try {
-    data::WriteBracket w(database(), context().session);
-    w.exec("update trabalho set trab_resumo = :r where trab_curso = :c and trab_anocur = :a and trab_semcur = :s "
-           "and trab_codtrab = :t",
-           {{"r", text->toPlainText()}, {"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"t", k.cod}});
-    if (auto q = workQueue("2", k, {"trab_resumo"}, "S", {text->toPlainText()})) w.enqueue(*q);
-    w.log('A', "Trabalho", "Alterou o resumo do trabalho", k.text());
-    w.commit();
+    saveAbstract(database(), context().session, k, current().value("TRAB_RESUMO").text(), text->toPlainText());
   } catch (...) {
-    ui::reportWriteError("TRABALHO", data::DataEvent::Save, std::current_exception(), this);
+    const std::exception_ptr ep = std::current_exception();
+    ui::reportWriteError("TRABALHO", data::DataEvent::Save, ep, this);
+    // Nothing was written; another workstation's abstract is what the next "&Resumo" shows.
+    if (changedMeanwhile(ep)) load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});
     return;
   }
   load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});

@@ -62,6 +62,8 @@ private:
   int sem() const;
   void refreshStudents();
   void refreshBoard();
+  void showStudent(int row);
+  void showMember(int row);
   void setStudentEditing(int mode);  // 0 none, 1 new row, 2 changing a grade
   void setBoardEditing(bool on);
   void enableMainButtons(bool on);
