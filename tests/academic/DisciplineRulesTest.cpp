@@ -113,6 +113,33 @@ TEST(DisciplineRules, SaveChecksInOrder) {
   EXPECT_EQ(checkStructureRow(row)->message, "Disciplina deve ser preenchida!");
 }
 
+// The workload of a saved discipline changes only for the system administrator, whatever path the
+// value came by; other columns and an unchanged workload pass at every level.
+TEST(DisciplineRules, OnlyLevelZeroChangesASavedWorkload) {
+  const Values before = {{"DISC_CH", 60}, {"DISC_NOME", "ESTATÍSTICA"}};
+  struct Case {
+    int level;
+    Values after;
+    bool refused;
+  } cases[] = {
+      {0, {{"DISC_CH", 90}, {"DISC_NOME", "ESTATÍSTICA"}}, false},
+      {1, {{"DISC_CH", 90}, {"DISC_NOME", "ESTATÍSTICA"}}, true},
+      {2, {{"DISC_CH", 61}, {"DISC_NOME", "ESTATÍSTICA"}}, true},
+      {4, {{"DISC_CH", db::Value()}, {"DISC_NOME", "ESTATÍSTICA"}}, true},
+      {2, {{"DISC_CH", 60}, {"DISC_NOME", "ESTATÍSTICA II"}}, false},
+      {3, {{"DISC_CH", 60}, {"DISC_NOME", "ESTATÍSTICA"}}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.level);
+    const auto r = checkWorkloadChange(k.level, before, k.after);
+    EXPECT_EQ(r.has_value(), k.refused);
+    if (r) {
+      EXPECT_EQ(r->message, kWorkloadLocked);
+      EXPECT_EQ(r->column, "DISC_CH");
+    }
+  }
+}
+
 TEST(DisciplineRules, ChangeTextsAndQueueEntries) {
   Values before = newDiscipline(C, "ESTATÍSTICA", 60), after = before;
   after["DISC_NOME"] = "ESTATÍSTICA I";
