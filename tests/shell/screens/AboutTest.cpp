@@ -1,5 +1,6 @@
 // The about box: the one version of the client, the same the main window shows and the login
 // compares with the database's control row.
+#include "ui/ScreenRegistry.h"
 #include "Support.h"
 #include "data/Version.h"
 #include "shell/screens/AboutDialog.h"
