@@ -3,6 +3,7 @@
 #include "academic/disciplines/DisciplineRules.h"
 #include "academic/disciplines/DisciplineStore.h"
 #include "db/Error.h"
+#include "data/ops/CourseLookups.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/GuiHelpers.h"
@@ -195,6 +196,25 @@ TEST(DisciplineRules, AnInactiveRowKeepsTheDateItWasMadeInactiveOn) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(structureEndDate(c.before, c.after, c.end, today), c.expected) << c.before << c.after;
+}
+
+// A discipline code typed without its leading zeros is completed, as the help says, wherever a
+// typed code is looked up; a code that names no discipline is still refused.
+TEST(DisciplineStore, ACodeTypedWithoutItsLeadingZerosIsCompleted) {
+  ClientOnScratch c;
+  db::Database& db = c.db();
+  course(db, L, {"00"});
+  discipline(db, L + "001", "ÁLGEBRA");
+  const struct {
+    const char* typed;
+    QString refusal;
+  } cases[] = {{"06200001001", ""}, {"6200001001", ""}, {"6200001999", kUnknownDiscipline}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    EXPECT_EQ(structureEntryRefusal(db, c.session, L, k.typed), k.refusal);
+  }
+  EXPECT_EQ(data::ops::completeDisciplineCode(" 6200001001 "), "06200001001");
+  EXPECT_EQ(data::ops::completeDisciplineCode(""), "");
 }
 
 TEST(DisciplineStore, CodesNamesAndTheLastCode) {
