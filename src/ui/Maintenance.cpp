@@ -682,12 +682,7 @@ void MaintenanceScreen::novo() {
   if (spec_.detail)
     for (int i = 0; i < spec_.detail->parentColumns.size() && i < parentKey_.size(); ++i)
       blank.insert(spec_.detail->parentColumns[i].toUpper(), parentKey_[i]);
-  try {
-    onNew(blank);
-  } catch (...) {
-    reportException(std::current_exception());
-    return;
-  }
+  if (!passes([&] { onNew(blank); })) return;
   showStatus(spec_.status.inserting);
   writeFields(blank);
   setState(State::Insert);
@@ -696,7 +691,11 @@ void MaintenanceScreen::novo() {
 }
 
 void MaintenanceScreen::editar() {
-  if (!hasRecord() || state_ != State::Browse) return;
+  if (state_ != State::Browse) return;
+  if (!hasRecord()) {
+    passes([&] { editWithoutRecord(); });  // the screen may say why there is nothing to edit
+    return;
+  }
   locked_.clear();
   try {
     beforeEdit(current_);

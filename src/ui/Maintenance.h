@@ -211,6 +211,9 @@ protected:
   virtual void prepare(Record& values, bool inserting) {}
   // "&Editar": may refuse (throw) or lock fields (setFieldLocked).
   virtual void beforeEdit(const Record& values) {}
+  // "&Editar" pressed while no record is shown (a screen that keeps the button enabled then):
+  // may refuse with a message. Default: nothing happens.
+  virtual void editWithoutRecord() {}
   // Removal refused before the question is asked.
   virtual void beforeDeleteQuestion(const Record& values) {}
   // After every change of state: enabling beyond the keys.

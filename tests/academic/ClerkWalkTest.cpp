@@ -257,13 +257,14 @@ TEST_F(ClerkWalk, SecretariatIsRefusedWhatBreaksDataAndChangesItsOwnPassword) {
     answers.give(s, {"OK"});
     QTest::keyClick(course, Qt::Key_Return);
     ASSERT_EQ(answers.texts.size(), 1);
-    EXPECT_EQ(answers.texts[0], "Curso não encontrado!");
-    EXPECT_EQ(s->fieldText("TUR_CURSO"), "");
+    const QString outside = "O curso 02200001 existe, mas não está entre os cursos deste usuário!";
+    EXPECT_EQ(answers.texts[0], outside);
+    EXPECT_EQ(s->fieldText("TUR_CURSO"), "02200001");  // kept to be corrected
     answers.texts.clear();
     answers.give(s, {"OK"});
-    s->button("&Gravar")->click();  // without a course nothing can be saved
-    ASSERT_EQ(answers.texts.size(), 1);
-    EXPECT_EQ(answers.texts[0], "Código do Curso deve ser preenchido!");
+    s->button("&Gravar")->click();  // nor can it be saved
+    ASSERT_GE(answers.texts.size(), 1);
+    EXPECT_EQ(answers.texts[0], outside);
     EXPECT_EQ(s->state(), State::Insert);
     s->button("&Cancelar")->click();
     EXPECT_EQ(s->state(), State::Browse);

@@ -3,6 +3,7 @@
 #include "academic/disciplines/DisciplineRules.h"
 #include "academic/disciplines/DisciplineStore.h"
 #include "db/Error.h"
+#include "data/ops/CourseLookups.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/GuiHelpers.h"
@@ -113,6 +114,33 @@ TEST(DisciplineRules, SaveChecksInOrder) {
   EXPECT_EQ(checkStructureRow(row)->message, "Disciplina deve ser preenchida!");
 }
 
+// The workload of a saved discipline changes only for the system administrator, whatever path the
+// value came by; other columns and an unchanged workload pass at every level.
+TEST(DisciplineRules, OnlyLevelZeroChangesASavedWorkload) {
+  const Values before = {{"DISC_CH", 60}, {"DISC_NOME", "ESTATÍSTICA"}};
+  struct Case {
+    int level;
+    Values after;
+    bool refused;
+  } cases[] = {
+      {0, {{"DISC_CH", 90}, {"DISC_NOME", "ESTATÍSTICA"}}, false},
+      {1, {{"DISC_CH", 90}, {"DISC_NOME", "ESTATÍSTICA"}}, true},
+      {2, {{"DISC_CH", 61}, {"DISC_NOME", "ESTATÍSTICA"}}, true},
+      {4, {{"DISC_CH", db::Value()}, {"DISC_NOME", "ESTATÍSTICA"}}, true},
+      {2, {{"DISC_CH", 60}, {"DISC_NOME", "ESTATÍSTICA II"}}, false},
+      {3, {{"DISC_CH", 60}, {"DISC_NOME", "ESTATÍSTICA"}}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.level);
+    const auto r = checkWorkloadChange(k.level, before, k.after);
+    EXPECT_EQ(r.has_value(), k.refused);
+    if (r) {
+      EXPECT_EQ(r->message, kWorkloadLocked);
+      EXPECT_EQ(r->column, "DISC_CH");
+    }
+  }
+}
+
 TEST(DisciplineRules, ChangeTextsAndQueueEntries) {
   Values before = newDiscipline(C, "ESTATÍSTICA", 60), after = before;
   after["DISC_NOME"] = "ESTATÍSTICA I";
@@ -168,6 +196,25 @@ TEST(DisciplineRules, AnInactiveRowKeepsTheDateItWasMadeInactiveOn) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(structureEndDate(c.before, c.after, c.end, today), c.expected) << c.before << c.after;
+}
+
+// A discipline code typed without its leading zeros is completed, as the help says, wherever a
+// typed code is looked up; a code that names no discipline is still refused.
+TEST(DisciplineStore, ACodeTypedWithoutItsLeadingZerosIsCompleted) {
+  ClientOnScratch c;
+  db::Database& db = c.db();
+  course(db, L, {"00"});
+  discipline(db, L + "001", "ÁLGEBRA");
+  const struct {
+    const char* typed;
+    QString refusal;
+  } cases[] = {{"06200001001", ""}, {"6200001001", ""}, {"6200001999", kUnknownDiscipline}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    EXPECT_EQ(structureEntryRefusal(db, c.session, L, k.typed), k.refusal);
+  }
+  EXPECT_EQ(data::ops::completeDisciplineCode(" 6200001001 "), "06200001001");
+  EXPECT_EQ(data::ops::completeDisciplineCode(""), "");
 }
 
 TEST(DisciplineStore, CodesNamesAndTheLastCode) {

@@ -294,23 +294,30 @@ TEST(IntakeClassScreens, TypedCourseIsCheckedAndBringsItsOwnData) {
   EXPECT_EQ(s.fieldText("TUR_CONCAPES"), "");
   auto* course = s.fieldWidget("TUR_CURSO")->findChild<QLineEdit*>();
 
+  // Another centre's course is named as outside the user's courses and stays typed; a code that
+  // names no course is cleared.
   const struct {
     const char* typed;
     bool accepted;
-  } cases[] = {{"06200001", false}, {"54300001", true}};
+    QString message;
+    QString left;
+  } cases[] = {{"06200001", false, "O curso 06200001 existe, mas não está entre os cursos deste usuário!", "06200001"},
+               {"06299999", false, "Curso não encontrado!", ""},
+               {"54300001", true, "", ""}};
   for (const auto& k : cases) {
     QApplication::setActiveWindow(&s);  // back from the last message box
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     course->setFocus();
     course->clear();
     QTest::keyClicks(course, k.typed);
-    EXPECT_TRUE(s.nameLabel("TUR_CURSO")->text().startsWith(QString("CURSO ") + k.typed)) << k.typed;  // at once
+    if (k.accepted || !k.left.isEmpty())
+      EXPECT_TRUE(s.nameLabel("TUR_CURSO")->text().startsWith(QString("CURSO ") + k.typed)) << k.typed;  // at once
     if (!k.accepted) modal.answer();
     QTest::keyClick(course, Qt::Key_Return);
     if (!k.accepted) {
       ASSERT_FALSE(modal.texts.isEmpty()) << k.typed;
-      EXPECT_EQ(modal.texts.last(), "Curso não encontrado!");
-      EXPECT_EQ(s.fieldText("TUR_CURSO"), "");
+      EXPECT_EQ(modal.texts.last(), k.message);
+      EXPECT_EQ(s.fieldText("TUR_CURSO"), k.left);
     } else {
       EXPECT_EQ(s.fieldText("TUR_CONCAPES"), "5");
       EXPECT_EQ(s.fieldText("TUR_COORDENADOR"), "11111111111");

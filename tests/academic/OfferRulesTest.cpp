@@ -64,7 +64,10 @@ TEST(OfferRules, ClassChecksStopAtTheFirstFailure) {
       {"54200001", {{"LSTO_DISC", "00000000001"}, {"LSTO_QTDE", 0}}, "Informe a Qtde de vagas da Turma!"},
       {"54200001", {{"LSTO_DISC", "00000000001"}}, "Informe a Qtde de vagas da Turma!"},
       {"54100001", {{"LSTO_DISC", "00000000001"}, {"LSTO_QTDE", 5}}, "Informe em qual módulo a disciplina será oferecida!"},
+      {"54100001", {{"LSTO_DISC", "00000000001"}, {"LSTO_QTDE", 5}, {"LSTO_MODULO", 0}},
+       "Informe em qual módulo a disciplina será oferecida!"},  // 0 names no module
       {"54100001", {{"LSTO_DISC", "00000000001"}, {"LSTO_QTDE", 5}, {"LSTO_MODULO", 2}}, ""},
+      {"54200001", {{"LSTO_DISC", "00000000001"}, {"LSTO_QTDE", 5}, {"LSTO_MODULO", 0}}, ""},
       {"54200001", {{"LSTO_DISC", "00000000001"}, {"LSTO_QTDE", 1}}, ""},
   };
   for (const Case& k : cases) {

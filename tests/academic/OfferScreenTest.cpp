@@ -225,3 +225,49 @@ TEST(OfferScreen, RecognitionActsOfResidencyAndRemovalGuard) {
   EXPECT_FALSE(s.grid()->isColumnHidden(2));
   EXPECT_FALSE(s.grid()->isColumnHidden(4));
 }
+
+// Without a chosen course "&Novo" and "&Editar" say so instead of being greyed out; a residency
+// act stored with an empty ordinance can still be changed (the hidden field gets ".").
+TEST(OfferScreen, RecognitionWithoutCourseAndResidencyActWithoutOrdinance) {
+  app::registerAllScreens();
+  SampleClient c;
+  db::Database& db = c.db();
+  const QString residency = db::Query(db, "select first 1 cur_cod from curso where cur_nivel = '7'").scalar().trimmed();
+  ASSERT_FALSE(residency.isEmpty());
+  Answers answers;
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  RecognitionScreen s(ctx);
+  s.show();
+  for (const char* caption : {"&Novo", "&Editar"}) {
+    SCOPED_TRACE(caption);
+    answers.texts.clear();
+    ASSERT_TRUE(s.button(caption)->isEnabled());
+    s.button(caption)->click();
+    EXPECT_EQ(answers.texts, QStringList{kNoCourseChosen});
+    EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Browse);
+  }
+
+  // an act of the residency course stored without its ordinance
+  const int id = db::Query(db, "select coalesce(max(rec_id), 0) + 1000 from reconhecimento_curso").scalar().toInt();
+  db::Query(db, "insert into reconhecimento_curso (rec_id, rec_curso, rec_ano, rec_reconhecimento, rec_portaria, "
+                "rec_ch_cne, rec_creditos) values (:i, :c, 2010, 'CREDENCIADO', '', 0, 0)")
+      .bind("i", id).bind("c", residency).exec();
+  s.showCourse(residency);
+  for (int r = 0; r < s.grid()->model()->rowCount(); ++r)
+    if (s.grid()->model()->index(r, 0).data().toInt() == 2010) s.grid()->selectRow(r);
+  ASSERT_EQ(s.current().value("REC_ID").toInt(), id);
+  answers.texts.clear();
+  s.button("&Editar")->click();
+  ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Edit);
+  typeAndLeave(s, "REC_RECONHECIMENTO", "RECREDENCIADO PELA CNRM");
+  s.button("&Gravar")->click();
+  ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Browse) << answers.all();
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.all();
+  const auto row = db::Query(db, "select rec_reconhecimento, rec_portaria from reconhecimento_curso where rec_id = :i")
+                       .bind("i", id).first();
+  ASSERT_TRUE(row);
+  EXPECT_EQ((*row)[0].trimmed(), "RECREDENCIADO PELA CNRM");
+  EXPECT_EQ((*row)[1].trimmed(), ".");
+  EXPECT_TRUE(residencyOrdinance("7", " "));
+  EXPECT_FALSE(residencyOrdinance("2", ""));
+}

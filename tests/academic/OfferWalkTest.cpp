@@ -236,7 +236,7 @@ TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
     c.session.modoConsulta = true;  // the menu entry opens it for viewing
     RecognitionScreen rec(rc);
     rec.show();
-    EXPECT_FALSE(rec.button("&Novo")->isEnabled());
+    EXPECT_TRUE(rec.button("&Novo")->isEnabled());  // without a course it says so (its own test)
     modal.drive = [&](QDialog* d) {
       auto* b = qobject_cast<ui::BrowseScreen*>(d);
       ASSERT_TRUE(b);

@@ -212,3 +212,35 @@ TEST(ReferenceKeys, NameSearchesIgnoreCaseAndAccents) {
   EXPECT_EQ(count(web.db, "select count(*) from candidato where cand_nome containing 'joao damiao'"), 1);
   EXPECT_EQ(count(web.db, "select count(*) from candidato where cand_nome starting with 'Joao'"), 1);
 }
+
+namespace {
+// Table.column of every column compared under the accent-blind collation, and of every column.
+QStringList columnsOf(db::Database& db, bool onlyAccentBlind) {
+  QString sql = "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name and coalesce(r.rdb$system_flag, 0) = 0 "
+                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source";
+  if (onlyAccentBlind)
+    sql += " join rdb$collations c on c.rdb$collation_id = coalesce(rf.rdb$collation_id, f.rdb$collation_id) "
+           "and c.rdb$character_set_id = f.rdb$character_set_id where trim(c.rdb$collation_name) = 'PT_BR'";
+  QStringList out;
+  for (const db::Row& r : db::Query(db, sql)) out << r[0].trimmed();
+  return out;
+}
+}  // namespace
+
+// Every name the main database compares ignoring case and accents is compared the same way in the
+// web database, wherever the web database has that column.
+TEST(ReferenceKeys, WebNamesUseTheMainDatabasesCollation) {
+  ScratchDb main(data::SchemaKind::Main);
+  ScratchDb web(data::SchemaKind::Web);
+  const QStringList blindInMain = columnsOf(main.db, true);
+  ASSERT_TRUE(blindInMain.contains("CURSO.CUR_NOME"));
+  const QStringList inWeb = columnsOf(web.db, false), blindInWeb = columnsOf(web.db, true);
+  QStringList missing;
+  for (const QString& column : blindInMain)
+    if (inWeb.contains(column) && !blindInWeb.contains(column)) missing << column;
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+  // and a search by a place's name finds it without its accents
+  db::Query(web.db, "insert into cidade (cid_cod, cid_desc) values ('001', 'SÃO JOSÉ')").exec();
+  EXPECT_EQ(count(web.db, "select count(*) from cidade where cid_desc containing 'sao jose'"), 1);
+}

@@ -80,7 +80,8 @@ TEST(ReferenceRules, SignatoryCourse) {
   EXPECT_EQ(signatoryCourseRefusal(s.db, open, "").value_or(academic::Refusal{}).message, "Curso deve ser informado!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06209999").value_or(academic::Refusal{}).message, "Curso não cadastrado!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06200001"), std::nullopt);
-  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(academic::Refusal{}).message, "Curso não cadastrado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(academic::Refusal{}).message,
+            "O curso 06200001 existe, mas não está entre os cursos deste usuário!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200002"), std::nullopt);
   EXPECT_EQ(academic::nextSignatorySeq(s.db), 1);
 }

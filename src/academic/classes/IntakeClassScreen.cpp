@@ -4,6 +4,7 @@
 #include "academic/classes/ClassRules.h"
 #include "data/Scope.h"
 #include "data/ops/Checks.h"
+#include "data/ops/CourseLookups.h"
 #include "data/ops/ReferenceLookups.h"
 #include "db/Query.h"
 #include "ui/Application.h"
@@ -229,8 +230,10 @@ void IntakeClassScreen::fieldLeft(const QString& column) {
     const QString curso = fieldText("TUR_CURSO").trimmed();
     if (curso.isEmpty()) return;
     if (!courseAllowed(curso)) {
-      setFieldText("TUR_CURSO", {});
-      throw ui::Refusal(kCourseRefused, "TUR_CURSO");
+      // A course outside the user's courses is named as such and stays typed; an unknown one is cleared.
+      const QString m = data::ops::courseRefusal(database(), curso, kCourseRefused);
+      if (m == kCourseRefused) setFieldText("TUR_CURSO", {});
+      throw ui::Refusal(m, "TUR_CURSO");
     }
     takeCourse(curso);
   } else if (column == "TUR_COORDENADOR") {
@@ -261,7 +264,8 @@ void IntakeClassScreen::prepare(ui::Record& values, bool inserting) {
   values.insert("TUR_PROCESSO", process.isEmpty() ? db::Value() : db::Value(process));
   // The course is checked against the user's courses again on save, whatever was typed.
   const QString curso = values.value("TUR_CURSO").trimmed();
-  if (inserting && !curso.isEmpty() && !courseAllowed(curso)) throw ui::Refusal(kCourseRefused, "TUR_CURSO");
+  if (inserting && !curso.isEmpty() && !courseAllowed(curso))
+    throw ui::Refusal(data::ops::courseRefusal(database(), curso, kCourseRefused), "TUR_CURSO");
 }
 
 void IntakeClassScreen::validate(const ui::Record& v, bool inserting) {

@@ -96,6 +96,13 @@ std::optional<Refusal> checkDiscipline(const Values& v) {
   return std::nullopt;
 }
 
+std::optional<Refusal> checkWorkloadChange(int userLevel, const Values& before, const Values& after) {
+  if (userLevel == 0) return std::nullopt;
+  const db::Value was = before.value("DISC_CH"), now = after.value("DISC_CH");
+  if (was.isNull() == now.isNull() && (was.isNull() || was.toInt() == now.toInt())) return std::nullopt;
+  return Refusal{kWorkloadLocked, "DISC_CH"};
+}
+
 Change disciplineChange(const Values& before, const Values& after) { return changeOf(kDiscipline, before, after); }
 
 Change structureChange(const Values& before, const Values& after) { return changeOf(kStructure, before, after); }

@@ -34,6 +34,11 @@ QString padDiscipline(const QString& text);
 // The save checks of a discipline in order: course, name, workload (non-zero), situation, and a
 // situation other than "A" or "I".
 std::optional<Refusal> checkDiscipline(const Values& v);
+// Only the system administrator (level 0) changes the workload of a saved discipline: a change
+// that alters DISC_CH at any other level is refused, however the value got there.
+inline const QString kWorkloadLocked =
+    QStringLiteral("Somente o administrador do sistema pode alterar a carga horária de uma disciplina já cadastrada!");
+std::optional<Refusal> checkWorkloadChange(int userLevel, const Values& before, const Values& after);
 inline const QString kBadSituation = QStringLiteral("Situação da Disciplina Inválida !");
 // The check made on leaving the situation, CAPES or workload field: a typed situation other
 // than "A" or "I".

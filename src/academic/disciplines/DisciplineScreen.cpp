@@ -95,8 +95,10 @@ void DisciplineScreen::fieldLeft(const QString& column) {
     if (curso.isEmpty()) return;
     if (curso != fieldText(column)) setFieldText(column, curso);
     if (!takeCourse(curso)) {
-      setFieldText(column, {});
-      throw ui::Refusal(kUnknownCourse, column);
+      // A course outside the user's courses is named as such and stays typed; an unknown one is cleared.
+      const QString m = data::ops::courseRefusal(database(), curso, kUnknownCourse);
+      if (m == kUnknownCourse) setFieldText(column, {});
+      throw ui::Refusal(m, column);
     }
   } else if (column == "DISC_ATIVO" || column == "DISC_CAPES" || column == "DISC_CH") {
     if (const QString r = situationRefusal(fieldText("DISC_ATIVO")); !r.isEmpty()) throw ui::Refusal(r, "DISC_ATIVO");
@@ -109,13 +111,16 @@ void DisciplineScreen::prepare(ui::Record& values, bool inserting) {
   const QString curso = padCourse(values.value("DISC_CURSO").text());
   if (curso.isEmpty()) return;
   values.insert("DISC_CURSO", curso);
-  if (!takeCourse(curso)) throw ui::Refusal(kUnknownCourse, "DISC_CURSO");
+  if (!takeCourse(curso)) throw ui::Refusal(data::ops::courseRefusal(database(), curso, kUnknownCourse), "DISC_CURSO");
   values.insert("DISC_DEPTO", fieldValue("DISC_DEPTO"));
   values.insert("DISC_CENTRO", fieldValue("DISC_CENTRO"));
 }
 
 void DisciplineScreen::validate(const ui::Record& values, bool inserting) {
   if (auto r = checkDiscipline(values)) throw ui::Refusal(r->message, r->column);
+  if (!inserting)
+    if (auto r = checkWorkloadChange(context().session.nivelUsuario, current(), values))
+      throw ui::Refusal(r->message, r->column);
   ui::Record v = values;
   if (inserting) v.remove("DISC_COD");
   else v.insert("DISC_COD", current().value("DISC_COD"));

@@ -114,7 +114,7 @@ void structureBrowse() {
   ui::registerBrowse(b);
   ui::ScreenRegistry::instance().add(b.screenClass, [b, checks](const ui::OpenContext& ctx) {
     CheckedBrowse s(b, ctx, checks);
-    const QString disc = ctx.args.value("disciplina").toString().trimmed();
+    const QString disc = data::ops::completeDisciplineCode(ctx.args.value("disciplina").toString());
     if (!disc.isEmpty() && s.model()->loadedRows() > 0) {
       ui::QueryModel* m = s.model();
       while (m->canFetchMore({})) m->fetchMore({});

@@ -31,7 +31,8 @@ std::optional<OfferRefusal> checkClass(const QString& curso, const Values& v) {
   if (v.value("LSTO_DISC").trimmed().isEmpty()) return OfferRefusal{"Informe a disciplina!", "LSTO_DISC"};
   if (v.value("LSTO_QTDE").isNull() || v.value("LSTO_QTDE").toInt() < 1)
     return OfferRefusal{"Informe a Qtde de vagas da Turma!", "LSTO_QTDE"};
-  if (curso.trimmed().mid(2, 1) == "1" && v.value("LSTO_MODULO").isNull())
+  // A specialisation course's classes name their module: 0 names none.
+  if (curso.trimmed().mid(2, 1) == "1" && (v.value("LSTO_MODULO").isNull() || v.value("LSTO_MODULO").toInt() == 0))
     return OfferRefusal{"Informe em qual módulo a disciplina será oferecida!", "LSTO_MODULO"};
   return std::nullopt;
 }

@@ -119,12 +119,30 @@ void RecognitionScreen::applyLevel() {
   }
 }
 
+void RecognitionScreen::refuseWithoutCourse() {
+  if (!code_->text().isEmpty()) return;
+  ui::showAlert(kNoCourseChosen, this);
+  throw ui::Refusal({});  // already told
+}
+
 void RecognitionScreen::onNew(ui::Record& values) {
-  if (code_->text().isEmpty()) throw std::runtime_error(kNoCourseChosen.toStdString());
+  refuseWithoutCourse();
   values["REC_CURSO"] = code_->text();
   values["REC_CH_CNE"] = 0;
   values["REC_CREDITOS"] = 0;
   if (level_ == "7") values["REC_PORTARIA"] = ".";
+}
+
+void RecognitionScreen::editWithoutRecord() { refuseWithoutCourse(); }
+
+// A medical residency act keeps no ordinance: the hidden field holds "." however the act was
+// stored, so an older act saved with an empty one can still be changed.
+void RecognitionScreen::prepare(ui::Record& values, bool) {
+  if (residencyOrdinance(level_, values.value("REC_PORTARIA").text())) values["REC_PORTARIA"] = ".";
+}
+
+bool residencyOrdinance(const QString& level, const QString& ordinance) {
+  return level.trimmed() == "7" && ordinance.trimmed().isEmpty();
 }
 
 void RecognitionScreen::validate(const ui::Record& values, bool) {
@@ -136,12 +154,13 @@ void RecognitionScreen::beforeDeleteQuestion(const ui::Record& values) {
   if (studentsOfAct(database(), values.value("REC_ID").toInt()) > 0) throw ui::Refusal(kActInUse);
 }
 
-// "&Novo" needs a chosen course; "&Editar" and "E&xcluir" need an act.
+// "&Novo" and "&Editar" say so when no course was chosen; with a course, "&Editar" and
+// "E&xcluir" need an act.
 void RecognitionScreen::onStateChanged(State s) {
   if (!code_) return;
   const bool browsing = s == State::Browse;
-  button("&Novo")->setEnabled(browsing && !code_->text().isEmpty());
-  button("&Editar")->setEnabled(browsing && hasRecord());
+  button("&Novo")->setEnabled(browsing);
+  button("&Editar")->setEnabled(browsing && (hasRecord() || code_->text().isEmpty()));
   button("E&xcluir")->setEnabled(browsing && hasRecord());
   button("C&onsultar")->setEnabled(false);
 }

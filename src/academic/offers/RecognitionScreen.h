@@ -18,6 +18,8 @@ QString recognitionProblems(const ui::Record& values);
 int studentsOfAct(db::Database& db, int recId);
 inline const QString kActInUse =
     QStringLiteral("Impossível apagar este registro, existem alunos vinculados a este reconhecimento.");
+// A medical residency act (course level "7") whose ordinance is empty: it is saved as ".".
+bool residencyOrdinance(const QString& level, const QString& ordinance);
 inline const QString kNoCourseChosen = QStringLiteral("Nenhum curso foi selecionado para o cadastro");
 
 class RecognitionScreen : public ui::MaintenanceScreen {
@@ -36,12 +38,16 @@ public:
 protected:
   void onNew(ui::Record& values) override;
   void validate(const ui::Record& values, bool inserting) override;
+  void prepare(ui::Record& values, bool inserting) override;
+  void editWithoutRecord() override;
   void beforeDeleteQuestion(const ui::Record& values) override;
   void onStateChanged(State s) override;
   void insertRecord(db::Database& db, ui::Record& values) override;
 
 private:
   void applyLevel();
+  // "Nenhum curso foi selecionado para o cadastro" (and a silent refusal) without a course.
+  void refuseWithoutCourse();
   QLineEdit* code_ = nullptr;
   QLineEdit* name_ = nullptr;
   QString level_;

@@ -1,5 +1,6 @@
 #include "academic/reference/ReferenceRules.h"
 
+#include "data/ops/CourseLookups.h"
 #include "data/ops/Texts.h"
 #include "db/Query.h"
 
@@ -51,9 +52,9 @@ std::optional<Refusal> signatoryCourseRefusal(db::Database& db, const data::Sess
   db::Query q(db, "select count(*) from curso where cur_cod = :curso");
   q.bind("curso", cur);
   if (q.scalar().toInt() == 0) return Refusal{"Curso não cadastrado!", "RUB_CURSO"};
-  // A user kept to a course list sees no other course, so another one is as good as unknown.
+  // A user kept to a course list is told the course lies outside it.
   if (!session.cursosUsuario.isEmpty() && !session.cursosUsuario.contains(cur))
-    return Refusal{"Curso não cadastrado!", "RUB_CURSO"};
+    return Refusal{data::ops::outOfScopeText(cur), "RUB_CURSO"};
   return std::nullopt;
 }
 

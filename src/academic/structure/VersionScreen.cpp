@@ -5,6 +5,7 @@
 #include "academic/structure/VersionStore.h"
 #include "data/Scope.h"
 #include "data/ops/Checks.h"
+#include "data/ops/CourseLookups.h"
 #include "data/ops/ReferenceLookups.h"
 #include "db/Query.h"
 
@@ -94,8 +95,10 @@ void VersionScreen::fieldLeft(const QString& column) {
   const QString curso = fieldText("ECR_CURSO").trimmed();
   if (curso.isEmpty()) return;
   if (!courseInScope(curso)) {
-    setFieldText("ECR_CURSO", {});
-    throw ui::Refusal(kCourseNotFound, "ECR_CURSO");
+    // A course outside the user's courses is named as such and stays typed; an unknown one is cleared.
+    const QString m = data::ops::courseRefusal(database(), curso, kCourseNotFound);
+    if (m == kCourseNotFound) setFieldText("ECR_CURSO", {});
+    throw ui::Refusal(m, "ECR_CURSO");
   }
 }
 
@@ -109,7 +112,7 @@ void VersionScreen::prepare(ui::Record& values, bool inserting) {
   const QString curso = values.value("ECR_CURSO").trimmed();
   if (!curso.isEmpty()) {
     auto depto = courseInScope(curso);
-    if (!depto) throw ui::Refusal(kCourseNotFound, "ECR_CURSO");
+    if (!depto) throw ui::Refusal(data::ops::courseRefusal(database(), curso, kCourseNotFound), "ECR_CURSO");
     values.insert("ECR_DEPTO", *depto);
   }
 }

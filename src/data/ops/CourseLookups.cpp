@@ -37,6 +37,24 @@ std::vector<db::Row> BuscaCurso(db::Database& db, const Session& session, const 
   return rowsOf(q);
 }
 
+bool courseExists(db::Database& db, const QString& curso) {
+  if (curso.trimmed().isEmpty()) return false;
+  return db::Query(db, "select count(*) from curso where cur_cod = :c").bind("c", curso.trimmed()).scalar().toInt() > 0;
+}
+
+QString outOfScopeText(const QString& curso) {
+  return QStringLiteral("O curso %1 existe, mas não está entre os cursos deste usuário!").arg(curso.trimmed());
+}
+
+QString courseRefusal(db::Database& db, const QString& curso, const QString& unknown) {
+  return courseExists(db, curso) ? outOfScopeText(curso) : unknown;
+}
+
+QString completeDisciplineCode(const QString& code) {
+  const QString t = code.trimmed();
+  return t.isEmpty() || t.size() >= 11 ? t : t.rightJustified(11, '0');
+}
+
 std::optional<db::Row> BuscaAluno(db::Database& db, const Session& session, const QString& rga) {
   const Scope scope = Scope::students(session);
   db::Query q(db, "select cur_nome, academic.* from curso, academic where cur_cod = acd_curso" + scope.sql() +
@@ -69,7 +87,7 @@ std::vector<db::Row> BuscaDisciplina(db::Database& db, const Session& session, c
   db::Query q(db, sql + " order by disc_nome");
   scope.bindTo(q);
   if (!curso.isEmpty()) q.bind("cursodisc", curso);
-  if (!disciplina.isEmpty()) q.bind("coddisc", disciplina);
+  if (!disciplina.isEmpty()) q.bind("coddisc", completeDisciplineCode(disciplina));
   return rowsOf(q);
 }
 

@@ -16,6 +16,18 @@ namespace data::ops {
 // code is given.
 std::vector<db::Row> BuscaCurso(db::Database& db, const Session& session, const QString& curso = {});
 
+// A typed course the session may not use: whether the code names a course at all, and the text
+// that tells the clerk the course exists but lies outside the user's courses (the typed code
+// stays in the field to be corrected).
+bool courseExists(db::Database& db, const QString& curso);
+QString outOfScopeText(const QString& curso);
+// The refusal of a course the session does not see: the out-of-scope text when it exists,
+// `unknown` when no course has that code.
+QString courseRefusal(db::Database& db, const QString& curso, const QString& unknown);
+
+// Discipline codes are 11 characters: one typed without its leading zeros is completed.
+QString completeDisciplineCode(const QString& code);
+
 // The student with the course name (CUR_NOME), when the session may see the student's course,
 // centre or department.
 std::optional<db::Row> BuscaAluno(db::Database& db, const Session& session, const QString& rga);

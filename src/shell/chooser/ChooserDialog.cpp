@@ -128,12 +128,16 @@ void ChooserDialog::setInput(const ChooserInput& in) {
 void ChooserDialog::courseChosen(const QString& curso) {
   ChooserInput in = input();
   if (!fillCourse(db(), ctx_.session, curso, in)) {
-    course_->edit()->clear();
+    // The code stays as typed and the clerk is told why it is refused (once, while it stays the same).
     courseName_->clear();
     courseLevel_->clear();
-    course_->edit()->setFocus();
-    return;
+    const QString typed = curso.trimmed();
+    if (typed == refusedCourse_) return;
+    refusedCourse_ = typed;
+    course_->edit()->setText(typed);
+    return refuse(Refusal{courseRefusalText(db(), typed), Field::Curso});
   }
+  refusedCourse_.clear();
   in.area.clear();
   setInput(in);
   if (mode_.word == "Oferta" || mode_.word == "Trabalho") (mode_.termNeeded() ? anoTermo_ : ano_)->setFocus();

@@ -53,6 +53,7 @@ private:
   QGroupBox* termBox_;
   QComboBox* area_;
   QString lastRefusal_;
+  QString refusedCourse_;  // the typed course last refused on leaving the field
 };
 
 }  // namespace shell::chooser

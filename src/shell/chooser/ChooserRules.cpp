@@ -35,6 +35,10 @@ std::optional<ChooserInput> prefill(db::Database& db, const data::Session& sessi
   return in;
 }
 
+QString courseRefusalText(db::Database& db, const QString& curso) {
+  return data::ops::courseRefusal(db, curso, kInvalidCourse);
+}
+
 bool fillCourse(db::Database& db, const data::Session& session, const QString& curso, ChooserInput& in) {
   const auto courses = data::ops::BuscaCurso(db, session, curso.trimmed());
   if (courses.empty()) return false;
@@ -59,8 +63,7 @@ std::optional<Refusal> check(db::Database& db, const data::Session& session, con
   if (in.semestre.isEmpty()) return Refusal{"Informe o Semestre da Turma do Curso!", Field::Semestre};
   if (mode.termNeeded() && in.anoTermo.isEmpty()) return Refusal{"Informe o ano!", Field::AnoTermo};
   if (mode.termNeeded() && in.semTermo.isEmpty()) return Refusal{"Informe o semestre!", Field::SemTermo};
-  if (data::ops::BuscaCurso(db, session, in.curso).empty())
-    return Refusal{"Curso inválido ! Informe outro!", Field::Curso};
+  if (data::ops::BuscaCurso(db, session, in.curso).empty()) return Refusal{courseRefusalText(db, in.curso), Field::Curso};
   if ((mode.needs & AreaChosen) && in.area.trimmed().isEmpty())
     return Refusal{"Informe a área de concentração!", Field::Area};
 

@@ -32,6 +32,10 @@ struct Refusal {
 std::optional<ChooserInput> prefill(db::Database& db, const data::Session& session);
 // Fills name and latest intake class (and the term) for a typed course. False when the session
 // may not see the course; the input is left untouched then.
+// A course the session does not see: "Curso inválido ! Informe outro!" when no course has that code,
+// the text naming it outside the user's courses when it exists.
+inline const QString kInvalidCourse = QStringLiteral("Curso inválido ! Informe outro!");
+QString courseRefusalText(db::Database& db, const QString& curso);
 bool fillCourse(db::Database& db, const data::Session& session, const QString& curso, ChooserInput& in);
 // The area items of the course: code " - " name, over every intake class of the course.
 QStringList areaItems(db::Database& db, const QString& curso);

@@ -1,5 +1,6 @@
 #include "shell/screens/AboutDialog.h"
 
+#include "data/Version.h"
 #include "shell/ShellScreens.h"
 #include "ui/ScreenRegistry.h"
 
@@ -12,16 +13,17 @@ namespace shell {
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Sistema");
   auto* lay = new QVBoxLayout(this);
+  // The version is the one the main window and the login use.
   const QStringList lines = {
       "<b style='font-size:18pt'>ZEPO</b>",
       "Sistema Zepo de Pós--Graduação",
-      "Versão 1.0 - 2003",
+      QStringLiteral("Versão %1 [%2]").arg(data::kClientVersion, data::kClientVersionDate),
       "",
       "Este Sistema necessita de:",
-      "- Windows (a partir de Windows95), ",
-      "- Computador com Memória RAM no mínimo 32M .",
+      "- Computador de 64 bits com Linux ou Windows, com interface gráfica;",
+      "- Memória RAM de no mínimo 4 GB e tela de no mínimo 1280 x 720.",
       "Banco de Dados:",
-      "- Interbase 6.0 for Linux ",
+      "- Firebird 3.0 (um servidor na rede, ou um arquivo local para uma única estação).",
       "Aplicativo utilizado:",
       "- C++20, Qt 6 e Firebird 3",
       "Desenvolvido por:",

@@ -5,6 +5,9 @@
 #include "data/ops/Rows.h"
 #include "db/Transaction.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace shell::users {
 
 using data::ops::rowsOf;
@@ -119,12 +122,16 @@ bool changeGrant(data::WriteBracket& w, int code, const QString& account, bool g
   w.log(give ? 'I' : 'E', "Rotina", text, QString::number(code) + " " + account);
   return true;
 }
+int changeGrants(data::WriteBracket& w, const QString& account, const QList<int>& codes, bool give) {
+  int n = 0;
+  for (int c : codes) n += changeGrant(w, c, account, give, description(w.database(), c));
+  return n;
+}
 int changeGrants(db::Database& db, const data::Session& s, const QString& account, const QList<int>& codes,
                  bool give) {
   refuseIfNotAllowed(s, account);
   data::WriteBracket w(db, s);
-  int n = 0;
-  for (int c : codes) n += changeGrant(w, c, account, give, description(db, c));
+  const int n = changeGrants(w, account, codes, give);
   w.commit();
   return n;
 }
@@ -154,10 +161,8 @@ std::vector<db::Row> coursesOf(db::Database& db, const QString& account) {
 }
 
 namespace {
-int changeCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses,
-                  bool add) {
-  refuseIfNotAllowed(s, account);
-  data::WriteBracket w(db, s);
+int changeCourses(data::WriteBracket& w, const QString& account, const QStringList& courses, bool add) {
+  db::Database& db = w.database();
   int n = 0;
   for (const QString& c : courses) {
     const bool has = db::Query(db, "select count(*) from user_curso where usrc_usuario = :u and usrc_curso = :c")
@@ -170,6 +175,13 @@ int changeCourses(db::Database& db, const data::Session& s, const QString& accou
     w.log(add ? 'I' : 'E', "User_curso", courseName(db, c), account + " " + c);
     ++n;
   }
+  return n;
+}
+int changeCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses,
+                  bool add) {
+  refuseIfNotAllowed(s, account);
+  data::WriteBracket w(db, s);
+  const int n = changeCourses(w, account, courses, add);
   w.commit();
   return n;
 }
@@ -181,6 +193,84 @@ int addCourses(db::Database& db, const data::Session& s, const QString& account,
 
 int removeCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses) {
   return changeCourses(db, s, account, courses, false);
+}
+
+namespace {
+QString rowText(const db::Row& r, const char* column) { return r[column].trimmed(); }
+void sortBy(std::vector<db::Row>& rows, const char* column) {
+  std::stable_sort(rows.begin(), rows.end(), [column](const db::Row& a, const db::Row& b) {
+    return QString::localeAwareCompare(rowText(a, column), rowText(b, column)) < 0;
+  });
+}
+}  // namespace
+
+std::vector<db::Row> grantableOperations(db::Database& db, const data::Session& s, const QString& tipo,
+                                         const QString& account, const PendingGrants& pending) {
+  QSet<int> held;
+  db::Query g(db, "select rot_cod from rotina where rot_usuario = :mat");
+  g.bind("mat", account);
+  for (const db::Row& r : g) held.insert(r[0].toInt());
+  db::Query q(db, "select operacao.* from operacao where oper_tipo = :tipo and oper_interior = 'S' "
+                  "and oper_niveluser >= :nivel order by oper_desc");
+  q.bind("tipo", tipo).bind("nivel", s.nivelUsuario);
+  std::vector<db::Row> out;
+  for (const db::Row& r : q) {
+    const int code = r["OPER_COD"].toInt();
+    if (pending.added.contains(code)) continue;
+    if (held.contains(code) && !pending.removed.contains(code)) continue;
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<db::Row> grantsOf(db::Database& db, const QString& account, const PendingGrants& pending) {
+  std::vector<db::Row> out;
+  for (const db::Row& r : grantsOf(db, account))
+    if (!pending.removed.contains(r["OPER_COD"].toInt())) out.push_back(r);
+  for (int code : pending.added)
+    if (const auto r = db::Query(db, "select * from operacao where oper_cod = :c").bind("c", code).first())
+      out.push_back(*r);
+  sortBy(out, "OPER_DESC");
+  return out;
+}
+
+std::vector<db::Row> coursesToAdd(db::Database& db, const QString& nivel, const QString& account,
+                                  const PendingCourses& pending) {
+  QSet<QString> held;
+  db::Query h(db, "select usrc_curso from user_curso where usrc_usuario = :user");
+  h.bind("user", account);
+  for (const db::Row& r : h) held.insert(r[0].trimmed());
+  db::Query q(db, "select distinct curso.*, cent_nome, cent_sigla, nivc_nome from curso, centro, nivel_curso "
+                  "where cur_cent = cent_cod and cur_nivel = nivc_cod and cur_nivel = :nivel order by cur_nome");
+  q.bind("nivel", nivel);
+  std::vector<db::Row> out;
+  for (const db::Row& r : q) {
+    const QString code = r["CUR_COD"].trimmed();
+    if (pending.added.contains(code)) continue;
+    if (held.contains(code) && !pending.removed.contains(code)) continue;
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<db::Row> coursesOf(db::Database& db, const QString& account, const PendingCourses& pending) {
+  std::vector<db::Row> out;
+  for (const db::Row& r : coursesOf(db, account))
+    if (!pending.removed.contains(r["USRC_CURSO"].trimmed())) out.push_back(r);
+  for (const QString& code : pending.added)
+    if (const auto r = db::Query(db, "select cur_cod as usrc_curso, cur_nome from curso where cur_cod = :c")
+                           .bind("c", code).first())
+      out.push_back(*r);
+  sortBy(out, "CUR_NOME");
+  return out;
+}
+
+int writePending(data::WriteBracket& w, const data::Session& s, const QString& account, const PendingGrants& grants,
+                 const PendingCourses& courses) {
+  if (grants.empty() && courses.empty()) return 0;
+  refuseIfNotAllowed(s, account);
+  return changeGrants(w, account, grants.added, true) + changeGrants(w, account, grants.removed, false) +
+         changeCourses(w, account, courses.added, true) + changeCourses(w, account, courses.removed, false);
 }
 
 int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operations, const QStringList& accounts,

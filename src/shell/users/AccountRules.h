@@ -61,6 +61,41 @@ std::vector<db::Row> coursesOf(db::Database& db, const QString& account);
 int addCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses);
 int removeCourses(db::Database& db, const data::Session& s, const QString& account, const QStringList& courses);
 
+// What the account screen's arrows changed while the account is being edited: nothing is written
+// until the account is saved, and "&Cancelar" drops it. Giving back what was just taken (or the
+// other way round) leaves nothing to write.
+template <class T>
+struct PendingChanges {
+  QList<T> added, removed;
+  void add(const T& v) {
+    if (removed.removeAll(v) == 0 && !added.contains(v)) added << v;
+  }
+  void remove(const T& v) {
+    if (added.removeAll(v) == 0 && !removed.contains(v)) removed << v;
+  }
+  bool empty() const { return added.isEmpty() && removed.isEmpty(); }
+  void clear() {
+    added.clear();
+    removed.clear();
+  }
+};
+using PendingGrants = PendingChanges<int>;
+using PendingCourses = PendingChanges<QString>;
+
+// The two pages' lists as they stand with the pending changes: the operations of the module the
+// account may still be given, its grants (OPER_COD, OPER_DESC), the courses of the level it may
+// still be given and its courses (USRC_CURSO, CUR_NOME).
+std::vector<db::Row> grantableOperations(db::Database& db, const data::Session& s, const QString& tipo,
+                                         const QString& account, const PendingGrants& pending);
+std::vector<db::Row> grantsOf(db::Database& db, const QString& account, const PendingGrants& pending);
+std::vector<db::Row> coursesToAdd(db::Database& db, const QString& nivel, const QString& account,
+                                  const PendingCourses& pending);
+std::vector<db::Row> coursesOf(db::Database& db, const QString& account, const PendingCourses& pending);
+// Writes the pending grants and courses in the account's save bracket, each change logged as the
+// arrows' rules say; refused as they are. Returns how many rows changed.
+int writePending(data::WriteBracket& w, const data::Session& s, const QString& account, const PendingGrants& grants,
+                 const PendingCourses& courses);
+
 // The bulk screen: gives (or removes) every operation to (from) every account, in one
 // transaction; an existing grant is left alone and not logged. Returns the rows changed.
 int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operations, const QStringList& accounts,

@@ -186,6 +186,9 @@ void AccountScreen::onStateChanged(State s) {
   // Grants and courses are given while the account is being edited (a new one has none yet).
   for (QPushButton* b : arrows_) b->setEnabled(s == State::Edit);
   if (s == State::Browse) {
+    // Leaving the edit, saved or cancelled: what the arrows changed is written or dropped.
+    pendingGrants_.clear();
+    pendingCourses_.clear();
     if (narrowed_) {
       narrowed_ = false;
       setFieldOptions("USER_DEPTO", allDepartments_);
@@ -275,10 +278,13 @@ void AccountScreen::prepare(ui::Record& values, bool inserting) {
 }
 
 void AccountScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& after) {
-  if (op != 'A' || newPasswordHash_.isEmpty()) return;
-  w.exec("update usuario set user_senha = :senha where user_login = :login",
-         {{"senha", newPasswordHash_}, {"login", after.value("USER_LOGIN")}});
+  if (op != 'A') return;
+  const QString who = after.value("USER_LOGIN").trimmed();
+  if (!newPasswordHash_.isEmpty())
+    w.exec("update usuario set user_senha = :senha where user_login = :login", {{"senha", newPasswordHash_}, {"login", who}});
   newPasswordHash_.clear();
+  // The grants and courses the arrows changed are written with the account, and only then.
+  writePending(w, context().session, who, pendingGrants_, pendingCourses_);
 }
 
 void AccountScreen::beforeDeleteQuestion(const ui::Record& values) {
@@ -298,82 +304,82 @@ void AccountScreen::refreshLists() {
   db::Database& db = database();
   const QString who = account();
   const QString tipo = modulo->currentText().section(" - ", 0, 0).trimmed();
-  operacoes->setRows(who.isEmpty() ? std::vector<db::Row>{} : grantableOperations(db, context().session, tipo, who));
-  grants_ = who.isEmpty() ? std::vector<db::Row>{} : grantsOf(db, who);
+  operacoes->setRows(who.isEmpty() ? std::vector<db::Row>{}
+                                   : grantableOperations(db, context().session, tipo, who, pendingGrants_));
+  grants_ = who.isEmpty() ? std::vector<db::Row>{} : grantsOf(db, who, pendingGrants_);
   permissoes->clear();
   for (const db::Row& g : grants_) permissoes->addItem(g["OPER_COD"].text() + " - " + g["OPER_DESC"].trimmed());
   const QString level = nivelCursos->currentText().section(" - ", 0, 0).trimmed();
-  cursosLivres->setRows(who.isEmpty() ? std::vector<db::Row>{} : coursesToAdd(db, level, who));
-  courses_ = who.isEmpty() ? std::vector<db::Row>{} : coursesOf(db, who);
+  cursosLivres->setRows(who.isEmpty() ? std::vector<db::Row>{} : coursesToAdd(db, level, who, pendingCourses_));
+  courses_ = who.isEmpty() ? std::vector<db::Row>{} : coursesOf(db, who, pendingCourses_);
   cursos->clear();
   for (const db::Row& c : courses_) cursos->addItem(c["USRC_CURSO"].trimmed() + " - " + c["CUR_NOME"].trimmed());
   if (permissoes->count()) permissoes->setCurrentRow(0);
   if (cursos->count()) cursos->setCurrentRow(0);
 }
 
-void AccountScreen::change(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (...) {
-    // a refusal shows its own text; an engine error its condition in the system's words
-    ui::showError(ui::exceptionText(std::current_exception()), this);
+bool AccountScreen::mayChange() {
+  if (const QString m = grantRefusal(context().session, account()); !m.isEmpty()) {
+    ui::showError(m, this);
+    return false;
   }
-  refreshLists();
+  return true;
 }
 
 void AccountScreen::addMarkedGrants() {
+  if (!mayChange()) return;
   if (modulo->currentText().startsWith("3")) return ui::showError(kQueriesFree, this);
-  QList<int> codes;
-  for (const QString& c : operacoes->values("OPER_COD", true)) codes << c.toInt();
-  change([&] {
-    grant(database(), context().session, account(), codes);
-    ui::Mensagem("Processo executado com sucesso!");
-  });
+  for (const QString& c : operacoes->values("OPER_COD", true)) pendingGrants_.add(c.toInt());
+  refreshLists();
 }
 
 void AccountScreen::addAllGrants() {
+  if (!mayChange()) return;
   if (modulo->currentText().startsWith("3")) return ui::showError(kQueriesFree, this);
-  QList<int> codes;
-  for (const QString& c : operacoes->values("OPER_COD", false)) codes << c.toInt();
-  change([&] { grant(database(), context().session, account(), codes); });
+  for (const QString& c : operacoes->values("OPER_COD", false)) pendingGrants_.add(c.toInt());
+  refreshLists();
 }
 
 void AccountScreen::removeGrant() {
+  if (!mayChange()) return;
   const int i = permissoes->currentRow();
   if (i < 0 || i >= int(grants_.size())) return;
-  const int code = grants_[size_t(i)]["ROT_COD"].toInt();
-  change([&] { revoke(database(), context().session, account(), {code}); });
+  pendingGrants_.remove(grants_[size_t(i)]["OPER_COD"].toInt());
+  refreshLists();
 }
 
 void AccountScreen::removeAllGrants() {
-  QList<int> codes;
-  for (const db::Row& g : grants_) codes << g["ROT_COD"].toInt();
-  change([&] { revoke(database(), context().session, account(), codes); });
+  if (!mayChange()) return;
+  for (const db::Row& g : grants_) pendingGrants_.remove(g["OPER_COD"].toInt());
+  refreshLists();
 }
 
 void AccountScreen::addCourse() {
+  if (!mayChange()) return;
   const db::Row* c = cursosLivres->current();
   if (!c) return;
-  const QString code = (*c)["CUR_COD"].trimmed();
-  change([&] { addCourses(database(), context().session, account(), {code}); });
+  pendingCourses_.add((*c)["CUR_COD"].trimmed());
+  refreshLists();
 }
 
 void AccountScreen::addAllCourses() {
-  const QStringList all = cursosLivres->values("CUR_COD", false);
-  change([&] { addCourses(database(), context().session, account(), all); });
+  if (!mayChange()) return;
+  for (const QString& c : cursosLivres->values("CUR_COD", false)) pendingCourses_.add(c);
+  refreshLists();
 }
 
 void AccountScreen::removeCourse() {
+  if (!mayChange()) return;
   const int i = cursos->currentRow();
   if (i < 0 || i >= int(courses_.size())) return;
-  const QString code = courses_[size_t(i)]["USRC_CURSO"].trimmed();
-  change([&] { removeCourses(database(), context().session, account(), {code}); });
+  pendingCourses_.remove(courses_[size_t(i)]["USRC_CURSO"].trimmed());
+  refreshLists();
 }
 
 void AccountScreen::removeAllCourses() {
-  QStringList all;
-  for (const db::Row& c : courses_) all << c["USRC_CURSO"].trimmed();
-  change([&] { removeCourses(database(), context().session, account(), all); });
+  if (!mayChange()) return;
+  for (const db::Row& c : courses_) pendingCourses_.remove(c["USRC_CURSO"].trimmed());
+  refreshLists();
 }
 
 }  // namespace shell::users

@@ -1,7 +1,7 @@
 #pragma once
 // "Cadastro de Usuários" (TFrmCadUser): the account on the maintenance shape, with the account's
 // permissions and course list as pages of its own. Grants and courses are given while the account
-// is being edited; an account is deactivated, never removed.
+// is being edited and written when it is saved; an account is deactivated, never removed.
 #include "shell/users/AccountRules.h"
 #include "shell/users/MarkList.h"
 #include "ui/Maintenance.h"
@@ -53,8 +53,8 @@ protected:
 private:
   void refreshLists();
   void showDepartments(const QString& centre);
-  // Runs a grant or course change: a refusal or failure is shown; the lists are read again.
-  void change(const std::function<void()>& f);
+  // The arrows' permission rule: false (and the refusal shown) when the user may not change them.
+  bool mayChange();
   QString account() const { return current().value("USER_LOGIN").trimmed(); }
 
   QString shownCentre_;        // while editing: the centre whose departments are listed
@@ -62,7 +62,9 @@ private:
   QStringList allDepartments_; // while browsing: every department, so that any account shows its own
   QString newPasswordHash_; // a password typed on a change, written after the row
   QList<QPushButton*> arrows_;
-  std::vector<db::Row> grants_, courses_;
+  std::vector<db::Row> grants_, courses_;  // the lists as shown, with the pending changes
+  PendingGrants pendingGrants_;            // written by "&Gravar", dropped by "&Cancelar"
+  PendingCourses pendingCourses_;
 };
 
 }  // namespace shell::users

@@ -76,7 +76,10 @@ TEST(Chooser, RefusalsInTheirOrder) {
       {"Oferta", {"06200001", "", "2020", "2", "", ""}, "Informe o ano!", Field::AnoTermo},
       {"Oferta", {"06200001", "", "2020", "2", "2020", ""}, "Informe o semestre!", Field::SemTermo},
       {"Trabalho", {"06200001", "", "2020", "2", "", ""}, "", Field::None},  // no term needed
-      {"Trabalho", {"07200003", "", "2020", "1", "", ""}, "Curso inválido ! Informe outro!", Field::Curso},
+      // another centre's course is named as outside the user's courses; no course at all is invalid
+      {"Trabalho", {"07200003", "", "2020", "1", "", ""},
+       "O curso 07200003 existe, mas não está entre os cursos deste usuário!", Field::Curso},
+      {"Trabalho", {"07299999", "", "2020", "1", "", ""}, "Curso inválido ! Informe outro!", Field::Curso},
       {"Disciplina", {"06200001", "", "2020", "2", "", "", ""}, "Informe a área de concentração!", Field::Area},
       {"Disciplina", {"06200001", "", "2020", "2", "", "", "00 - Área Básica"}, "", Field::None},
       {"Matricula", {"06200001", "", "2020", "2", "2021", "1"},
@@ -144,7 +147,7 @@ TEST(Chooser, PrefillsAndOpensTheModesScreen) {
   Answerer a;
   a.answer(1);
   d.ok();
-  EXPECT_EQ(a.texts.value(0), "Curso inválido ! Informe outro!");
+  EXPECT_EQ(a.texts.value(0), "O curso 07200003 existe, mas não está entre os cursos deste usuário!");
   EXPECT_TRUE(got.isEmpty());
 
   // a mode whose screen is not there yet says so
@@ -195,4 +198,39 @@ TEST(Chooser, ShowsTheLevelAndPicksAnIntakeClass) {
   EXPECT_FALSE(flagDuringPick);
   EXPECT_TRUE(c.session.modoConsulta);
   EXPECT_EQ(d.intakeYear()->text() + "/" + d.intakeSemester()->text(), "2019/1");
+}
+
+// A course typed in the chooser that the user may not see is refused when the field is left,
+// with a text saying why, and stays in the field to be corrected; it is never cleared silently.
+TEST(Chooser, TypedCourseOutsideTheUsersCoursesIsNamedAndKept) {
+  ChooserClient c;
+  ui::OpenContext ctx = c.ctx();
+  ChooserDialog d(*findMode("SituacaoCurso"), ctx);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  const struct {
+    const char* typed;
+    QString message;
+  } cases[] = {{"07200003", "O curso 07200003 existe, mas não está entre os cursos deste usuário!"},
+               {"07299999", "Curso inválido ! Informe outro!"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    QApplication::setActiveWindow(&d);
+    QLineEdit* course = d.courseEdit();
+    course->setFocus();
+    course->selectAll();
+    QTest::keyClicks(course, k.typed);
+    Answerer a;
+    a.answer(1);
+    QTest::keyClick(course, Qt::Key_Tab);
+    QTest::qWait(100);
+    EXPECT_EQ(a.texts, QStringList{k.message});
+    EXPECT_EQ(course->text(), k.typed);
+    EXPECT_TRUE(d.findChild<QLabel*>("lbNomeCurso")->text().isEmpty());
+    // "&OK" says the same, never "Informe o Curso!"
+    a.texts.clear();
+    a.answer(1);
+    d.ok();
+    EXPECT_EQ(d.lastRefusal(), k.message);
+  }
 }

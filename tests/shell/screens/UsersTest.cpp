@@ -297,9 +297,7 @@ TEST(UserScreens, GrantWalkReachesTheAccountsMenuAndChooser) {
            "values ('06200001', 'Mestrado A', '06', '0601', '2', '01', '000000000')",
            "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
            "values ('06200002', 'Mestrado B', '06', '0601', '2', '01', '000000000')",
-           "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200002', 2021, 1)",
-           // the administrator marked the intake classes as grantable on this screen
-           "update operacao set oper_interior = 'S' where oper_programa = 'CADTURMA'"})
+           "insert into turma_curso (tur_curso, tur_ano, tur_sem) values ('06200002', 2021, 1)"})
     c.exec(sql);
   c.session.loginUsuario = "ROOT";
   c.session.nivelUsuario = 0;
@@ -328,10 +326,7 @@ TEST(UserScreens, GrantWalkReachesTheAccountsMenuAndChooser) {
   EXPECT_EQ(s.operacoes->item(op, 1)->text(), "22");  // the code beside the description
   doubleClickRow(s.operacoes, op);
   EXPECT_TRUE(s.operacoes->marked(op));
-  Answerer done;
-  done.answer(1);
   click(s, ">");
-  EXPECT_EQ(done.texts.value(0), "Processo executado com sucesso!");
   ASSERT_EQ(s.permissoes->count(), 1);
   EXPECT_EQ(s.permissoes->item(0)->text(), "22 - Turmas de Ingresso");
 
@@ -345,7 +340,9 @@ TEST(UserScreens, GrantWalkReachesTheAccountsMenuAndChooser) {
   click(s, "Incluir >");
   ASSERT_EQ(s.cursos->count(), 1);
   showTab(s, "Cadastro de Usuários");
-  click(s, "&Cancelar");
+  click(s, "&Gravar");
+  ASSERT_EQ(s.state(), shell::users::AccountScreen::State::Browse);
+  EXPECT_EQ(c.count("select count(*) from log where log_tabela = 'User_curso' and log_chave = 'SEC3 06200002'"), 1);
 
   data::Session sec;
   shell::Login(*c.connections, sec).login("SEC3", "secr1");
@@ -401,4 +398,125 @@ TEST(UserScreens, OperationScreenQueuesAndReportsTheRemoval) {
   EXPECT_EQ(kinds, QStringList({"1", "1", "3"}));
   EXPECT_EQ(c.count("select count(*) from log where log_tabela = 'Operacao' and log_obs = 'Rotina de teste'"), 3);
   EXPECT_EQ(c.count("select count(*) from operacao where oper_programa = 'TSTROT01'"), 0);
+}
+
+namespace {
+int grantsOf(Client& c, const char* login) {
+  return c.count(QString("select count(*) from rotina where rot_usuario = '%1'").arg(login));
+}
+}  // namespace
+
+// The arrows of the permissions and courses pages only change what the screen shows: "&Cancelar"
+// drops it, "&Gravar" writes it with its change-log rows. The administrator (level 0) works on a
+// fresh database, where the module's operations the account lacks are offered.
+TEST(UserScreens, ArrowsWriteNothingBeforeGravar) {
+  Client c;
+  c.addAccount("SEC3", 3, "Secretaria Tres");
+  c.exec("update usuario set user_centro = '06', user_depto = '0601', user_nivcurso = '0' where user_login = 'SEC3'");
+  for (const char* sql : {
+           "insert into centro (cent_cod, cent_sigla, cent_nome) values ('06', 'CCET', 'Ciências Exatas')",
+           "insert into depto (dep_cent, dep_cod, dep_sigla, dep_nome) values ('06', '0601', 'DMAT', 'Matemática')",
+           "insert into curso (cur_cod, cur_nome, cur_cent, cur_depto, cur_nivel, cur_garea, cur_area) "
+           "values ('06200001', 'Mestrado A', '06', '0601', '2', '01', '000000000')"})
+    c.exec(sql);
+  c.session.nivelUsuario = 0;
+  shell::users::AccountScreen s(c.ctx());
+  s.show();
+  ASSERT_TRUE(s.load("SEC3"));
+  using State = shell::users::AccountScreen::State;
+  auto grantTurmas = [&] {
+    click(s, "&Editar");
+    showTab(s, "Permissões");
+    pickItem(s.modulo, "1");
+    const int op = rowWith(s.operacoes, "OPER_PROGRAMA", "CADTURMA");
+    ASSERT_GE(op, 0) << "the module lists " << s.operacoes->rowCount() << " operations";
+    doubleClickRow(s.operacoes, op);
+    click(s, ">");
+    ASSERT_EQ(s.permissoes->count(), 1);
+    EXPECT_EQ(s.permissoes->item(0)->text(), "22 - Turmas de Ingresso");
+    EXPECT_LT(rowWith(s.operacoes, "OPER_PROGRAMA", "CADTURMA"), 0);  // no longer offered
+    showTab(s, "Cadastro de Usuários");
+  };
+
+  // ">" then "&Cancelar": nothing written, the operation offered again
+  grantTurmas();
+  EXPECT_EQ(grantsOf(c, "SEC3"), 0);
+  click(s, "&Cancelar");
+  EXPECT_EQ(grantsOf(c, "SEC3"), 0);
+  EXPECT_EQ(s.permissoes->count(), 0);
+  EXPECT_GE(rowWith(s.operacoes, "OPER_PROGRAMA", "CADTURMA"), 0);
+  EXPECT_EQ(c.count("select count(*) from log"), 0);
+
+  // ">" then "&Gravar": the grant and its log row
+  grantTurmas();
+  click(s, "&Gravar");
+  ASSERT_EQ(s.state(), State::Browse);
+  EXPECT_EQ(c.count("select count(*) from rotina where rot_usuario = 'SEC3' and rot_cod = 22"), 1);
+  EXPECT_EQ(c.count("select count(*) from log where log_tabela = 'Rotina' and log_tipo = 'I' and log_chave = '22 SEC3'"), 1);
+  EXPECT_EQ(s.permissoes->count(), 1);
+
+  // "<" then "&Cancelar": the grant is still there
+  click(s, "&Editar");
+  showTab(s, "Permissões");
+  s.permissoes->setCurrentRow(0);
+  click(s, "<");
+  EXPECT_EQ(s.permissoes->count(), 0);
+  EXPECT_EQ(grantsOf(c, "SEC3"), 1);
+  showTab(s, "Cadastro de Usuários");
+  click(s, "&Cancelar");
+  EXPECT_EQ(grantsOf(c, "SEC3"), 1);
+  EXPECT_EQ(s.permissoes->count(), 1);
+
+  // "<" then "&Gravar" takes it away, logged; a course given and taken back writes nothing
+  click(s, "&Editar");
+  showTab(s, "Permissões");
+  s.permissoes->setCurrentRow(0);
+  click(s, "<");
+  showTab(s, "Cursos");
+  pickItem(s.nivelCursos, "2");
+  ASSERT_GE(rowWith(s.cursosLivres, "CUR_COD", "06200001"), 0);
+  s.cursosLivres->setCurrentCell(rowWith(s.cursosLivres, "CUR_COD", "06200001"), 1);
+  click(s, "Incluir >");
+  ASSERT_EQ(s.cursos->count(), 1);
+  s.cursos->setCurrentRow(0);
+  click(s, "< Excluir");
+  EXPECT_EQ(s.cursos->count(), 0);
+  showTab(s, "Cadastro de Usuários");
+  click(s, "&Gravar");
+  ASSERT_EQ(s.state(), State::Browse);
+  EXPECT_EQ(grantsOf(c, "SEC3"), 0);
+  EXPECT_EQ(c.count("select count(*) from log where log_tabela = 'Rotina' and log_tipo = 'E' and log_chave = '22 SEC3'"), 1);
+  EXPECT_EQ(c.count("select count(*) from user_curso"), 0);
+  EXPECT_EQ(c.count("select count(*) from log where log_tabela = 'User_curso'"), 0);
+}
+
+// A fresh database offers, module by module, the operations an administrator gives: each one
+// opens something a clerk without it cannot (or, for the proficiency exams, is asked for by the
+// student screen); queries, entries everybody has and those only the system administrator opens
+// are not offered.
+TEST(UserScreens, FreshDatabaseOffersTheGrantableOperations) {
+  Client c;
+  data::Session admin;
+  admin.loginUsuario = "ROOT";
+  admin.nivelUsuario = 0;
+  const QSet<QString> plain = shell::enabledEntries(2, {});
+  for (int module = 1; module <= 8; ++module) {
+    SCOPED_TRACE(module);
+    const auto offered = shell::users::grantableOperations(c.db(), admin, QString::number(module), "NOVA");
+    if (module == 3) {
+      EXPECT_TRUE(offered.empty());
+      continue;
+    }
+    EXPECT_FALSE(offered.empty());
+    for (const db::Row& op : offered) {
+      const QString program = op["OPER_PROGRAMA"].trimmed();
+      if (program == "ALTEXAME") continue;
+      const QSet<QString> with = shell::enabledEntries(2, {program});
+      EXPECT_GT(with.size(), plain.size()) << program.toStdString() << " enables nothing new";
+    }
+  }
+  for (const char* program : {"TABOPER01", "ALTANOSEMMAT", "USERSESSAO", "FINCCONMENS", "CONALN01", "TABCENTRO01"})
+    EXPECT_EQ(c.count(QString("select count(*) from operacao where oper_programa = '%1' and oper_interior = 'S'").arg(program)), 0)
+        << program;
+  EXPECT_EQ(c.count("select count(*) from operacao where oper_programa = 'ALTEXAME' and oper_interior = 'S'"), 1);
 }
