@@ -49,7 +49,7 @@ namespace {
 bool holdsOpen(qint64 pid, const QString& file) {
   const QString target = QFileInfo(file).canonicalFilePath();
   const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-  for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+  for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
     if (fd.symLinkTarget() == target) return true;
   return false;
 }
@@ -81,6 +81,14 @@ TEST(ClientStart, TheClientProgramEndsOnSigtermAndSigintAtItsLoginWindow) {
     env.insert("ZEPO_DATA_DIR", dir.path("dados"));
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::ForwardedChannels);
+    struct Reaper {  // a client left running by a failed step is ended
+      QProcess& p;
+      ~Reaper() {
+        if (p.state() == QProcess::NotRunning) return;
+        p.kill();
+        p.waitForFinished(5000);
+      }
+    } reaper{client};
     client.start(ZEPO_CLIENT, {});
     ASSERT_TRUE(client.waitForStarted(10000));
     // Attached, then at its login window.
