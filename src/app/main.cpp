@@ -12,6 +12,7 @@
 #include "ui/Dialogs.h"
 
 int main(int argc, char** argv) {
+  app::watchTerminationSignals();  // before any other thread exists
   ui::Application app(argc, argv);
   try {
     app::registerAllScreens();
@@ -21,7 +22,6 @@ int main(int argc, char** argv) {
     data::Session session;
     shell::MainWindow main(connections, session);
     connections.openMain();
-    // After the engine's first use: its own handlers for these signals are replaced by ours.
     app::closeOnSignals(&main);
     if (!app::ensureAdministrator(connections.main(), config.embedded(), &main)) return 0;
     shell::LoginWindow login(connections, session, &main);
