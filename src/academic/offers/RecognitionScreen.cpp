@@ -70,6 +70,7 @@ RecognitionScreen::RecognitionScreen(const ui::OpenContext& ctx) : MaintenanceSc
   name_->setReadOnly(true);
   auto* dots = new QPushButton("...", head);
   dots->setObjectName("cursoDots");
+  dots->setFocusPolicy(Qt::NoFocus);  // Tab goes from the code to the next field
   dots->setAutoDefault(false);
   dots->setFixedWidth(32);
   row->addWidget(code_);

@@ -96,6 +96,7 @@ EnrolmentStudentScreen::EnrolmentStudentScreen(const ui::OpenContext& ctx)
   ui::applyMask(rga_, ui::Mask::Rga);
   auto* dots = new QPushButton("...", head);
   dots->setObjectName("rgaDots");
+  dots->setFocusPolicy(Qt::NoFocus);  // Tab goes from the RGA to the next field
   dots->setAutoDefault(false);
   dots->setFixedWidth(32);
   name_ = new QLineEdit(head);
