@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include "data/Schema.h"
+#include "data/Version.h"
 #include "data/SiteAccount.h"
 #include "db/Error.h"
 
@@ -67,6 +68,12 @@ TEST(AdminCli, CreateVersionAndAccountsOnAFile) {
   r = admin({"version", db}, {}, dir.root());
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(r.out.contains("versão do cliente: 2.9.21")) << r.out.toStdString();
+  // The program's own version (the package's), without any database.
+  r = admin({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("zepo-admin %1").arg(data::kClientVersion))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.trimmed().endsWith(QStringLiteral("(esquema %1)").arg(data::latestVersion(data::SchemaKind::Main))))
+      << r.out.toStdString();
 
   r = admin({"user", "add", "maria", "--level", "2", "--name", "Maria Conceição", "--db", db}, "segr3do\n", dir.root());
   ASSERT_EQ(r.code, 0) << r.out.toStdString();
