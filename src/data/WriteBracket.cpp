@@ -197,11 +197,30 @@ void EnfileiraAtualizacao(db::Database& db, const Session& session, const QueueE
   }
 }
 
+namespace {
+// The outermost bracket open on each database, and the enclosing bracket of each bracket opened
+// inside another: that one writes the inner one's rows, so they keep the order they were written
+// in.
+QHash<const db::Database*, WriteBracket*>& openBrackets() {
+  static QHash<const db::Database*, WriteBracket*> open;
+  return open;
+}
+QHash<const WriteBracket*, WriteBracket*>& enclosing() {
+  static QHash<const WriteBracket*, WriteBracket*> outer;
+  return outer;
+}
+}  // namespace
+
 WriteBracket::WriteBracket(db::Database& db, const Session& session) : db_(db), session_(session) {
   if (!db_.inTransaction()) own_ = std::make_unique<db::Transaction>(db_);
+  WriteBracket* outer = own_ ? nullptr : openBrackets().value(&db_, nullptr);
+  if (outer) enclosing().insert(this, outer);
+  else openBrackets().insert(&db_, this);
 }
 
 WriteBracket::~WriteBracket() {
+  if (enclosing().remove(this)) return;
+  if (openBrackets().value(&db_) == this) openBrackets().remove(&db_);
   if (!logs_.empty() || !queue_.empty()) takeNumbersLeft();
 }  // an uncommitted transaction rolls back
 
@@ -213,6 +232,7 @@ int WriteBracket::exec(const QString& sql, std::initializer_list<std::pair<QStri
 
 void WriteBracket::log(QChar operation, const QString& table, const QString& changeText,
                        const QString& keyText) {
+  if (WriteBracket* outer = enclosing().value(this)) return outer->log(operation, table, changeText, keyText);
   logs_.push_back({operation, table, changeText, keyText});
 }
 
@@ -222,6 +242,7 @@ void WriteBracket::enqueue(const QueueEntry& entry) {
   } catch (const std::exception&) {
     throw std::runtime_error(kQueueFailed);
   }
+  if (WriteBracket* outer = enclosing().value(this)) return outer->enqueue(entry);
   const QDateTime now = QDateTime::currentDateTime();
   queue_.push_back({now, queueYear(session_, now), entry});
 }
@@ -278,8 +299,10 @@ void WriteBracket::takeNumbersLeft() noexcept {
 }
 
 void WriteBracket::commit() {
+  if (enclosing().contains(this)) return;  // the enclosing bracket writes the rows and commits
   flush();
   if (own_) own_->commit();
+  if (openBrackets().value(&db_) == this) openBrackets().remove(&db_);
 }
 
 }  // namespace data
