@@ -1,8 +1,9 @@
 // A clerk's first minute with an installed client, played from inside the real program: loaded
 // into `zepo` with LD_PRELOAD by package_test.sh, it answers the first-start dialog with the
-// password in ZEPO_PROBE_PASSWORD, logs in as ADMIN, opens the user guide ("Ajuda2"), closes it and
-// leaves through "Sair1". Every window it meets is printed ("janela: <title>"), every message box
-// with its text ("mensagem: <title>: <text>"), so that the script can tell how far the client got.
+// password in ZEPO_PROBE_PASSWORD, logs in as ADMIN, opens the user guide ("Ajuda2"), closes it
+// and leaves through "Sair1" (with ZEPO_PROBE_STAY set it stays, for a signal to end it). Every
+// window it meets is printed ("janela: <title>"), every message box with its text
+// ("mensagem: <title>: <text>"), so that the script can tell how far the client got.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@ enum class Stage { Starting, LoggingIn, OpeningHelp, InHelp, Leaving };
 struct Probe {
   QString password = qEnvironmentVariable("ZEPO_PROBE_PASSWORD");
   Stage stage = Stage::Starting;
+  bool unexpected = false;  // a message was shown: once the session is open, leave at once
   QSet<QWidget*> seen;
 
   static void say(const QString& line) {
@@ -75,6 +77,7 @@ struct Probe {
     } else {
       // Anything else is a message the clerk would have to read: print it and close it.
       say("mensagem: " + title + ": " + texts.join(' '));
+      unexpected = true;
       if (auto* ok = button(d, "OK")) clickLater(ok);
       else QTimer::singleShot(0, d, &QDialog::reject);
     }
@@ -94,7 +97,8 @@ struct Probe {
       say("sessão aberta: " + mainWindow()->windowTitle());
       stage = Stage::OpeningHelp;
       trigger("Ajuda2");
-    } else if (stage == Stage::InHelp) {
+    } else if ((stage == Stage::InHelp || (unexpected && stage == Stage::OpeningHelp)) &&
+               qEnvironmentVariableIsEmpty("ZEPO_PROBE_STAY")) {
       stage = Stage::Leaving;
       trigger("Sair1");
     }

@@ -74,7 +74,7 @@ out=$("$root/usr/bin/zepo-admin" version "$scratch/amostra.fdb" 2>&1) || fail "z
 expect "$out" "^amostra de exemplo: completa" "zepo-admin version after sample"
 
 # The client on the embedded default (the data folder of a user who never ran it), offscreen.
-out=$(QT_QPA_PLATFORM=offscreen ZEPO_PROBE_PASSWORD=adm1n timeout 180 \
+out=$(QT_QPA_PLATFORM=offscreen ZEPO_PROBE_PASSWORD=adm1n timeout -k 10 180 \
         env LD_PRELOAD="$probe" "$root/usr/bin/zepo" 2>&1) || fail "zepo exited with $?"
 echo "$out"
 expect "$out" "^janela: Primeira execução$" "client"
