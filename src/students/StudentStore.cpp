@@ -14,8 +14,6 @@ bool exists(db::Database& db, const QString& sql, const QString& rga) {
   q.bind("rga", rga);
   return q.first().has_value();
 }
-
-QString rgaSeqKey(const QString& rga, int seq) { return rga + " - " + QString::number(seq); }
 }  // namespace
 
 QString nextRga(db::Database& db, int ano, int sem, const QString& curso) {

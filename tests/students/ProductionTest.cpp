@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace testing_support;
 using namespace students::production;
@@ -518,8 +519,11 @@ TEST(ProductionWalk, ClerkRegistersAuthorAndProductionAndPrintsTheList) {
   EXPECT_EQ(b.currentRowMemo()->toPlainText(), "Rios do cerrado");
   const QString pdf = t.scratch.dir.path("lista.pdf");
   answers.timer.stop();
-  // The save dialog: the file name typed, then accepted (waiting until it is open).
-  std::function<void()> answerSave = [&] {
+  // The save dialog: the file name typed, then accepted (waiting until it is open). The answerer
+  // lives only as long as this step: a retry still pending when the walk ends finds it gone and
+  // does nothing, instead of calling into this function's ended frame.
+  auto answerSave = std::make_shared<std::function<void()>>();
+  *answerSave = [pdf, weak = std::weak_ptr<std::function<void()>>(answerSave)] {
     QWidget* modal = QApplication::activeModalWidget();
     // The dialog the step is waiting on (an earlier, closed one may still exist hidden); its
     // answer is retried until it closes, as the folder it lists may still be loading.
@@ -530,9 +534,14 @@ TEST(ProductionWalk, ClerkRegistersAuthorAndProductionAndPrintsTheList) {
         name->setText(pdf);
         QTest::keyClick(name, Qt::Key_Return);
       }
-    if (modal) QTimer::singleShot(50, answerSave);
+    if (modal)
+      QTimer::singleShot(50, [weak] {
+        if (auto again = weak.lock()) (*again)();
+      });
   };
-  QTimer::singleShot(20, answerSave);
+  QTimer::singleShot(20, [weak = std::weak_ptr<std::function<void()>>(answerSave)] {
+    if (auto first = weak.lock()) (*first)();
+  });
   b.commandButton("Gerar &PDF")->click();
   EXPECT_TRUE(testfiles::pdfPages(pdf).join("\n").contains("Rios do cerrado"));
 }

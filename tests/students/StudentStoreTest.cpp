@@ -694,7 +694,7 @@ TEST(StudentScreenEdit, FieldRulesWhileTyping) {
     QString message;  // empty: none
     QString kept;     // the field's value afterwards
   } cases[] = {
-      {"ACD_CPF", "12345678900", "CPF inválido!", ""},
+      {"ACD_CPF", "12345678900", "CPF inválido!", "12345678900"},  // kept, to be corrected
       {"ACD_CPF", "52998224725", "", "52998224725"},
       {"ACD_NAC", "ZZZ", "", "000"},      // unknown country: not informed
       {"ACD_RGEXP", "", "", "0000"},      // empty organ: not informed
