@@ -310,8 +310,9 @@ TEST(IntakeClassScreens, TypedCourseIsCheckedAndBringsItsOwnData) {
     course->setFocus();
     course->clear();
     QTest::keyClicks(course, k.typed);
-    if (k.accepted || !k.left.isEmpty())
+    if (k.accepted || !k.left.isEmpty()) {
       EXPECT_TRUE(s.nameLabel("TUR_CURSO")->text().startsWith(QString("CURSO ") + k.typed)) << k.typed;  // at once
+    }
     if (!k.accepted) modal.answer();
     QTest::keyClick(course, Qt::Key_Return);
     if (!k.accepted) {

@@ -137,7 +137,9 @@ TEST(ProfessorBrowses, ProfessorBrowseOpensOnTheUsersDepartment) {
     c.session.deptoUsuario = k.depto;
     EXPECT_TRUE(whileOpen<academic::professors::ProfessorBrowse>(c, "TFrmConDoc", [&](auto& b) {
       ASSERT_EQ(b.model()->loadedRows(), k.rows) << k.depto;
-      if (k.rows) EXPECT_EQ(b.model()->rowAt(0)["DOC_NOME"].text(), k.first);
+      if (k.rows) {
+        EXPECT_EQ(b.model()->rowAt(0)["DOC_NOME"].text(), k.first);
+      }
       // "&Consultar" searches every department
       b.runQuery();
       EXPECT_EQ(b.model()->loadedRows(), 2) << k.depto;

@@ -98,7 +98,9 @@ TEST(StudentRules, AdmissionNeedsSexCpfAndDatesInOrder) {
   for (const auto& c : cpfs) {
     const auto r = checkCpf(c.typed, c.stored);
     EXPECT_EQ(r.has_value(), c.refused) << c.typed << " / " << c.stored;
-    if (r) EXPECT_EQ(r->message, "CPF inválido!");
+    if (r) {
+      EXPECT_EQ(r->message, "CPF inválido!");
+    }
   }
 }
 

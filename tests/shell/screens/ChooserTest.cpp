@@ -98,13 +98,17 @@ TEST(Chooser, RefusalsInTheirOrder) {
     const auto r = check(c.db(), c.session, *findMode(k.mode), in);
     SCOPED_TRACE(QString("%1 %2").arg(k.mode, k.in.curso).toStdString());
     EXPECT_EQ(r ? r->message : QString(), k.message);
-    if (r) EXPECT_EQ(int(r->field), int(k.field));
+    if (r) {
+      EXPECT_EQ(int(r->field), int(k.field));
+    }
   }
 }
 
 TEST(Chooser, EveryMenuModeWordIsInTheTable) {
   for (const auto& e : shell::menuEntries())
-    if (e.target == shell::Target::CourseChooser) EXPECT_NE(findMode(e.mode), nullptr) << e.mode;
+    if (e.target == shell::Target::CourseChooser) {
+      EXPECT_NE(findMode(e.mode), nullptr) << e.mode;
+    }
 }
 
 TEST(Chooser, PrefillsAndOpensTheModesScreen) {
