@@ -34,6 +34,24 @@ Error rowRemovedByAnother() {
   return Error(Condition::Removed, QStringLiteral("O registro foi excluído por outro usuário."), {-10260});
 }
 
+Error rowChangedByAnother() {
+  return Error(Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+}
+
+bool changedOrRemovedByAnother(const Error& e) {
+  return e.condition() == Condition::Changed || e.condition() == Condition::Removed;
+}
+
+bool changedOrRemovedByAnother(const std::exception_ptr& ep) {
+  try {
+    std::rethrow_exception(ep);
+  } catch (const Error& e) {
+    return changedOrRemovedByAnother(e);
+  } catch (...) {
+  }
+  return false;
+}
+
 Condition conditionForCodes(const std::vector<long>& codes) {
   // The secondary codes of a foreign-key violation tell which side failed, so look at all of them.
   bool fk = false;

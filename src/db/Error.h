@@ -3,6 +3,7 @@
 // conditions the screens react to; everything else carries the engine's own message.
 #include <QString>
 #include <stdexcept>
+#include <exception>
 #include <vector>
 
 namespace db {
@@ -50,6 +51,13 @@ private:
 // The row to change or remove was removed by another user (an update or delete that found no
 // row where one was read before). Counts as an engine error, like the engine's own conditions.
 Error rowRemovedByAnother();
+
+// The row to change holds other values than were read (another user changed it meanwhile).
+Error rowChangedByAnother();
+
+// Whether a failed write met a row another user changed or removed since it was read.
+bool changedOrRemovedByAnother(const Error& e);
+bool changedOrRemovedByAnother(const std::exception_ptr& ep);
 
 // Maps a list of engine codes (outermost first) to the condition it means.
 Condition conditionForCodes(const std::vector<long>& codes);

@@ -789,7 +789,7 @@ void MaintenanceScreen::writeChecked(db::Database& db, const Record& values) {
   for (const QString& c : written) {
     if (!current_.contains(c) || !row->has(c)) continue;
     if (!((*row)[c] == current_.value(c)))
-      throw db::Error(db::Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+      throw db::rowChangedByAnother();
   }
   QStringList sets;
   for (const QString& c : written) sets << QStringLiteral("%1 = :%1").arg(c);
@@ -867,13 +867,7 @@ bool MaintenanceScreen::gravar() {
   } catch (...) {
     showStatus({});
     const std::exception_ptr ep = std::current_exception();
-    bool changedMeanwhile = false;
-    try {
-      std::rethrow_exception(ep);
-    } catch (const db::Error& e) {
-      changedMeanwhile = !inserting && (e.condition() == db::Condition::Changed || e.condition() == db::Condition::Removed);
-    } catch (...) {
-    }
+    const bool changedMeanwhile = !inserting && db::changedOrRemovedByAnother(ep);
     reportWriteError(data::DataEvent::Save, ep);
     if (changedMeanwhile) {
       // Nothing was written: show the row as it now stands (or none when it was removed).

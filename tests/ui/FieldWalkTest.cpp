@@ -74,16 +74,16 @@ TEST(FieldWalk, MoneyTypedTheBrazilianWayOnAFinanceScreen) {
   };
   int n = 0;
   for (const auto& k : cases) {
-    const QString spec = QStringLiteral("ITEM %1").arg(++n);
+    const QString especificacao = QStringLiteral("ITEM %1").arg(++n);
     s.button("&Novo")->click();
     ASSERT_EQ(s.state(), State::Insert);
     typeInto(lineOf(s, "DP_TIPOELEM"), "000001");
-    typeInto(lineOf(s, "DP_ESPECIFICACAO"), spec);
+    typeInto(lineOf(s, "DP_ESPECIFICACAO"), especificacao);
     typeInto(lineOf(s, "DP_QTDE"), "1");
     typeInto(lineOf(s, "DP_VALOR"), k.typed);
     answers.texts.clear();
     s.button("&Gravar")->click();
-    const int saved = db::Query(c.db(), "select count(*) from despprev where dp_especificacao = :e").bind("e", spec).scalar().toInt();
+    const int saved = db::Query(c.db(), "select count(*) from despprev where dp_especificacao = :e").bind("e", especificacao).scalar().toInt();
     if (!k.stored) {
       ASSERT_EQ(answers.texts.size(), 1) << k.typed << ": " << answers.all();
       EXPECT_TRUE(answers.last().startsWith("Valor: Valor inválido: \"" + QString(k.typed) + "\"")) << answers.all();
@@ -96,7 +96,7 @@ TEST(FieldWalk, MoneyTypedTheBrazilianWayOnAFinanceScreen) {
     }
     EXPECT_TRUE(answers.texts.isEmpty()) << k.typed << ": " << answers.all();
     ASSERT_EQ(s.state(), State::Browse) << k.typed;
-    auto row = db::Query(c.db(), "select dp_valor from despprev where dp_especificacao = :e").bind("e", spec).first();
+    auto row = db::Query(c.db(), "select dp_valor from despprev where dp_especificacao = :e").bind("e", especificacao).first();
     ASSERT_TRUE(row) << k.typed;
     EXPECT_EQ((*row)[0].decimal().toString(), k.stored) << k.typed;
     EXPECT_EQ(s.fieldText("DP_VALOR"), k.shown);

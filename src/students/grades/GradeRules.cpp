@@ -197,7 +197,7 @@ Values saveGradeRow(db::Database& db, const data::Session& session, const Values
   if (!row) throw db::rowRemovedByAnother();
   for (const QString& c : kGradeColumns)
     if (!((*row)[c] == loaded.value(c)))
-      throw db::Error(db::Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+      throw db::rowChangedByAnother();
   db::Query u(db, "update hist set hst_conceito = :c, hst_faltas = :f, hst_nota = :n, hst_tiposit = :s" + where);
   u.bind("c", after.value("HST_CONCEITO")).bind("f", after.value("HST_FALTAS"));
   u.bind("n", after.value("HST_NOTA")).bind("s", after.value("HST_TIPOSIT"));

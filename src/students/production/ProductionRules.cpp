@@ -207,7 +207,7 @@ void changeProduction(data::WriteBracket& w, const data::Session& session, const
                           (*row)[4].trimmed()};
   if (stored.tipo != before.tipo.trimmed() || stored.titulo != before.titulo || stored.local != before.local ||
       stored.data != before.data || stored.colaboracao != before.colaboracao.trimmed())
-    throw db::Error(db::Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+    throw db::rowChangedByAnother();
   w.exec("update prodcient set pc_tipo = :tipo, pc_titulo = :titulo, pc_local = :local, pc_data = :data, "
          "pc_colaboracao = :col where pc_cod = :cod and pc_cpf = :cpf",
          {{"tipo", after.tipo}, {"titulo", after.titulo}, {"local", after.local}, {"data", after.data},

@@ -326,7 +326,7 @@ bool ProductionScreen::gravarProducao() {
   } catch (const db::Error& e) {
     showStatus({});
     ui::showError(data::genericErrorText(data::DataEvent::Save, e), this);
-    if (e.condition() == db::Condition::Changed || e.condition() == db::Condition::Removed) {
+    if (db::changedOrRemovedByAnother(e)) {
       // Nothing was written: the productions as another workstation left them.
       setPageState(PageState::Browse);
       reloadProductions(editing_.code);

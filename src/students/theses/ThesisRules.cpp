@@ -11,11 +11,6 @@ namespace students::theses {
 namespace {
 [[noreturn]] void refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
-// Another workstation changed the row since it was read: the data set's "being changed" text.
-db::Error changedByAnother() {
-  return db::Error(db::Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
-}
-
 QString dateText(const db::Value& v) { return v.isNull() ? QString() : v.date().toString("dd/MM/yyyy"); }
 
 void bindKey(db::Query& q, const WorkKey& k) {
@@ -320,7 +315,7 @@ void changeGrade(db::Database& db, const data::Session& s, const WorkKey& key, c
   const auto row = old.first();
   if (!row) refuse("O aluno não pertence mais a este trabalho!");
   const QString before = (*row)[0].trimmed();
-  if (shown && shown->trimmed() != before) throw changedByAnother();
+  if (shown && shown->trimmed() != before) throw db::rowChangedByAnother();
   if (before == conceito.trimmed()) return;
   w.exec("update trab_aluno set tra_conceito = :conc where tra_rga = :rga",
          {{"conc", conceito.trimmed()}, {"rga", rga.trimmed()}});
@@ -349,7 +344,7 @@ void saveAbstract(db::Database& db, const data::Session& s, const WorkKey& k, co
   bindKey(check, k);
   const auto row = check.first();
   if (!row) throw db::rowRemovedByAnother();
-  if ((*row)[0].text() != shown) throw changedByAnother();
+  if ((*row)[0].text() != shown) throw db::rowChangedByAnother();
   if (abstract == shown) return;  // nothing changed: no log, no queue
   w.exec("update trabalho set trab_resumo = :r where trab_curso = :c and trab_anocur = :a and trab_semcur = :s "
          "and trab_codtrab = :t",

@@ -59,17 +59,6 @@ QString levelName(db::Database& db, const QString& curso) {
   return q.scalar().trimmed();
 }
 
-// Whether a write failed because another workstation changed or removed the row meanwhile.
-bool changedMeanwhile(const std::exception_ptr& ep) {
-  try {
-    std::rethrow_exception(ep);
-  } catch (const db::Error& e) {
-    return e.condition() == db::Condition::Changed || e.condition() == db::Condition::Removed;
-  } catch (...) {
-  }
-  return false;
-}
-
 bool exists(db::Database& db, const QString& sql, const QString& value) {
   db::Query q(db, sql);
   q.bind("v", value);
@@ -435,7 +424,7 @@ void WorkScreen::studentFirst() {
   } catch (...) {
     const std::exception_ptr ep = std::current_exception();
     ui::reportWriteError("TRAB_ALUNO", data::DataEvent::CachedChanges, ep, this);
-    if (changedMeanwhile(ep)) refreshStudents();  // nothing was written: the rows as they now stand
+    if (db::changedOrRemovedByAnother(ep)) refreshStudents();  // nothing was written: the rows as they now stand
     return;
   }
   refreshStudents();
@@ -529,7 +518,7 @@ void WorkScreen::editAbstract() {
     const std::exception_ptr ep = std::current_exception();
     ui::reportWriteError("TRABALHO", data::DataEvent::Save, ep, this);
     // Nothing was written; another workstation's abstract is what the next "&Resumo" shows.
-    if (changedMeanwhile(ep)) load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});
+    if (db::changedOrRemovedByAnother(ep)) load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});
     return;
   }
   load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});
