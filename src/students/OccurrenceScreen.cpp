@@ -2,7 +2,6 @@
 
 #include "data/Rga.h"
 #include "data/ops/Conclusion.h"
-#include "db/Query.h"
 #include "students/StudentStore.h"
 #include "ui/Dialogs.h"
 
@@ -91,9 +90,7 @@ void OccurrenceScreen::fieldLeft(const QString& column) {
       setFieldValue("OCOR_SIT", db::Value());
       throw ui::Refusal("O Tipo da Ocorrência deve ser Informado!", "OCOR_TIPSIT");
     }
-    db::Query q(database(), "select ts_nome from tiposit where ts_tipo = :tipo and ts_sigla = :sit");
-    q.bind("tipo", tipo).bind("sit", sit);
-    if (!q.first()) setFieldValue("OCOR_SIT", db::Value());
+    if (!situationExists(database(), tipo, sit)) setFieldValue("OCOR_SIT", db::Value());
   }
 }
 

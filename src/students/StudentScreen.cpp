@@ -3,7 +3,6 @@
 #include "academic/CourseField.h"
 #include "data/Utilities.h"
 #include "data/ops/ReferenceLookups.h"
-#include "db/Query.h"
 #include "students/StudentStore.h"
 #include "ui/Dialogs.h"
 
@@ -18,24 +17,6 @@ using Kind = F::Kind;
 const QString kAcad = QStringLiteral("Acadêmico"), kPessoais = QStringLiteral("Dados Pessoais"),
               kDocs = QStringLiteral("Documentos"), kSuperior = QStringLiteral("Curso Superior/Exame");
 
-// Code fields whose empty or unknown code means "not informed".
-struct CodeField {
-  const char* column;
-  const char* sql;
-  const char* notInformed;
-};
-const CodeField kCodeFields[] = {
-    {"ACD_NAC", "select pais_sigla from pais where pais_sigla = :v", "000"},
-    {"ACD_RGPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
-    {"ACD_IESPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
-    {"ACD_MIESPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
-    {"ACD_PDIESPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
-    {"ACD_PLOCAL", "select pais_sigla from pais where pais_sigla = :v", "000"},
-    {"ACD_RGESP", "select ed_sigla from espdoc where ed_sigla = :v", "000"},
-    {"ACD_MILESP", "select ed_sigla from espdoc where ed_sigla = :v", "000"},
-    {"ACD_RGEXP", "select od_sigla from orgdoc where od_sigla = :v", "0000"},
-    {"ACD_MILEXP", "select od_sigla from orgdoc where od_sigla = :v", "0000"},
-};
 const char* kExamColumns[] = {"ACD_LINGUA1", "ACD_LOBS1", "ACD_LDATA1", "ACD_LINGUA2", "ACD_LOBS2", "ACD_LDATA2"};
 
 F text(const char* column, const char* label, int width, const QString& page, const QString& group = {},
@@ -279,12 +260,7 @@ void StudentScreen::fillLines() {
 }
 
 void StudentScreen::fillRecognitions(const QString& curso, bool pickNewest) {
-  db::Query q(database(), "select rec_id, rec_ano, rec_reconhecimento, rec_portaria from reconhecimento_curso "
-                          "where rec_curso = :curso order by rec_ano desc");
-  q.bind("curso", curso);
-  QStringList items{""};
-  for (const db::Row& r : q)
-    items << r[0].text() + " - " + r[1].text() + "-Reconhecimento:" + r[2].trimmed() + "   Portaria:" + r[3].trimmed();
+  const QStringList items = recognitionOptions(database(), curso);
   setFieldOptions("ACD_RECONHECIMENTO_ID", items);
   if (pickNewest)
     setFieldValue("ACD_RECONHECIMENTO_ID", items.size() > 1 ? db::Value(items[1].section(" - ", 0, 0)) : db::Value());
@@ -383,12 +359,9 @@ void StudentScreen::fieldLeft(const QString& column) {
     if (d.isValid() && d > QDate::currentDate()) ui::showWarning("Data de Nascimento Inválida ! ", this);
     return;
   }
-  for (const CodeField& c : kCodeFields) {
-    if (column != c.column) continue;
-    const QString code = fieldText(column).trimmed();
-    db::Query q(database(), c.sql);
-    q.bind("v", code);
-    if (code.isEmpty() || !q.first()) setFieldValue(column, QString(c.notInformed));
+  if (isReferenceCodeColumn(column)) {
+    const QString typed = fieldText(column);
+    if (const QString kept = referenceCode(database(), column, typed); kept != typed) setFieldValue(column, kept);
     return;
   }
   if (state() != State::Insert) return;

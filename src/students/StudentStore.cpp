@@ -14,6 +14,30 @@ bool exists(db::Database& db, const QString& sql, const QString& rga) {
   q.bind("rga", rga);
   return q.first().has_value();
 }
+
+// Code fields whose empty or unknown code means "not informed".
+struct CodeField {
+  const char* column;
+  const char* sql;
+  const char* notInformed;
+};
+const CodeField kCodeFields[] = {
+    {"ACD_NAC", "select pais_sigla from pais where pais_sigla = :v", "000"},
+    {"ACD_RGPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
+    {"ACD_IESPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
+    {"ACD_MIESPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
+    {"ACD_PDIESPAIS", "select pais_sigla from pais where pais_sigla = :v", "000"},
+    {"ACD_PLOCAL", "select pais_sigla from pais where pais_sigla = :v", "000"},
+    {"ACD_RGESP", "select ed_sigla from espdoc where ed_sigla = :v", "000"},
+    {"ACD_MILESP", "select ed_sigla from espdoc where ed_sigla = :v", "000"},
+    {"ACD_RGEXP", "select od_sigla from orgdoc where od_sigla = :v", "0000"},
+    {"ACD_MILEXP", "select od_sigla from orgdoc where od_sigla = :v", "0000"},
+};
+const CodeField* codeField(const QString& column) {
+  for (const CodeField& c : kCodeFields)
+    if (column == c.column) return &c;
+  return nullptr;
+}
 }  // namespace
 
 QString nextRga(db::Database& db, int ano, int sem, const QString& curso) {
@@ -289,6 +313,34 @@ CourseStudent studentOfCourse(db::Database& db, const data::Session& s, const QS
     return {{}, kOtherCourse + q.scalar().trimmed()};
   }
   return {student, {}};
+}
+
+QStringList recognitionOptions(db::Database& db, const QString& curso) {
+  db::Query q(db, "select rec_id, rec_ano, rec_reconhecimento, rec_portaria from reconhecimento_curso "
+                  "where rec_curso = :curso order by rec_ano desc");
+  q.bind("curso", curso);
+  QStringList items{""};
+  for (const db::Row& r : q)
+    items << r[0].text() + " - " + r[1].text() + "-Reconhecimento:" + r[2].trimmed() + "   Portaria:" + r[3].trimmed();
+  return items;
+}
+
+bool isReferenceCodeColumn(const QString& column) { return codeField(column) != nullptr; }
+
+QString referenceCode(db::Database& db, const QString& column, const QString& typed) {
+  const CodeField* c = codeField(column);
+  if (!c) return typed;
+  const QString code = typed.trimmed();
+  if (code.isEmpty() || !db::Query(db, c->sql).bind("v", code).first()) return c->notInformed;
+  return typed;
+}
+
+bool situationExists(db::Database& db, const QString& tipo, const QString& sit) {
+  return db::Query(db, "select ts_nome from tiposit where ts_tipo = :tipo and ts_sigla = :sit")
+      .bind("tipo", tipo)
+      .bind("sit", sit)
+      .first()
+      .has_value();
 }
 
 }  // namespace students

@@ -45,6 +45,16 @@ QStringList intakeAreas(db::Database& db, const QString& curso, int ano, int sem
 // The research lines of the course's area of concentration, as "code - name".
 QStringList areaLines(db::Database& db, const QString& curso, const QString& area);
 
+// The course's recognition acts as the drop-down offers them: nothing chosen, then
+// "id - year-Reconhecimento:act   Portaria:ordinance", newest first.
+QStringList recognitionOptions(db::Database& db, const QString& curso);
+
+// The country, document-issuer and document-body codes of a student (ACD_NAC, ACD_RGEXP, ...):
+// whether the column is one of them, and the code it keeps when left: the typed code when its
+// table has it, else the "not informed" code ("000", "0000").
+bool isReferenceCodeColumn(const QString& column);
+QString referenceCode(db::Database& db, const QString& column, const QString& typed);
+
 // The student row, empty when there is none.
 Values loadStudent(db::Database& db, const QString& rga);
 
@@ -79,6 +89,8 @@ struct NewOccurrence {
   std::optional<int> ano, sem;
   QDate date;
 };
+// Whether the situation belongs to the occurrence type (TIPOSIT).
+bool situationExists(db::Database& db, const QString& tipo, const QString& sit);
 // Whether the student holds an occurrence of that type and situation for that year and semester.
 bool hasOccurrence(db::Database& db, const QString& rga, const QString& tipo, const QString& sit, int ano, int sem);
 // Appends the occurrence after the student's last one (sequence last + 1) and makes it the mirror

@@ -4,6 +4,7 @@
 #include "FinanceFixture.h"
 #include "app/Screens.h"
 #include "finance/accounts/AccountsRules.h"
+#include "finance/lines/LineRules.h"
 #include "finance/lines/LineScreens.h"
 #include "support/GuiHelpers.h"
 #include "ui/Browse.h"
@@ -204,4 +205,28 @@ TEST(LineScreens, FeeBrowsePeriodIncludesTheWholeEndDay) {
   modal.answer();
   b.runQuery();
   EXPECT_EQ(modal.texts.last(), "Data inválida!");
+}
+
+// A fee names a professor and a discipline that exist; the professor is checked first.
+TEST(LineRules, FeeProfessorAndDisciplineMustExist) {
+  testing_support::ScratchDb s;
+  makePaidClass(s.db);
+  const struct {
+    const char* cpf;
+    const char* disc;
+    const char* message;
+    const char* column;
+  } cases[] = {
+      {"11111111111", "54000000001", "", ""},
+      {"22222222222", "54000000001", "Docente não cadastrado!", "PROL_CPF"},
+      {"", "54000000001", "Docente não cadastrado!", "PROL_CPF"},
+      {"11111111111", "54000000099", "Disciplina não cadastrada!", "PROL_DISC"},
+      {"11111111111", "", "Disciplina não cadastrada!", "PROL_DISC"},
+      {"22222222222", "54000000099", "Docente não cadastrado!", "PROL_CPF"},
+  };
+  for (const auto& c : cases) {
+    const auto r = feeReferenceRefusal(s.db, {{"PROL_CPF", c.cpf}, {"PROL_DISC", c.disc}});
+    EXPECT_EQ(r ? r->message : QString(), QString::fromUtf8(c.message)) << c.cpf << " " << c.disc;
+    EXPECT_EQ(r ? r->column : QString(), QString(c.column)) << c.cpf << " " << c.disc;
+  }
 }

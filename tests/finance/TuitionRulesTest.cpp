@@ -172,3 +172,86 @@ TEST(Accounts, PeriodCycleCarriesTheBalanceAndClosesTheDays) {
   EXPECT_EQ(periodState(s.db, kClass).inicio, QDate(2024, 4, 1));
   EXPECT_EQ(count(s.db, "select count(*) from log where log_tabela = 'PrestConta' and log_tipo = 'E'"), 1);
 }
+
+namespace {
+// March paid by Ana and Bruno on 05/04, April by Ana on 06/05; Carla paid nothing.
+void payTwoMonths(db::Database& db, const data::Session& session) {
+  ASSERT_EQ(payTuition(db, session, {kClass, QDate(2024, 4, 5), 2024, 3, 10, {"2024100001", "2024100002"}}).paid, 2);
+  ASSERT_EQ(payTuition(db, session, {kClass, QDate(2024, 5, 6), 2024, 4, 10, {"2024100001"}}).paid, 1);
+}
+}  // namespace
+
+TEST(TuitionLists, StudentsOfTheClassByEachFilter) {
+  testing_support::ScratchDb s;
+  makePaidClass(s.db);
+  payTwoMonths(s.db, clerk());
+  auto ref = [](int y, int m) { return std::optional<std::pair<int, int>>({y, m}); };
+  const struct {
+    const char* what;
+    StudentFilter filter;
+    QStringList names;
+  } cases[] = {
+      {"none: the class only, by name", {}, {"ANA PAGADORA", "BRUNO ATRASADO", "CARLA ESPECIAL"}},
+      {"part of the RGA", {.rga = "0002"}, {"BRUNO ATRASADO"}},
+      {"part of the name", {.nome = "ATRAS"}, {"BRUNO ATRASADO"}},
+      {"sub-class", {.subturma = 1}, {"ANA PAGADORA", "BRUNO ATRASADO", "CARLA ESPECIAL"}},
+      {"another sub-class", {.subturma = 2}, {}},
+      {"paid April", {.reference = ref(2024, 4), .paid = true}, {"ANA PAGADORA"}},
+      {"did not pay April", {.reference = ref(2024, 4), .paid = false}, {"BRUNO ATRASADO", "CARLA ESPECIAL"}},
+      {"paid March, by name", {.nome = "BRUNO", .reference = ref(2024, 3), .paid = true}, {"BRUNO ATRASADO"}},
+      {"did not pay a month nobody paid", {.reference = ref(2025, 3), .paid = false},
+       {"ANA PAGADORA", "BRUNO ATRASADO", "CARLA ESPECIAL"}},
+  };
+  for (const auto& c : cases) {
+    QStringList names;
+    for (const TuitionStudent& t : tuitionStudents(s.db, kClass, c.filter)) names << t.nome;
+    EXPECT_EQ(names, c.names) << c.what;
+  }
+  EXPECT_EQ(tuitionStudents(s.db, kClass).front().rga, "2024100001");
+}
+
+TEST(TuitionLists, PaymentsOfTheClassByEachFilterAndAStudentsMonths) {
+  testing_support::ScratchDb s;
+  makePaidClass(s.db);
+  payTwoMonths(s.db, clerk());
+  using Ref = std::optional<std::pair<int, int>>;
+  const struct {
+    const char* what;
+    PaymentFilter filter;
+    QStringList rows;  // "name mm/yyyy"
+  } cases[] = {
+      {"none: by name and month", {}, {"ANA PAGADORA 03/2024", "ANA PAGADORA 04/2024", "BRUNO ATRASADO 03/2024"}},
+      {"part of the name", {.nome = "BRU"}, {"BRUNO ATRASADO 03/2024"}},
+      {"the whole RGA", {.rga = "2024100001"}, {"ANA PAGADORA 03/2024", "ANA PAGADORA 04/2024"}},
+      {"from April", {.from = Ref({2024, 4})}, {"ANA PAGADORA 04/2024"}},
+      {"up to March", {.to = Ref({2024, 3})}, {"ANA PAGADORA 03/2024", "BRUNO ATRASADO 03/2024"}},
+      {"March alone", {.from = Ref({2024, 3}), .to = Ref({2024, 3})}, {"ANA PAGADORA 03/2024", "BRUNO ATRASADO 03/2024"}},
+      {"from a later year's January", {.from = Ref({2025, 1})}, {}},
+      {"up to an earlier year's December", {.to = Ref({2023, 12})}, {}},
+      {"from an earlier year's December", {.from = Ref({2023, 12})},
+       {"ANA PAGADORA 03/2024", "ANA PAGADORA 04/2024", "BRUNO ATRASADO 03/2024"}},
+      {"the payment day", {.day = QDate(2024, 5, 6)}, {"ANA PAGADORA 04/2024"}},
+  };
+  for (const auto& c : cases) {
+    QStringList rows;
+    for (const PaymentRow& p : classPayments(s.db, kClass, c.filter))
+      rows << p.nome + " " + p.mesRef + "/" + QString::number(p.anoRef);
+    EXPECT_EQ(rows, c.rows) << c.what;
+  }
+  // A row's total is its value and interest; its key is what the undo takes.
+  const PaymentRow april = classPayments(s.db, kClass, {.from = Ref({2024, 4})}).front();
+  EXPECT_EQ(april.rga, "2024100001");
+  EXPECT_EQ(april.seq, 2);
+  EXPECT_EQ(april.total.rescaled(2).toString(), (april.valor + april.juro).rescaled(2).toString());
+  EXPECT_EQ(april.pagamento, QDate(2024, 5, 6));
+
+  QStringList months;
+  for (const PaidMonth& m : paidMonths(s.db, "2024100001"))
+    months << m.mesRef + "/" + QString::number(m.anoRef) + " " + m.valor.rescaled(2).toString() + " " +
+                  m.pagamento.toString("dd/MM/yyyy");
+  EXPECT_EQ(months, (QStringList{"03/2024 100.00 05/04/2024", "04/2024 100.00 06/05/2024"}));
+  EXPECT_TRUE(paidMonths(s.db, "2024100003").empty());
+
+  EXPECT_TRUE(tuitionCourseTitle(s.db, kClass.curso).startsWith("ESPECIALIZACAO EM FINANCAS - "));
+  EXPECT_EQ(tuitionCourseTitle(s.db, "99999999"), "99999999");
+}

@@ -2,6 +2,7 @@
 // students of a class to another curriculum version, then carries the disciplines the sample's
 // special student took over to the same person's regular record. Offscreen, through the screen.
 #include "students/adjustments/AdjustmentScreen.h"
+#include "ClerkSteps.h"
 #include "ThesisTestSupport.h"
 
 #include <QLineEdit>
@@ -16,14 +17,8 @@ using namespace thesis_support;
 namespace {
 void typeInto(ui::BatchScreen& b, const QString& key, const QString& text) {
   QLineEdit* e = b.fieldEdit(key);
-  for (int i = 0; b.pages() && i < b.pages()->count(); ++i)
-    if (b.pages()->widget(i)->isAncestorOf(e)) b.pages()->setCurrentIndex(i);
-  e->setFocus();
-  e->selectAll();
-  e->del();
-  e->setCursorPosition(0);
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);
+  clerk_steps::showPageOf(b.pages(), e);
+  clerk_steps::typeInto(e, text, &b);
 }
 }  // namespace
 
@@ -34,9 +29,7 @@ TEST(AdjustmentWalk, MarkedStudentsChangeVersionAndASpecialStudentsDisciplinesBe
   const ui::BatchSpec* decl = ui::findBatchSpec("TFrmAltEstAln");
   ASSERT_TRUE(decl);
   ui::BatchScreen b(*decl, c.ctx());
-  b.show();
-  QApplication::setActiveWindow(&b);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
+  clerk_steps::activate(&b);
 
   // A master's class with three or more students, all on one version.
   db::Query q(c.db(), "select first 1 acd_curso, acd_ano, acd_sem, min(acd_semconc) from academic, curso where "

@@ -1,6 +1,7 @@
 // Local applications: numbering per intake class, the values of a new application, the checks in
 // their order, document codes, applications made on the web left alone, a clerk typing one, and
 // the change log refused by the main database after the web row was saved.
+#include "ClerkSteps.h"
 #include "app/Screens.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -191,9 +192,7 @@ TEST(ApplicationWalk, ClerkTypesALocalApplication) {
   insertCandidate(t.web.db, "2024254200001017", kClass, "S");
   AnswerEveryMessage answers;
   ApplicationScreen s(t.ctx());
-  s.show();
-  s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   EXPECT_EQ(s.fieldText("CAND_RGC"), "2024254200001017");  // opens on the class's last one
   s.novo();
   ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Insert);
@@ -238,9 +237,7 @@ TEST(ApplicationWalk, CourseAndIntakeClassAreShownReadOnly) {
   insertCandidate(t.web.db, "2024254200001017", kClass, "N");
   AnswerEveryMessage answers;
   ApplicationScreen s(t.ctx());
-  s.show();
-  s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   const struct {
     const char* column;
     QString shown;
@@ -310,9 +307,7 @@ TEST(ApplicationWalk, RefusedLogKeepsTheSavedApplicationAndTellsTheClerk) {
 
   AnswerEveryMessage answers;
   ApplicationScreen s(t.ctx());
-  s.show();
-  s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   s.editar();
   type(s, "CAND_PROFISSAO", "QUIMICO");
   EXPECT_TRUE(s.gravar());

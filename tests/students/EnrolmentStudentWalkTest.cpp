@@ -2,6 +2,7 @@
 // student on leave, then a regular one), enrols the student in a section picked from the offer
 // browse and in a discipline typed by code, changes one enrolment and removes both; the term's
 // occurrence comes with the first and leaves with the last.
+#include "ClerkSteps.h"
 #include "EnrolmentFixture.h"
 #include "app/Screens.h"
 #include "students/enrolment/EnrolmentStudentScreen.h"
@@ -17,31 +18,10 @@
 
 using namespace enrolment_testing;
 using namespace testing_support;
+using namespace clerk_steps;
 using students::enrolment::EnrolmentStudentScreen;
 
 namespace {
-void activate(QWidget* w) {
-  w->show();
-  QApplication::setActiveWindow(w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
-void typeInto(QLineEdit* e, const QString& text) {
-  activate(e->window());
-  e->setFocus();
-  e->selectAll();
-  e->del();
-  e->setCursorPosition(0);
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);
-}
-
-QLineEdit* edit(ui::MaintenanceScreen& s, const QString& column) {
-  QWidget* w = s.fieldWidget(column);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
-  return w->findChild<QLineEdit*>();
-}
-
 // Picks the row of that discipline and section in the offer browse opened by "...".
 void pickOffer(QPushButton* dots, const QString& disc, const QString& turma, bool* picked) {
   QTimer::singleShot(20, [=] {
@@ -130,7 +110,7 @@ TEST(EnrolmentStudentWalk, AClerkEnrolsChangesAndRemovesOneStudentsDisciplines) 
   // The second discipline typed by its code: its only section is taken.
   s.button("&Novo")->click();
   ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Insert) << answers.all();
-  typeInto(edit(s, "HST_DISC"), Course::disc(2));
+  typeInto(lineOf(s, "HST_DISC"), Course::disc(2));
   EXPECT_EQ(s.fieldText("HST_DISC"), Course::disc(2));
   EXPECT_EQ(s.fieldText("HST_TURMA"), "A");
   ASSERT_TRUE(s.gravar()) << answers.all();
@@ -141,7 +121,7 @@ TEST(EnrolmentStudentWalk, AClerkEnrolsChangesAndRemovesOneStudentsDisciplines) 
   selectGridRow(s, Course::disc(1));
   s.button("&Editar")->click();
   ASSERT_EQ(s.state(), ui::MaintenanceScreen::State::Edit) << answers.all();
-  typeInto(edit(s, "HST_OBS"), "TURMA DA MANHA");
+  typeInto(lineOf(s, "HST_OBS"), "TURMA DA MANHA");
   turma->setCurrentIndex(turma->findText("A"));
   ASSERT_TRUE(s.gravar()) << answers.all();
   EXPECT_EQ(c.text("select log_tipo, log_obs from log where log_tabela = 'Hist' order by log_cod"),

@@ -1,6 +1,7 @@
 // Grade entry as a clerk does it: the grade screen over one offered class (the chooser's
 // arguments), rows picked in the grid, grades chosen, "&Gravar" moving on to the next student;
 // the discipline chooser; and two workstations saving the same row on a real server.
+#include "ClerkSteps.h"
 #include "GradeTestSupport.h"
 #include "academic/ReferenceDriving.h"
 #include "ui/Batch.h"
@@ -53,6 +54,16 @@ void chooseGrade(ui::MaintenanceScreen& s, const QString& grade) {
 
 QString rowAt(QTableView* g, int row, int column) { return g->model()->index(row, column).data().toString().trimmed(); }
 
+// The first `n` rows of the grid whose students are enrolled and whose enrolment is still open.
+QList<int> openRows(db::Database& db, QTableView* g, int n) {
+  QList<int> open;
+  for (int i = 0; i < g->model()->rowCount() && open.size() < n; ++i)
+    if (rowAt(g, i, 5) == "MAT" &&
+        one(db, "select acd_tipocor from academic where acd_rga = :r", {{"r", rowAt(g, i, 1).remove('.')}}) == "MAT")
+      open << i;
+  return open;
+}
+
 QString stored(db::Database& db, const QString& rga, const QVariantMap& k) {
   return one(db, "select coalesce(hst_conceito, '') || '/' || hst_tiposit from hist where hst_rga = :r and hst_disc = :d "
                  "and hst_ano = :a and hst_sem = :s",
@@ -68,9 +79,7 @@ TEST(GradeWalk, PerDisciplineOnePassesOneFailsOneStaysOpen) {
   ASSERT_FALSE(k.isEmpty());
   AnswerEveryMessage answers;
   GradeScreen s(c.ctx(kDiscMode, k));
-  s.show();
-  QApplication::setActiveWindow(&s);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   const QString level = one(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c",
                             {{"c", k["curso"].toString()}});
   EXPECT_EQ(s.windowTitle(), "Lançamento de Notas    ->    " + level);
@@ -80,13 +89,7 @@ TEST(GradeWalk, PerDisciplineOnePassesOneFailsOneStaysOpen) {
   for (int i = 0; i < g->model()->columnCount(); ++i) headers << g->model()->headerData(i, Qt::Horizontal).toString();
   EXPECT_EQ(headers, QStringList({"Web", "RGA", "Nome", "Nota", "Faltas", "Situação", "Conceito"}));
 
-  // The first three rows whose students are enrolled and whose enrolment is still open.
-  QList<int> open;
-  for (int i = 0; i < g->model()->rowCount() && open.size() < 3; ++i) {
-    const QString rga = rowAt(g, i, 1).remove('.');
-    if (rowAt(g, i, 5) == "MAT" && one(db, "select acd_tipocor from academic where acd_rga = :r", {{"r", rga}}) == "MAT")
-      open << i;
-  }
+  const QList<int> open = openRows(db, g, 3);
   ASSERT_EQ(open.size(), 3);
   const QStringList rgas = {rowAt(g, open[0], 1).remove('.'), rowAt(g, open[1], 1).remove('.'), rowAt(g, open[2], 1).remove('.')};
 
@@ -179,16 +182,11 @@ TEST(GradeWalk, MarksOutsideTheScaleOrTheGradesBand) {
   ASSERT_FALSE(k.isEmpty());
   AnswerEveryMessage answers;
   GradeScreen s(c.ctx(kDiscMode, k));
-  s.show();
-  QApplication::setActiveWindow(&s);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   QTableView* g = s.grid();
-  int open = -1;
-  for (int i = 0; i < g->model()->rowCount() && open < 0; ++i)
-    if (rowAt(g, i, 5) == "MAT" &&
-        one(db, "select acd_tipocor from academic where acd_rga = :r", {{"r", rowAt(g, i, 1).remove('.')}}) == "MAT")
-      open = i;
-  ASSERT_GE(open, 0);
+  const QList<int> rows = openRows(db, g, 1);
+  ASSERT_EQ(rows.size(), 1);
+  const int open = rows.front();
   const QString rga = rowAt(g, open, 1).remove('.');
   clickRow(g, open);
   s.button("&Editar")->click();
@@ -393,15 +391,9 @@ TEST(GradeWalk, GradesTypedInTheGrid) {
   ASSERT_FALSE(k.isEmpty());
   AnswerEveryMessage answers;
   GradeScreen s(c.ctx(kDiscMode, k));
-  s.show();
-  QApplication::setActiveWindow(&s);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   QTableView* g = s.grid();
-  QList<int> open;
-  for (int i = 0; i < g->model()->rowCount() && open.size() < 2; ++i)
-    if (rowAt(g, i, 5) == "MAT" &&
-        one(db, "select acd_tipocor from academic where acd_rga = :r", {{"r", rowAt(g, i, 1).remove('.')}}) == "MAT")
-      open << i;
+  const QList<int> open = openRows(db, g, 2);
   ASSERT_EQ(open.size(), 2);
   const QString first = rowAt(g, open[0], 1).remove('.'), second = rowAt(g, open[1], 1).remove('.');
   auto typeCell = [&](int row, int column, const QString& text) {

@@ -1,6 +1,7 @@
 // Scientific production: the campus-queue rules by centre, authors and productions written with
 // their log and queue rows, the list (a person with two student rows listed once, every filter)
 // read back from its PDF and spreadsheet, and a clerk registering an author and a production.
+#include "ClerkSteps.h"
 #include "app/Screens.h"
 #include "data/ErrorTexts.h"
 #include "db/Error.h"
@@ -237,6 +238,42 @@ TEST(ProductionRules, WritesLogAndQueueByCentre) {
                           "and log_chave = '" + QString::number(p2) + " - 44444444444'"), 1);
 }
 
+// The author's page: the productions in date order with their descriptions, each save and
+// removal in a bracket of its own with its log row, and the author held while any is left.
+TEST(ProductionRules, TheAuthorsProductionsAndTheirSaves) {
+  ProductionDb t;
+  const Author prof = t.author("D", "11111111111");
+  EXPECT_FALSE(authorRemovalRefusal(t.db(), prof.cpf));
+  const int late = saveProduction(t.db(), t.session, prof, {}, {0, "02", "Um livro", "Editora", {2023, 1, 1}, "02"}, true);
+  const int early = saveProduction(t.db(), t.session, prof, {}, {0, "01", "Um artigo", "Revista", {2022, 1, 1}, "01"}, true);
+  std::vector<ProductionRow> rows = authorProductions(t.db(), prof.cpf);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].production.code, early);
+  EXPECT_EQ(rows[1].production.code, late);
+  EXPECT_EQ(rows[0].cpf, prof.cpf);
+  EXPECT_EQ(QStringList({rows[0].tipoDesc, rows[0].colaboracaoDesc, rows[1].tipoDesc, rows[1].colaboracaoDesc}),
+            QStringList({"ARTIGO", "AUTOR PRINCIPAL", "LIVRO", "COAUTOR"}));
+  EXPECT_EQ(rows[1].production.titulo, "Um livro");
+  EXPECT_TRUE(authorProductions(t.db(), "22222222222").empty());
+  const auto held = authorRemovalRefusal(t.db(), prof.cpf);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->text, "O Autor não pode ser excluído, pois possui produções científicas!");
+
+  Production after = rows[0].production;
+  after.local = "Outra revista";
+  EXPECT_EQ(saveProduction(t.db(), t.session, prof, rows[0].production, after, false), early);
+  EXPECT_EQ(loadProduction(t.db(), early)->local, "Outra revista");
+  EXPECT_EQ(count(t.db(), "select count(*) from log where log_tabela = 'PRODCIENT' and log_tipo = 'A'"), 1);
+  removeProduction(t.db(), t.session, prof, early);
+  removeProduction(t.db(), t.session, prof, late);
+  EXPECT_TRUE(authorProductions(t.db(), prof.cpf).empty());
+  EXPECT_FALSE(authorRemovalRefusal(t.db(), prof.cpf));
+  EXPECT_EQ(count(t.db(), "select count(*) from log where log_tabela = 'PRODCIENT' and log_tipo = 'E'"), 2);
+
+  EXPECT_EQ(productionTypes(t.db()), QStringList({"", "01 - ARTIGO", "02 - LIVRO"}));
+  EXPECT_EQ(collaborations(t.db()), QStringList({"", "01 - AUTOR PRINCIPAL", "02 - COAUTOR"}));
+}
+
 TEST(ProductionRules, ProductionChecksInOrder) {
   const Production full{0, "01", "Titulo", "Local", QDate(2022, 1, 1), "01"};
   struct Case {
@@ -417,9 +454,7 @@ TEST(ProductionWalk, AuthorMaskFollowsTheKindAndTheDateHasItsCalendar) {
   app::registerAllScreens();
   AnswerEveryMessage answers;
   ProductionScreen s(t.ctx());
-  s.show();
-  s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   s.novo();
   auto* rgacpf = s.fieldWidget("AT_RGACPF")->findChild<QLineEdit*>();
   if (!rgacpf) rgacpf = qobject_cast<QLineEdit*>(s.fieldWidget("AT_RGACPF"));
@@ -473,9 +508,7 @@ TEST(ProductionWalk, ClerkRegistersAuthorAndProductionAndPrintsTheList) {
   AnswerEveryMessage answers;
   {
     ProductionScreen s(t.ctx());
-    s.show();
-    s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
     s.novo();
     QWidget* field = s.fieldWidget("AT_RGACPF");
     ASSERT_TRUE(field);

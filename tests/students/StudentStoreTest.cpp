@@ -1,5 +1,6 @@
 // Students on a sample institution: RGA numbers of real classes, the session scope on the browse
 // and on a typed RGA, the occurrence screen's rules and mirror, removal guards, the history browse.
+#include "ClerkSteps.h"
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
 #include "data/Rga.h"
@@ -43,9 +44,7 @@ void chooseType(ui::MaintenanceScreen& s, const QString& tipo) {
   emit c->activated(c->currentIndex());
 }
 void typeSit(ui::MaintenanceScreen& s, const QString& sit) {
-  s.show();
-  QApplication::setActiveWindow(&s);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   auto* e = s.fieldWidget("OCOR_SIT")->findChild<QLineEdit*>();
   e->setFocus();
   e->clear();
@@ -674,20 +673,6 @@ TEST(StudentScreenEdit, FieldRulesWhileTyping) {
   s.show();
   ASSERT_TRUE(s.load({rga}));
   s.button("&Editar")->click();
-  auto type = [&](const char* column, const QString& text) {
-    QWidget* w = s.fieldWidget(column);
-    for (int i = 0; i < s.pages()->count(); ++i)
-      if (s.pages()->widget(i)->isAncestorOf(w)) s.pages()->setCurrentIndex(i);
-    QApplication::setActiveWindow(&s);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-    auto* e = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w) : w->findChild<QLineEdit*>();
-    e->setFocus();
-    e->selectAll();
-    e->del();
-    e->setCursorPosition(0);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Return);
-  };
   struct Case {
     const char* column;
     QString typed;
@@ -703,10 +688,46 @@ TEST(StudentScreenEdit, FieldRulesWhileTyping) {
   };
   for (const Case& k : cases) {
     answers.texts.clear();
-    type(k.column, k.typed);
+    clerk_steps::typeInto(s, k.column, k.typed);
     QTest::qWait(60);
     EXPECT_EQ(answers.last(), k.message) << k.column;
     EXPECT_EQ(s.fieldText(k.column).remove('.').remove('-').trimmed(), QString(k.kept).remove('.').remove('-'))
         << k.column;
   }
+}
+
+// A country or document code left empty or naming no row becomes "not informed"; a known code
+// stays as typed; other columns are not reference codes.
+TEST(StudentStore, ReferenceCodesKeepKnownCodesAndOtherwiseAreNotInformed) {
+  StudentClient c;
+  db::Database& db = c.db();
+  const QString country = one(db, "select first 1 pais_sigla from pais where pais_sigla <> '000'");
+  const QString species = one(db, "select first 1 ed_sigla from espdoc where ed_sigla <> '000'");
+  const QString issuer = one(db, "select first 1 od_sigla from orgdoc where od_sigla <> '0000'");
+  ASSERT_FALSE(country.isEmpty() || species.isEmpty() || issuer.isEmpty());
+  const struct {
+    const char* column;
+    QString typed;
+    QString kept;
+  } cases[] = {
+      {"ACD_NAC", country, country},   {"ACD_NAC", "ZZZ", "000"},         {"ACD_NAC", "", "000"},
+      {"ACD_PLOCAL", country, country}, {"ACD_MIESPAIS", "ZZZ", "000"},  {"ACD_RGESP", species, species},
+      {"ACD_MILESP", "", "000"},        {"ACD_RGEXP", issuer, issuer},    {"ACD_RGEXP", "ZZZZ", "0000"},
+      {"ACD_MILEXP", "", "0000"},       {"ACD_NAC", "000", "000"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_TRUE(isReferenceCodeColumn(k.column)) << k.column;
+    EXPECT_EQ(referenceCode(db, k.column, k.typed), k.kept) << k.column << " " << k.typed.toStdString();
+  }
+  EXPECT_FALSE(isReferenceCodeColumn("ACD_NOME"));
+  EXPECT_EQ(referenceCode(db, "ACD_NOME", "ZZZ"), "ZZZ");
+
+  // An occurrence situation belongs to its type only.
+  const QString tipo = one(db, "select first 1 ts_tipo from tiposit where ts_tipo = 'MAT'");
+  const QString sit = one(db, "select first 1 ts_sigla from tiposit where ts_tipo = 'MAT' and ts_sigla not in "
+                              "(select ts_sigla from tiposit where ts_tipo = 'EXC')");
+  ASSERT_FALSE(tipo.isEmpty() || sit.isEmpty());
+  EXPECT_TRUE(situationExists(db, "MAT", sit));
+  EXPECT_FALSE(situationExists(db, "EXC", sit));
+  EXPECT_FALSE(situationExists(db, "MAT", "ZZZ"));
 }

@@ -2,6 +2,7 @@
 // records an occurrence for each, changes the regular student's address and finds the change in
 // the change-log search, then finds both students in the student browse and their enrolments in
 // the history browse. Every step goes through the screens, offscreen.
+#include "ClerkSteps.h"
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
 #include "db/Query.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace clerk_steps;
 using students::OccurrenceScreen;
 using students::StudentScreen;
 
@@ -61,42 +63,6 @@ struct AutoAnswer {
   std::string all() const { return texts.join(" | ").toStdString(); }
 };
 
-void activate(QWidget* w) {
-  w->show();
-  QApplication::setActiveWindow(w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
-QLineEdit* edit(ui::MaintenanceScreen& s, const QString& column) {
-  QWidget* w = s.fieldWidget(column);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
-  return w->findChild<QLineEdit*>();
-}
-
-// Types into a field as a clerk does (on its page), and leaves it with Enter.
-void typeInto(ui::MaintenanceScreen& s, const QString& column, const QString& text) {
-  QWidget* w = s.fieldWidget(column);
-  for (int i = 0; s.pages() && i < s.pages()->count(); ++i)
-    if (s.pages()->widget(i)->isAncestorOf(w)) s.pages()->setCurrentIndex(i);
-  activate(&s);
-  QLineEdit* e = edit(s, column);
-  e->setFocus();
-  e->selectAll();
-  e->del();
-  e->setCursorPosition(0);
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);
-}
-
-void choose(QComboBox* c, const QString& code) {
-  for (int i = 0; i < c->count(); ++i)
-    if (c->itemText(i) == code || c->itemText(i).startsWith(code + " - ")) {
-      c->setCurrentIndex(i);
-      emit c->activated(i);
-      return;
-    }
-  ADD_FAILURE() << "no option " << code.toStdString();
-}
 
 // Records an occurrence in the occurrence screen opened by "Ocorrênci&as".
 void recordOccurrence(StudentScreen& s, AutoAnswer& modal, const QString& tipo, const QString& sit) {
@@ -320,7 +286,7 @@ TEST(StudentWalk, AStudentIsNotAdmittedWithOnlyAName) {
       modal.texts.clear();
       typeInto(s, "ACD_CPF", "12345678900");
       EXPECT_EQ(modal.texts.value(0), "CPF inválido!") << modal.all();
-      EXPECT_EQ(edit(s, "ACD_CPF")->text(), "123.456.789-00");
+      EXPECT_EQ(lineOf(s, "ACD_CPF")->text(), "123.456.789-00");
       modal.texts.clear();
       EXPECT_FALSE(s.gravar());
       EXPECT_EQ(modal.texts.value(0), "CPF inválido!") << modal.all();

@@ -2,6 +2,7 @@
 // intake class enrolled by course in two offered disciplines, their grades entered per discipline
 // (one passes, one fails, one stays open), a waiver recorded for one of them, and every row found
 // again in the enrolment and history browse.
+#include "ClerkSteps.h"
 #include "GradeTestSupport.h"
 #include "app/Screens.h"
 #include "students/StudentScreens.h"
@@ -75,9 +76,7 @@ Term newTerm(db::Database& db) {
 
 template <class Screen>
 void activate(Screen& s) {
-  s.show();
-  QApplication::setActiveWindow(&s);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
 }
 
 void doubleClickRow(QTableView* v, int row) {

@@ -172,6 +172,44 @@ TEST(ThesisStore, CodesPerIntakeClassAndTheNewWorksRows) {
   EXPECT_EQ(c.count("select count(*) from log where log_chave = :k and log_tabela in ('Trabalho')", {{"k", a.text()}}), 1);
   EXPECT_EQ(c.count("select count(*) from log where log_chave = :k and log_tabela = 'Banca'", {{"k", a.text() + " - " + p[0]}}),
             1);
+
+  // The navigator's list: the class's works by code, the new ones last.
+  const std::vector<WorkKey> works = classWorks(c.db(), k.curso, k.ano, k.sem);
+  ASSERT_GE(works.size(), 2u);
+  EXPECT_EQ(keyTexts(works[works.size() - 2]), keyTexts(a));
+  EXPECT_EQ(keyTexts(works.back()), keyTexts(b));
+  for (const WorkKey& w : works) EXPECT_EQ(QStringList({w.curso.trimmed(), QString::number(w.ano), QString::number(w.sem)}),
+                                           QStringList({k.curso, QString::number(k.ano), QString::number(k.sem)}));
+  EXPECT_TRUE(classWorks(c.db(), k.curso, 1990, 1).empty());
+}
+
+// The research area and the supervisor name rows that exist; other columns are not looked up.
+TEST(ThesisChecks, AreaAndSupervisorMustNameARow) {
+  SampleClient c;
+  const QString area = c.one("select first 1 area_cod from area");
+  const QString cpf = c.one("select first 1 doc_cpf from docente");
+  ASSERT_FALSE(area.isEmpty());
+  ASSERT_FALSE(cpf.isEmpty());
+  const struct {
+    const char* column;
+    QString value;
+    const char* refusal;
+  } cases[] = {
+      {"TRAB_AREA", area, ""},
+      {"TRAB_AREA", "XXXXXXXXX", "Area de Pesquisa Inexistente!"},
+      {"TRAB_AREA", "", "Area de Pesquisa Inexistente!"},
+      {"TRAB_ORIENTADOR", cpf, ""},
+      {"TRAB_ORIENTADOR", "XXXXXXXXXXX", "Orientador Inexistente!"},
+      {"TRAB_ORIENTADOR", "", "Orientador Inexistente!"},
+      {"TRAB_LOCAL", "XXXXXXXXXXX", ""},
+  };
+  for (const auto& k : cases) {
+    const auto r = workReferenceRefusal(c.db(), k.column, k.value);
+    EXPECT_EQ(r ? r->message : QString(), QString(k.refusal)) << k.column << " " << k.value.toStdString();
+    if (r) {
+      EXPECT_EQ(r->column, QString(k.column));
+    }
+  }
 }
 
 TEST(ThesisStore, StudentsOfAnotherCourseOrClassSpecialsAndUnknownsAreRefused) {

@@ -5,6 +5,7 @@
 #include "students/theses/WorkScreen.h"
 #include "ui/Browse.h"
 #include "ui/Fields.h"
+#include "ClerkSteps.h"
 #include "ThesisTestSupport.h"
 
 #include <QComboBox>
@@ -17,43 +18,12 @@
 #include <QTest>
 
 using namespace thesis_support;
+using namespace clerk_steps;
 using students::theses::BoardCopyDialog;
 using students::theses::SupervisorScreen;
 using students::theses::WorkScreen;
 
 namespace {
-void activate(QWidget* w) {
-  w->show();
-  QApplication::setActiveWindow(w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
-void typeLine(QWidget* window, QLineEdit* e, const QString& text) {
-  activate(window);
-  e->setFocus();
-  e->selectAll();
-  e->del();
-  e->setCursorPosition(0);
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);
-}
-
-QLineEdit* lineOf(ui::MaintenanceScreen& s, const QString& column) {
-  QWidget* w = s.fieldWidget(column);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
-  return w->findChild<QLineEdit*>();
-}
-
-void choose(QComboBox* c, const QString& code) {
-  for (int i = 0; i < c->count(); ++i)
-    if (c->itemText(i) == code || c->itemText(i).startsWith(code + " - ")) {
-      c->setCurrentIndex(i);
-      emit c->activated(i);
-      return;
-    }
-  ADD_FAILURE() << "no option " << code.toStdString();
-}
-
 void showPage(ui::MaintenanceScreen& s, const QString& title) {
   for (int i = 0; i < s.pages()->count(); ++i)
     if (s.pages()->tabText(i) == title) s.pages()->setCurrentIndex(i);
@@ -65,15 +35,15 @@ int registerWork(WorkScreen& s, AnswerEveryMessage& modal, const QString& area, 
   activate(&s);
   s.button("&Novo")->click();
   choose(static_cast<QComboBox*>(s.fieldWidget("TRAB_TIPO")), "D");
-  typeLine(&s, lineOf(s, "TRAB_DTDEFESA"), "15032024");
-  typeLine(&s, lineOf(s, "TRAB_HORA"), "14:00");
-  typeLine(&s, lineOf(s, "TRAB_AREA"), area);
-  typeLine(&s, lineOf(s, "TRAB_ORIENTADOR"), supervisor);
+  typeInto(lineOf(s, "TRAB_DTDEFESA"), "15032024", &s);
+  typeInto(lineOf(s, "TRAB_HORA"), "14:00", &s);
+  typeInto(lineOf(s, "TRAB_AREA"), area, &s);
+  typeInto(lineOf(s, "TRAB_ORIENTADOR"), supervisor, &s);
   auto* desc = qobject_cast<QPlainTextEdit*>(s.fieldWidget("TRAB_DESC"));
   desc->setFocus();
   desc->insertPlainText(title);  // typed text with accents (the test keyboard has none)
   showPage(s, "Aluno");
-  typeLine(&s, s.studentRga(), rga);
+  typeInto(s.studentRga(), rga, &s);
   s.studentGrade()->setCurrentText(grade);
   EXPECT_EQ(s.studentGrade()->currentText(), grade);
   EXPECT_TRUE(s.gravar()) << modal.all();
@@ -108,7 +78,7 @@ TEST(ThesisWalk, DissertationOfTwoStudentsBoardOfThreeNewSupervisorAndBoardCopie
   s.pageButton("aluno", 1)->click();
   EXPECT_EQ(s.pageButton("aluno", 1)->text(), "&Gravar");
   EXPECT_FALSE(s.button("&Novo")->isEnabled());  // one group at a time
-  typeLine(&s, s.studentRga(), k.free[1]);
+  typeInto(s.studentRga(), k.free[1], &s);
   s.studentGrade()->setCurrentText("B");
   s.pageButton("aluno", 1)->click();
   EXPECT_EQ(s.pageButton("aluno", 1)->text(), "&Incluir");
@@ -119,14 +89,14 @@ TEST(ThesisWalk, DissertationOfTwoStudentsBoardOfThreeNewSupervisorAndBoardCopie
   showPage(s, "Banca");
   for (const QString& cpf : {p[1], p[2]}) {
     s.pageButton("banca", 1)->click();
-    typeLine(&s, s.memberCpf(), cpf);
+    typeInto(s.memberCpf(), cpf, &s);
     s.pageButton("banca", 1)->click();
   }
   EXPECT_EQ(s.boardGrid()->rowCount(), 3) << modal.all();
   EXPECT_EQ(boardOf(c, k.curso, k.ano, k.sem, first), (QStringList{"1:" + p[0], "2:" + p[1], "3:" + p[2]}));
   // The same professor twice is refused with the board's text.
   s.pageButton("banca", 1)->click();
-  typeLine(&s, s.memberCpf(), p[1]);
+  typeInto(s.memberCpf(), p[1], &s);
   modal.texts.clear();
   s.pageButton("banca", 1)->click();
   EXPECT_TRUE(modal.texts.contains("Professor já pertence a essa banca!")) << modal.all();
@@ -140,11 +110,11 @@ TEST(ThesisWalk, DissertationOfTwoStudentsBoardOfThreeNewSupervisorAndBoardCopie
     EXPECT_FALSE(o.button("&Novo")->isVisible());
     while (o.current().value("TRAB_CODTRAB").toInt() != first && o.button(">")) o.button(">")->click();
     ASSERT_EQ(o.current().value("TRAB_CODTRAB").toInt(), first);
-    typeLine(&o, o.newSupervisor(), p[0]);
+    typeInto(o.newSupervisor(), p[0], &o);
     modal.texts.clear();
     EXPECT_FALSE(o.alterar());
     EXPECT_TRUE(modal.texts.contains("Não houve alteração, pois o novo orientador é o mesmo!")) << modal.all();
-    typeLine(&o, o.newSupervisor(), p[3]);
+    typeInto(o.newSupervisor(), p[3], &o);
     EXPECT_FALSE(o.newSupervisorName()->text().isEmpty());
     o.button("&Alterar")->click();
     EXPECT_TRUE(modal.texts.contains("Operação realizada com sucesso!")) << modal.all();

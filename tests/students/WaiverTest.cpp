@@ -1,6 +1,7 @@
 // Waivers and credit transfers: who may receive or lose one, and the screen as a clerk uses it
 // on the sample institution (the student typed, disciplines of the term's offer list, the
 // student's first waiver turning "ING" into "MAT", the change log of each step).
+#include "ClerkSteps.h"
 #include "GradeTestSupport.h"
 #include "students/waivers/WaiverRules.h"
 #include "students/waivers/WaiverScreen.h"
@@ -109,9 +110,7 @@ TEST(WaiverWalk, ClerkRecordsChangesAndRemovesWaivers) {
   const int occurrences = one(db, "select count(*) from ocorrenc where ocor_rga = :r", {{"r", f.rga}}).toInt();
   AnswerEveryMessage answers;
   WaiverScreen s(c.ctx("Dispensa", f.args));
-  s.show();
-  QApplication::setActiveWindow(&s);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_NO_FATAL_FAILURE(clerk_steps::activate(&s));
   const QString level = one(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c",
                             {{"c", f.curso}});
   EXPECT_EQ(s.windowTitle(), "Dispensa/Aproveitamento de crédito    ->    " + level);

@@ -1,6 +1,7 @@
 #include "finance/lines/LineRules.h"
 
 #include "db/Query.h"
+#include "students/Names.h"
 #include "ui/Fields.h"
 
 namespace finance {
@@ -43,6 +44,14 @@ std::optional<LineRefusal> actualRefusal(const LineValues& v) {
     if (blank(v, f.column))
       return LineRefusal{QStringLiteral("Todos os campos devem ser preenchidos!\nPreencha o campo \"%1\".").arg(f.label),
                          f.column};
+  return std::nullopt;
+}
+
+std::optional<LineRefusal> feeReferenceRefusal(db::Database& db, const LineValues& v) {
+  if (!students::professorExists(db, v.value("PROL_CPF").trimmed()))
+    return LineRefusal{"Docente não cadastrado!", "PROL_CPF"};
+  if (!students::disciplineExists(db, v.value("PROL_DISC").trimmed()))
+    return LineRefusal{"Disciplina não cadastrada!", "PROL_DISC"};
   return std::nullopt;
 }
 

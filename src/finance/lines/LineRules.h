@@ -28,6 +28,10 @@ std::optional<LineRefusal> actualRefusal(const LineValues& v);
 // The first refusal of a professor fee's fields ("Informe o CPF do professor!", ...).
 QString feeRefusal(const LineValues& v);
 
+// A fee's professor (PROL_CPF) and discipline (PROL_DISC) must exist: the first that does not,
+// "Docente não cadastrado!" or "Disciplina não cadastrada!" with its column.
+std::optional<LineRefusal> feeReferenceRefusal(db::Database& db, const LineValues& v);
+
 // A forecast line's change: the log text ("Data de " old " para " new ". " per changed value)
 // and the queued columns with their types and new values.
 struct LineChange {

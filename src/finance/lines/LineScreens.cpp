@@ -1,8 +1,8 @@
 #include "finance/lines/LineScreens.h"
 
-#include "db/Query.h"
 #include "finance/Closing.h"
 #include "finance/lines/LineRules.h"
+#include "students/Names.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -123,10 +123,8 @@ ui::MaintenanceSpec LineScreen::declaration(Kind kind, db::Database& db, const u
 
 LineScreen::LineScreen(Kind kind, const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(kind, ctx.connections.main(), ctx), ctx), kind_(kind), key_(keyOf(ctx)) {
-  db::Query q(database(), "select cur_nome from curso where cur_cod = :c");
-  q.bind("c", key_.curso);
   auto* title = new QLabel(QStringLiteral("Curso: %1 - %2   Turma: %3/%4")
-                               .arg(key_.curso, q.scalar().trimmed())
+                               .arg(key_.curso, students::courseName(database(), key_.curso))
                                .arg(key_.ano)
                                .arg(key_.sem),
                            this);
@@ -171,12 +169,7 @@ void LineScreen::validate(const ui::Record& v, bool inserting) {
         break;
       case Kind::Fee: {
         if (const QString r = feeRefusal(v); !r.isEmpty()) throw ui::Refusal(r);
-        db::Query doc(database(), "select doc_nome from docente where doc_cpf = :v");
-        doc.bind("v", v.value("PROL_CPF").trimmed());
-        if (!doc.first()) throw ui::Refusal("Docente não cadastrado!", "PROL_CPF");
-        db::Query disc(database(), "select disc_nome from disciplina where disc_cod = :v");
-        disc.bind("v", v.value("PROL_DISC").trimmed());
-        if (!disc.first()) throw ui::Refusal("Disciplina não cadastrada!", "PROL_DISC");
+        if (const auto r = feeReferenceRefusal(database(), v)) throw ui::Refusal(r->message, r->column);
         checkOpen(database(), key_, day, stored, [](const QDate&) { return feeClosedText(); });
         break;
       }

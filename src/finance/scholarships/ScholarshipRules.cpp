@@ -10,6 +10,13 @@
 
 namespace finance {
 
+QStringList scholarshipBodies(db::Database& db) {
+  QStringList bodies;
+  db::Query q(db, "select org_cod, org_sigla from orgao order by org_cod");
+  for (const db::Row& r : q) bodies << QString::number(r[0].toInt()) + " - " + r[1].trimmed();
+  return bodies;
+}
+
 int nextScholarshipSeq(db::Database& db, const ClassKey& k) {
   db::Query q(db, "select max(bol_seq) from bolsista where bol_curso = :c and bol_ano = :a and bol_sem = :s");
   q.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);

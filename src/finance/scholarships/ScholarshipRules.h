@@ -10,6 +10,9 @@
 
 namespace finance {
 
+// The funding bodies as the drop-down offers them, "code - abbreviation" by code.
+QStringList scholarshipBodies(db::Database& db);
+
 // The class's highest BOL_SEQ in the database + 1 (1 for the first).
 int nextScholarshipSeq(db::Database& db, const ClassKey& k);
 

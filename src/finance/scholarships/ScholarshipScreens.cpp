@@ -1,10 +1,10 @@
 #include "finance/scholarships/ScholarshipScreens.h"
 
-#include "db/Query.h"
 #include "finance/Closing.h"
 #include "finance/scholarships/ScholarshipRules.h"
 #include "report/Preview.h"
 #include "report/Render.h"
+#include "students/Names.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -22,9 +22,7 @@ const QStringList kBodies = {"", "1 - CAPES", "2 - CNPQ", "3 - FUNDECT", "4 - OU
 }  // namespace
 
 ui::MaintenanceSpec ScholarshipScreen::declaration(db::Database& db) {
-  QStringList bodies;
-  db::Query q(db, "select org_cod, org_sigla from orgao order by org_cod");
-  for (const db::Row& r : q) bodies << QString::number(r[0].toInt()) + " - " + r[1].trimmed();
+  const QStringList bodies = scholarshipBodies(db);
   ui::MaintenanceSpec m;
   m.screenClass = "TFrmCadBol";
   m.caption = "Cadastro de Bolsista";
@@ -55,10 +53,8 @@ ui::MaintenanceSpec ScholarshipScreen::declaration(db::Database& db) {
 ScholarshipScreen::ScholarshipScreen(const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(ctx.connections.main()), ctx),
       key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
-  db::Query q(database(), "select cur_nome from curso where cur_cod = :c");
-  q.bind("c", key_.curso);
   auto* info = new QLabel(QStringLiteral("Informações sobre o curso -  Curso: %1 - %2   Turma de Ingresso: %3/%4")
-                              .arg(key_.curso, q.scalar().trimmed()).arg(key_.ano).arg(key_.sem), this);
+                              .arg(key_.curso, students::courseName(database(), key_.curso)).arg(key_.ano).arg(key_.sem), this);
   info->setObjectName("curso");
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, info);
 }

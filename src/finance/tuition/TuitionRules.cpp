@@ -154,4 +154,64 @@ void undoPayments(db::Database& db, const data::Session& session, const ClassKey
   w.commit();
 }
 
+QString tuitionCourseTitle(db::Database& db, const QString& curso) {
+  db::Query q(db, "select cur_nome, nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
+  q.bind("c", curso);
+  const auto course = q.first();
+  return course ? (*course)[0].trimmed() + " - " + (*course)[1].trimmed() : curso;
+}
+
+std::vector<TuitionStudent> tuitionStudents(db::Database& db, const ClassKey& k, const StudentFilter& f) {
+  QString sql;
+  if (!f.rga.isEmpty()) sql += "and acd_rga containing :par1 ";
+  if (!f.nome.isEmpty()) sql += "and acd_nome containing :par2 ";
+  if (f.subturma) sql += "and acd_turma = :turma ";
+  if (f.reference)
+    sql += QString("and acd_rga %1 (select men_rga from mensalidade where men_mesref = :par3 and men_anoref = :par4) ")
+               .arg(f.paid ? "in" : "not in");
+  db::Query q(db,
+              "select acd_rga, acd_nome from academic where acd_curso = :curso and acd_anoturma = :ano "
+              "and acd_semturma = :sem " + sql + " order by acd_nome");
+  q.bind("curso", k.curso).bind("ano", k.ano).bind("sem", k.sem);
+  if (!f.rga.isEmpty()) q.bind("par1", f.rga);
+  if (!f.nome.isEmpty()) q.bind("par2", f.nome);
+  if (f.subturma) q.bind("turma", *f.subturma);
+  if (f.reference) q.bind("par3", QStringLiteral("%1").arg(f.reference->second, 2, 10, QChar('0'))).bind("par4", f.reference->first);
+  std::vector<TuitionStudent> out;
+  for (const db::Row& r : q) out.push_back({r[0].trimmed(), r[1].trimmed()});
+  return out;
+}
+
+std::vector<PaidMonth> paidMonths(db::Database& db, const QString& rga) {
+  db::Query q(db, "select men_mesref, men_anoref, men_valor, men_vrjuro, men_dtpag from mensalidade "
+                  "where men_rga = :aluno order by men_anoref, men_mesref");
+  q.bind("aluno", rga);
+  std::vector<PaidMonth> out;
+  for (const db::Row& r : q) out.push_back({r[0].trimmed(), r[1].toInt(), r[2].decimal(), r[3].decimal(), r[4].date()});
+  return out;
+}
+
+std::vector<PaymentRow> classPayments(db::Database& db, const ClassKey& k, const PaymentFilter& f) {
+  QString sql = "select acd_nome, mensalidade.*, (men_valor + men_vrjuro) as total from mensalidade, academic "
+                "where men_curso = :curso and men_anotur = :ano and men_semtur = :sem and men_rga = acd_rga ";
+  if (!f.nome.isEmpty()) sql += " and acd_nome containing :nome ";
+  if (!f.rga.isEmpty()) sql += " and men_rga = :rga ";
+  if (f.from) sql += " and ((men_anoref > :anoref) or (men_anoref = :anoref and cast(men_mesref as integer) >= :mesref))";
+  if (f.to) sql += " and ((men_anoref < :anoref2) or (men_anoref = :anoref2 and cast(men_mesref as integer) <= :mesref2))";
+  if (f.day.isValid()) sql += " and cast(men_dtpag as date) = :dtpag ";
+  db::Query q(db, sql + " order by acd_nome, men_anoref, men_mesref");
+  q.bind("curso", k.curso).bind("ano", k.ano).bind("sem", k.sem);
+  if (!f.nome.isEmpty()) q.bind("nome", f.nome);
+  if (!f.rga.isEmpty()) q.bind("rga", f.rga);
+  if (f.from) q.bind("anoref", f.from->first).bind("mesref", f.from->second);
+  if (f.to) q.bind("anoref2", f.to->first).bind("mesref2", f.to->second);
+  if (f.day.isValid()) q.bind("dtpag", f.day);
+  std::vector<PaymentRow> out;
+  for (const db::Row& r : q)
+    out.push_back({r["ACD_NOME"].trimmed(), r["MEN_RGA"].trimmed(), r["MEN_SEQ"].toInt(), r["MEN_MESREF"].trimmed(),
+                   r["MEN_ANOREF"].toInt(), r["MEN_VALOR"].decimal(), r["MEN_VRJURO"].decimal(), r["TOTAL"].decimal(),
+                   r["MEN_DTPAG"].date()});
+  return out;
+}
+
 }  // namespace finance

@@ -6,6 +6,7 @@
 #include "finance/Closing.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace finance {
@@ -53,6 +54,51 @@ struct PaymentKey {
 // undo before anything is removed. Each removal writes change-log "E" "Mensalidade".
 void undoPayments(db::Database& db, const data::Session& session, const ClassKey& k,
                   const std::vector<PaymentKey>& payments);
+
+// The screen's title after "Mensalidades": the course's name and its level's, "name - level";
+// the code itself when no course has it.
+QString tuitionCourseTitle(db::Database& db, const QString& curso);
+
+// The students of the class the payment screen lists, by name. Each filter applies when given:
+// part of the RGA, part of the name, the sub-class (ACD_TURMA), and a reference month (year,
+// month) the student paid (`paid`) or did not pay.
+struct StudentFilter {
+  QString rga, nome;
+  std::optional<int> subturma;
+  std::optional<std::pair<int, int>> reference;
+  bool paid = true;
+};
+struct TuitionStudent {
+  QString rga, nome;
+};
+std::vector<TuitionStudent> tuitionStudents(db::Database& db, const ClassKey& k, const StudentFilter& f = {});
+
+// The months a student paid, by reference year and month.
+struct PaidMonth {
+  QString mesRef;  // "03"
+  int anoRef = 0;
+  db::Decimal valor, juro;
+  QDate pagamento;
+};
+std::vector<PaidMonth> paidMonths(db::Database& db, const QString& rga);
+
+// The payments of the class by student name and reference month. Each filter applies when given:
+// part of the name, the RGA, the reference months from and to (year, month; both included) and
+// the payment day.
+struct PaymentFilter {
+  QString nome, rga;
+  std::optional<std::pair<int, int>> from, to;
+  QDate day;
+};
+struct PaymentRow {
+  QString nome, rga;
+  int seq = 0;
+  QString mesRef;
+  int anoRef = 0;
+  db::Decimal valor, juro, total;
+  QDate pagamento;
+};
+std::vector<PaymentRow> classPayments(db::Database& db, const ClassKey& k, const PaymentFilter& f = {});
 
 // The change-log key of a payment: course ";" intake year ";" intake semester.
 QString paymentLogKey(const ClassKey& k);

@@ -1,6 +1,5 @@
 #include "finance/tuition/TuitionScreen.h"
 
-#include "db/Query.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 
@@ -57,10 +56,7 @@ TuitionScreen::TuitionScreen(const ui::OpenContext& ctx)
       key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
   db::Database& db = ctx_.connections.main();
   fees_ = loadFeeSettings(db, key_);
-  db::Query q(db, "select cur_nome, nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-  q.bind("c", key_.curso);
-  const auto course = q.first();
-  setWindowTitle("Mensalidades      -      " + (course ? (*course)[0].trimmed() + " - " + (*course)[1].trimmed() : key_.curso));
+  setWindowTitle("Mensalidades      -      " + tuitionCourseTitle(db, key_.curso));
   auto* lay = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   tabs_->addTab(buildPayTab(), "Pagar");
@@ -225,17 +221,12 @@ QWidget* TuitionScreen::buildPaymentsTab() {
 void TuitionScreen::toggleStudent(int row) { toggle(students_, row); }
 void TuitionScreen::togglePayment(int row) { toggle(payments_, row); }
 
-void TuitionScreen::loadStudents(const QString& extraSql, const QVariantMap& values) {
-  db::Query q(ctx_.connections.main(),
-              "select acd_rga, acd_nome from academic where acd_curso = :curso and acd_anoturma = :ano "
-              "and acd_semturma = :sem " + extraSql + " order by acd_nome");
-  q.bind("curso", key_.curso).bind("ano", key_.ano).bind("sem", key_.sem);
-  for (auto it = values.begin(); it != values.end(); ++it) q.bind(it.key(), db::Value::fromVariant(it.value()));
+void TuitionScreen::loadStudents(const StudentFilter& filter) {
   students_->setRowCount(0);
-  for (const db::Row& r : q) {
+  for (const TuitionStudent& s : tuitionStudents(ctx_.connections.main(), key_, filter)) {
     const int row = students_->rowCount();
     students_->insertRow(row);
-    setRow(students_, row, {" ", r[0].trimmed(), r[1].trimmed()});
+    setRow(students_, row, {" ", s.rga, s.nome});
   }
   if (students_->rowCount() > 0) students_->setCurrentCell(0, 1);
   else paid_->setRowCount(0);
@@ -244,14 +235,11 @@ void TuitionScreen::loadStudents(const QString& extraSql, const QVariantMap& val
 void TuitionScreen::showPaidOf(int row) {
   paid_->setRowCount(0);
   if (row < 0 || row >= students_->rowCount()) return;
-  db::Query q(ctx_.connections.main(), "select men_mesref, men_anoref, men_valor, men_vrjuro, men_dtpag from mensalidade "
-                                       "where men_rga = :aluno order by men_anoref, men_mesref");
-  q.bind("aluno", students_->item(row, 1)->text());
-  for (const db::Row& r : q) {
+  for (const PaidMonth& m : paidMonths(ctx_.connections.main(), students_->item(row, 1)->text())) {
     const int i = paid_->rowCount();
     paid_->insertRow(i);
-    setRow(paid_, i, {r[0].trimmed(), r[1].text(), ui::moneyText(r[2].decimal()), ui::moneyText(r[3].decimal()),
-                      r[4].date().toString("dd/MM/yyyy")});
+    setRow(paid_, i, {m.mesRef, QString::number(m.anoRef), ui::moneyText(m.valor), ui::moneyText(m.juro),
+                      m.pagamento.toString("dd/MM/yyyy")});
   }
 }
 
@@ -303,74 +291,44 @@ void TuitionScreen::generate() {
 }
 
 void TuitionScreen::consult() {
-  QString sql;
-  QVariantMap values;
-  if (const QString v = filter("rga")->text().trimmed(); !v.isEmpty()) {
-    sql += "and acd_rga containing :par1 ";
-    values["par1"] = v;
-  }
-  if (const QString v = filter("nome")->text().trimmed(); !v.isEmpty()) {
-    sql += "and acd_nome containing :par2 ";
-    values["par2"] = v;
-  }
-  if (const QString v = filter("subturma")->text().trimmed(); !v.isEmpty()) {
-    sql += "and acd_turma = :turma ";
-    values["turma"] = v.toInt();
-  }
+  StudentFilter f;
+  f.rga = filter("rga")->text().trimmed();
+  f.nome = filter("nome")->text().trimmed();
+  if (const QString v = filter("subturma")->text().trimmed(); !v.isEmpty()) f.subturma = v.toInt();
   if (const QString v = filter("referencia")->text().trimmed(); !v.isEmpty()) {
     int y = 0, m = 0;
     if (!parseReference(v, y, m)) return ui::showError("Corriga o mês/ano de referência", this);
-    sql += QString("and acd_rga %1 (select men_rga from mensalidade where men_mesref = :par3 and men_anoref = :par4) ")
-               .arg(paidYes_->isChecked() ? "in" : "not in");
-    values["par3"] = QStringLiteral("%1").arg(m, 2, 10, QChar('0'));
-    values["par4"] = y;
+    f.reference = {y, m};
+    f.paid = paidYes_->isChecked();
   }
-  loadStudents(sql, values);
+  loadStudents(f);
   tabs_->setCurrentIndex(0);
 }
 
 void TuitionScreen::filterPayments() {
-  QString sql = "select acd_nome, mensalidade.*, (men_valor + men_vrjuro) as total from mensalidade, academic "
-                "where men_curso = :curso and men_anotur = :ano and men_semtur = :sem and men_rga = acd_rga ";
-  QVariantMap values;
-  if (const QString v = filter("pagNome")->text().trimmed(); !v.isEmpty()) {
-    sql += " and acd_nome containing :nome ";
-    values["nome"] = v;
-  }
-  if (const QString v = filter("pagRga")->text().trimmed(); !v.isEmpty()) {
-    sql += " and men_rga = :rga ";
-    values["rga"] = v;
-  }
+  PaymentFilter f;
+  f.nome = filter("pagNome")->text().trimmed();
+  f.rga = filter("pagRga")->text().trimmed();
   int y = 0, m = 0;
   if (const QString v = filter("pagDe")->text().trimmed(); !v.isEmpty()) {
     if (!parseReference(v, y, m)) return ui::showError("Corriga o mês/ano de referência", this);
-    sql += " and ((men_anoref > :anoref) or (men_anoref = :anoref and cast(men_mesref as integer) >= :mesref))";
-    values["anoref"] = y;
-    values["mesref"] = m;
+    f.from = {y, m};
   }
   if (const QString v = filter("pagAte")->text().trimmed(); !v.isEmpty()) {
     if (!parseReference(v, y, m)) return ui::showError("Corriga o mês/ano de referência", this);
-    sql += " and ((men_anoref < :anoref2) or (men_anoref = :anoref2 and cast(men_mesref as integer) <= :mesref2))";
-    values["anoref2"] = y;
-    values["mesref2"] = m;
+    f.to = {y, m};
   }
   if (const QString v = filter("pagData")->text().trimmed(); !v.isEmpty()) {
-    const QDate d = QDate::fromString(v, "dd/MM/yyyy");
-    if (!d.isValid()) return ui::showError("Data inválida!", this);
-    sql += " and cast(men_dtpag as date) = :dtpag ";
-    values["dtpag"] = d;
+    f.day = QDate::fromString(v, "dd/MM/yyyy");
+    if (!f.day.isValid()) return ui::showError("Data inválida!", this);
   }
-  db::Query q(ctx_.connections.main(), sql + " order by acd_nome, men_anoref, men_mesref");
-  q.bind("curso", key_.curso).bind("ano", key_.ano).bind("sem", key_.sem);
-  for (auto it = values.begin(); it != values.end(); ++it) q.bind(it.key(), db::Value::fromVariant(it.value()));
   payments_->setRowCount(0);
-  for (const db::Row& r : q) {
+  for (const PaymentRow& p : classPayments(ctx_.connections.main(), key_, f)) {
     const int i = payments_->rowCount();
     payments_->insertRow(i);
-    setRow(payments_, i, {" ", r["ACD_NOME"].trimmed(), r["MEN_RGA"].trimmed(), QString::number(r["MEN_SEQ"].toInt()),
-                          r["MEN_MESREF"].trimmed(), r["MEN_ANOREF"].text(), ui::moneyText(r["MEN_VALOR"].decimal()),
-                          ui::moneyText(r["MEN_VRJURO"].decimal()), ui::moneyText(r["TOTAL"].decimal()),
-                          r["MEN_DTPAG"].date().toString("dd/MM/yyyy")});
+    setRow(payments_, i, {" ", p.nome, p.rga, QString::number(p.seq), p.mesRef, QString::number(p.anoRef),
+                          ui::moneyText(p.valor), ui::moneyText(p.juro), ui::moneyText(p.total),
+                          p.pagamento.toString("dd/MM/yyyy")});
   }
 }
 

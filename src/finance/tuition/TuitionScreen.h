@@ -47,7 +47,7 @@ private:
   QWidget* buildPayTab();
   QWidget* buildConsultTab();
   QWidget* buildPaymentsTab();
-  void loadStudents(const QString& extraSql = {}, const QVariantMap& values = {});
+  void loadStudents(const StudentFilter& filter = {});
   void showPaidOf(int row);
   void recompute();
   void generate();

@@ -1,7 +1,7 @@
 #include "students/adjustments/AdjustmentScreen.h"
 
 #include "db/Error.h"
-#include "db/Query.h"
+#include "students/Names.h"
 #include "students/StudentStore.h"
 #include "students/adjustments/AdjustmentRules.h"
 #include "ui/Dialogs.h"
@@ -30,22 +30,14 @@ std::optional<db::Row> pick(ui::BatchScreen& b, const QString& screenClass, cons
   return chosen;
 }
 
-QString courseLevel(db::Database& db, const QString& curso) {
-  db::Query q(db, "select cur_nivel from curso where cur_cod = :c");
-  q.bind("c", curso);
-  return q.scalar().trimmed();
-}
-
 // The course's level name beside it; the version is typed only when the level is not
 // specialisation (a specialisation class follows its own version).
 void courseChosen(ui::BatchScreen& b) {
   const QString curso = b.value("curso");
   db::Database& db = b.database();
   if (!curso.isEmpty() && !courseInScope(db, b.context().session, curso)) throw ui::Refusal("Curso não Cadastrado!", "curso");
-  db::Query q(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-  q.bind("c", curso);
-  b.setValue("nivel", q.scalar().trimmed());
-  const bool specialisation = courseLevel(db, curso) == "1";
+  b.setValue("nivel", courseLevelName(db, curso));
+  const bool specialisation = courseData(db, curso).value("ACD_NIVEL").trimmed() == "1";
   b.setFieldEnabled("estAno", !specialisation);
   b.setFieldEnabled("estSem", !specialisation);
 }

@@ -4,6 +4,30 @@
 
 namespace students::applications {
 
+namespace {
+QStringList listOf(db::Database& main, const char* sql) {
+  QStringList out{QString()};
+  for (const db::Row& r : db::Query(main, sql)) out << r[0].trimmed();
+  return out;
+}
+}  // namespace
+
+QStringList stateOptions(db::Database& main) { return listOf(main, "select uf_sigla from uf order by uf_sigla"); }
+
+QStringList countryOptions(db::Database& main) {
+  return listOf(main, "select pais_sigla || ' - ' || pais_nome from pais order by pais_sigla");
+}
+
+QStringList applicationNumbers(db::Database& web, const IntakeClass& t) {
+  db::Query q(web,
+              "select cand_rgc from candidato where cand_curso = :curso and cand_turano = :ano and cand_tursem = :sem "
+              "order by cand_rgc");
+  q.bind("curso", t.curso).bind("ano", t.ano).bind("sem", t.semestre);
+  QStringList out;
+  for (const db::Row& r : q) out << r[0].text();
+  return out;
+}
+
 QString numberAfter(const QString& highest, const IntakeClass& t) {
   const QString h = highest.trimmed();
   if (h.size() < 16)

@@ -22,6 +22,12 @@ struct IntakeClass {
 // The next application number of the intake class: the highest one's first 13 characters and
 // its last 3 digits + 1, zero-filled; year + semester + course + "001" for the first.
 QString nextApplicationNumber(db::Database& web, const IntakeClass& t);
+// The application numbers of the intake class, in order (the navigator's).
+QStringList applicationNumbers(db::Database& web, const IntakeClass& t);
+// The states ("UF") and the countries ("code - name") as the drop-downs offer them: nothing
+// chosen, then by code.
+QStringList stateOptions(db::Database& main);
+QStringList countryOptions(db::Database& main);
 // The number that follows a given highest one (empty: the first of the class).
 QString numberAfter(const QString& highest, const IntakeClass& t);
 

@@ -1,6 +1,6 @@
 #include "students/applications/ApplicationScreen.h"
 
-#include "db/Query.h"
+#include "students/Names.h"
 
 namespace students::applications {
 
@@ -10,13 +10,6 @@ using Kind = ui::MaintenanceField::Kind;
 
 const QString kPersonal = QStringLiteral("Dados Pessoais");
 const QString kDocuments = QStringLiteral("Documentos/Ensino Superior");
-
-QStringList listOf(db::Database& main, const QString& sql) {
-  QStringList out{QString()};
-  db::Query q(main, sql);
-  for (const db::Row& r : q) out << r[0].trimmed();
-  return out;
-}
 
 IntakeClass intakeOf(const ui::OpenContext& ctx) {
   return {ctx.args.value("curso").toString().trimmed(), ctx.args.value("ano").toInt(),
@@ -32,8 +25,8 @@ const QStringList kShownOnly = {"CAND_RGC", "CAND_CURSO", "CAND_TURANO", "CAND_T
 }  // namespace
 
 ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
-  const QStringList ufs = listOf(main, "select uf_sigla from uf order by uf_sigla");
-  const QStringList countries = listOf(main, "select pais_sigla || ' - ' || pais_nome from pais order by pais_sigla");
+  const QStringList ufs = stateOptions(main);
+  const QStringList countries = countryOptions(main);
   ui::MaintenanceSpec m;
   m.screenClass = "TFrmCadInsc";
   m.caption = "Inscrição de Candidatos";
@@ -111,10 +104,8 @@ ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
 
 ApplicationScreen::ApplicationScreen(const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(ctx.connections.main()), ctx), intake_(intakeOf(ctx)) {
-  db::Query q(ctx.connections.main(), "select cur_nome from curso where cur_cod = :c");
-  q.bind("c", intake_.curso);
   setWindowTitle(QStringLiteral("Inscrição de Candidatos - %1 %2 - Turma %3/%4")
-                     .arg(intake_.curso, q.scalar().trimmed())
+                     .arg(intake_.curso, courseName(ctx.connections.main(), intake_.curso))
                      .arg(intake_.ano)
                      .arg(intake_.semestre));
 }
@@ -130,11 +121,7 @@ void ApplicationScreen::showEvent(QShowEvent* e) {
 
 std::vector<QStringList> ApplicationScreen::navigatorKeys() const {
   std::vector<QStringList> keys;
-  db::Query q(database(),
-              "select cand_rgc from candidato where cand_curso = :curso and cand_turano = :ano and cand_tursem = :sem "
-              "order by cand_rgc");
-  q.bind("curso", intake_.curso).bind("ano", intake_.ano).bind("sem", intake_.semestre);
-  for (const db::Row& r : q) keys.push_back({r[0].text()});
+  for (const QString& n : applicationNumbers(database(), intake_)) keys.push_back({n});
   return keys;
 }
 

@@ -1,6 +1,6 @@
 #include "students/enrolment/EnrolmentScreens.h"
 
-#include "db/Query.h"
+#include "students/Names.h"
 #include "students/enrolment/EnrolmentBatchScreens.h"
 #include "students/enrolment/EnrolmentStudentScreen.h"
 
@@ -11,9 +11,7 @@ void registerEnrolmentScreens() {
   // The caption names the course's level.
   ui::ScreenRegistry::instance().add("TFrmCadMat", [](const ui::OpenContext& ctx) {
     ui::BatchSpec s = enrolment::courseEnrolmentSpec();
-    db::Query q(ctx.connections.main(),
-                "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-    s.caption += q.bind("c", ctx.args.value("curso").toString()).scalar().trimmed();
+    s.caption += courseLevelName(ctx.connections.main(), ctx.args.value("curso").toString());
     ui::BatchScreen b(s, ctx);
     b.exec();
   });

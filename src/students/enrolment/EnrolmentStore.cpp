@@ -157,6 +157,17 @@ int removeAll(db::Database& db, const data::Session& session, const std::vector<
   return done;
 }
 
+std::optional<Values> structureDiscipline(db::Database& db, const QString& curso, const QString& disc) {
+  db::Query q(db, "select first 1 est_areac, disc_ch from est_disc, disciplina where est_disc = disc_cod "
+                  "and est_curso = :c and est_disc = :d order by est_areac");
+  if (const auto r = q.bind("c", curso).bind("d", disc).first()) return Values{{"EST_AREAC", (*r)["EST_AREAC"]}, {"DISC_CH", (*r)["DISC_CH"]}};
+  return std::nullopt;
+}
+
+db::Value disciplineHours(db::Database& db, const QString& disc) {
+  return db::Query(db, "select disc_ch from disciplina where disc_cod = :d").bind("d", disc).scalar();
+}
+
 QStringList sections(db::Database& db, const QString& curso, int turAno, int turSem, int ano, int sem,
                      const QString& disc) {
   db::Query q(db, "Select lsto_turma from lista_oferta where lsto_curso= :curso  and lsto_turano= :turano and "

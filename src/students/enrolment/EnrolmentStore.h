@@ -66,6 +66,11 @@ struct OfferChoice {
   QString curso, disc, turma, area;
   int turAno = 0, turSem = 0, ano = 0, sem = 0;
 };
+// The discipline in the course's structure: the area it first stands in (by area code) and its
+// hours (EST_AREAC, DISC_CH); none when the structure lacks it.
+std::optional<Values> structureDiscipline(db::Database& db, const QString& curso, const QString& disc);
+// The discipline's hours (DISC_CH); null when no discipline has that code.
+db::Value disciplineHours(db::Database& db, const QString& disc);
 // The sections of a discipline in the offer list of the course, class and term.
 QStringList sections(db::Database& db, const QString& curso, int turAno, int turSem, int ano, int sem,
                      const QString& disc);

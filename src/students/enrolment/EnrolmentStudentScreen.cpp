@@ -1,6 +1,6 @@
 #include "students/enrolment/EnrolmentStudentScreen.h"
 
-#include "db/Query.h"
+#include "students/Names.h"
 #include "students/StudentStore.h"
 #include "students/enrolment/EnrolmentStore.h"
 #include "ui/Dialogs.h"
@@ -32,16 +32,12 @@ void asRefusal(Rule&& rule, const QString& column = {}) {
   }
 }
 
-QString levelName(db::Database& db, const QString& curso) {
-  db::Query q(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-  return q.bind("c", curso).scalar().trimmed();
-}
 }  // namespace
 
 ui::MaintenanceSpec EnrolmentStudentScreen::declaration(const ui::OpenContext& ctx) {
   ui::MaintenanceSpec m;
   m.screenClass = "TFrmCadMatAln";
-  m.caption = "Matrícula de Alunos    ->    " + levelName(ctx.connections.main(), ctx.args.value("curso").toString());
+  m.caption = "Matrícula de Alunos    ->    " + courseLevelName(ctx.connections.main(), ctx.args.value("curso").toString());
   m.table = "HIST";
   m.keyColumns = {"HST_RGA", "HST_DISC", "HST_ANO", "HST_SEM"};
   m.fields = {
@@ -143,8 +139,7 @@ bool EnrolmentStudentScreen::showStudent(const QString& rga) {
   student_ = s;
   rga_->setText(rga.trimmed());
   name_->setText(s.value("ACD_NOME").trimmed());
-  course_->setText(
-      db::Query(database(), "select cur_nome from curso where cur_cod = :c").bind("c", curso_).scalar().trimmed());
+  course_->setText(courseName(database(), curso_));
   setParentKey({rga.trimmed()});
   onStateChanged(state());
   return true;
@@ -190,11 +185,9 @@ void EnrolmentStudentScreen::fieldLeft(const QString& column) {
   if (column != "HST_DISC" || state() != State::Insert) return;
   const QString disc = fieldText("HST_DISC").trimmed();
   fillSections(curso_, turAno_, turSem_, ano_, sem_, disc, fieldText("HST_TURMA"));
-  db::Query q(database(), "select first 1 est_areac, disc_ch from est_disc, disciplina where est_disc = disc_cod "
-                          "and est_curso = :c and est_disc = :d order by est_areac");
-  if (const auto r = q.bind("c", curso_).bind("d", disc).first()) {
-    setFieldValue("HST_AREAC", (*r)["EST_AREAC"]);
-    setFieldValue("HST_CH", (*r)["DISC_CH"]);
+  if (const auto r = structureDiscipline(database(), curso_, disc)) {
+    setFieldValue("HST_AREAC", r->value("EST_AREAC"));
+    setFieldValue("HST_CH", r->value("DISC_CH"));
   }
 }
 
@@ -232,8 +225,7 @@ QVariantMap EnrolmentStudentScreen::pickerArgs(const QString& column) const {
 // A new row without hours takes the discipline's.
 void EnrolmentStudentScreen::prepare(ui::Record& values, bool inserting) {
   if (!inserting || !values.value("HST_CH").isNull()) return;
-  values["HST_CH"] =
-      db::Query(database(), "select disc_ch from disciplina where disc_cod = :d").bind("d", values.value("HST_DISC")).scalar();
+  values["HST_CH"] = disciplineHours(database(), values.value("HST_DISC").text());
 }
 
 void EnrolmentStudentScreen::validate(const ui::Record& values, bool inserting) {

@@ -1,6 +1,6 @@
 #include "students/grades/GradeScreen.h"
 
-#include "db/Query.h"
+#include "students/Names.h"
 #include "ui/Dialogs.h"
 
 #include <QPushButton>
@@ -19,12 +19,8 @@ const QString kSelect =
     "where hst_rga=acd_rga  and hst_tiposit=sdsc_cod   and hst_disc=disc_cod and sdsc_tipo<>'DSP' ";
 
 QString levelName(db::Database& db, const ui::OpenContext& ctx) {
-  db::Query q(db, studentMode(ctx.mode)
-                      ? "select nivc_nome from academic, curso, nivel_curso where acd_curso = cur_cod "
-                        "and cur_nivel = nivc_cod and acd_rga = :v"
-                      : "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :v");
-  q.bind("v", ctx.args.value(studentMode(ctx.mode) ? "rga" : "curso").toString());
-  return q.scalar().trimmed();
+  return studentMode(ctx.mode) ? studentLevelName(db, ctx.args.value("rga").toString())
+                               : courseLevelName(db, ctx.args.value("curso").toString());
 }
 }  // namespace
 

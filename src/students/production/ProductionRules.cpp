@@ -138,11 +138,15 @@ Author insertAuthor(data::WriteBracket& w, const data::Session& session, const Q
   return a;
 }
 
+std::optional<ProductionRefusal> authorRemovalRefusal(db::Database& db, const QString& cpf) {
+  db::Query q(db, "select count(*) from prodcient where pc_cpf = :cpf");
+  q.bind("cpf", cpf);
+  if (q.scalar().toInt() == 0) return std::nullopt;
+  return ProductionRefusal("O Autor não pode ser excluído, pois possui produções científicas!");
+}
+
 void removeAuthor(data::WriteBracket& w, const data::Session& session, const Author& a) {
-  db::Query q(w.database(), "select count(*) from prodcient where pc_cpf = :cpf");
-  q.bind("cpf", a.cpf);
-  if (q.scalar().toInt() > 0)
-    throw ProductionRefusal("O Autor não pode ser excluído, pois possui produções científicas!");
+  if (auto r = authorRemovalRefusal(w.database(), a.cpf)) throw *r;
   w.log('E', "AUTOR", {}, a.cpf);
   if (auto e = authorQueue(a, session.centroUsuario, 'E')) w.enqueue(*e);
   if (w.exec("delete from autor where at_cpf = :cpf", {{"cpf", a.cpf}}) == 0)
@@ -240,6 +244,56 @@ std::optional<Production> loadProduction(db::Database& db, int code) {
   if (!r) return std::nullopt;
   return Production{(*r)[0].toInt(), (*r)[1].trimmed(), (*r)[2].text(), (*r)[3].text(), (*r)[4].date(),
                     (*r)[5].trimmed()};
+}
+
+namespace {
+QStringList optionsOf(db::Database& db, const char* sql) {
+  QStringList out{QString()};
+  for (const db::Row& r : db::Query(db, sql)) out << r[0].trimmed();
+  return out;
+}
+}  // namespace
+
+QStringList productionTypes(db::Database& db) {
+  return optionsOf(db, "select tprod_cod || ' - ' || tprod_desc from tipoprod order by tprod_cod");
+}
+
+QStringList collaborations(db::Database& db) {
+  return optionsOf(db, "select col_cod || ' - ' || col_descricao from colaboracao order by col_cod");
+}
+
+std::vector<ProductionRow> authorProductions(db::Database& db, const QString& cpf) {
+  db::Query q(db,
+              "SELECT PRODCIENT.*, COLABORACAO.COL_DESCRICAO, TIPOPROD.TPROD_DESC FROM PRODCIENT, COLABORACAO, "
+              "TIPOPROD WHERE PC_CPF = :CPF AND COL_COD = PC_COLABORACAO AND TPROD_COD = PC_TIPO ORDER BY PC_DATA, PC_COD");
+  q.bind("CPF", cpf);
+  std::vector<ProductionRow> rows;
+  for (const db::Row& r : q)
+    rows.push_back({{r["PC_COD"].toInt(), r["PC_TIPO"].trimmed(), r["PC_TITULO"].text(), r["PC_LOCAL"].text(),
+                     r["PC_DATA"].date(), r["PC_COLABORACAO"].trimmed()},
+                    r["PC_CPF"].trimmed(),
+                    r["COL_DESCRICAO"].trimmed(),
+                    r["TPROD_DESC"].trimmed()});
+  return rows;
+}
+
+int saveProduction(db::Database& db, const data::Session& session, const Author& author, const Production& before,
+                   Production p, bool inserting) {
+  data::WriteBracket w(db, session);
+  int code = before.code;
+  if (inserting) code = insertProduction(w, session, author, p);
+  else {
+    p.code = before.code;
+    changeProduction(w, session, author, before, p);
+  }
+  w.commit();
+  return code;
+}
+
+void removeProduction(db::Database& db, const data::Session& session, const Author& author, int code) {
+  data::WriteBracket w(db, session);
+  removeProduction(w, session, author, code);
+  w.commit();
 }
 
 }  // namespace students::production

@@ -66,6 +66,8 @@ Author resolveAuthor(db::Database& db, const QString& kind, const QString& typed
 
 // Writes a new author with its log and queue rows in the bracket; returns the row written.
 Author insertAuthor(data::WriteBracket& w, const data::Session& session, const QString& kind, const QString& typed);
+// The refusal of removing an author who still has productions; none when the author has none.
+std::optional<ProductionRefusal> authorRemovalRefusal(db::Database& db, const QString& cpf);
 // Removes an author without productions (refused otherwise), with its log and queue rows.
 void removeAuthor(data::WriteBracket& w, const data::Session& session, const Author& author);
 
@@ -92,6 +94,21 @@ void changeProduction(data::WriteBracket& w, const data::Session& session, const
                       const Production& before, const Production& after);
 void removeProduction(data::WriteBracket& w, const data::Session& session, const Author& author, int code);
 std::optional<Production> loadProduction(db::Database& db, int code);
+// The production types and collaborations as the drop-downs offer them: nothing chosen, then
+// "code - description" by code.
+QStringList productionTypes(db::Database& db);
+QStringList collaborations(db::Database& db);
+// The author's productions by date and code, with the descriptions the grid shows.
+struct ProductionRow {
+  Production production;
+  QString cpf, colaboracaoDesc, tipoDesc;
+};
+std::vector<ProductionRow> authorProductions(db::Database& db, const QString& cpf);
+// A new production (inserting) or the change of `before`, in a bracket of its own; the code written.
+int saveProduction(db::Database& db, const data::Session& session, const Author& author, const Production& before,
+                   Production p, bool inserting);
+// Removes the production in a bracket of its own.
+void removeProduction(db::Database& db, const data::Session& session, const Author& author, int code);
 // The text of a change: "Tipo: old Para: new;" for each changed field, in the order type, place,
 // date, title (empty when nothing changed).
 QString productionChangeText(const Production& before, const Production& after);

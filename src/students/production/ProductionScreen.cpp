@@ -2,7 +2,6 @@
 
 #include "data/ErrorTexts.h"
 #include "db/Error.h"
-#include "db/Query.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 
@@ -70,9 +69,7 @@ ProductionScreen::ProductionScreen(const ui::OpenContext& ctx) : MaintenanceScre
   auto* form = new QFormLayout(box);
   tipo_ = new QComboBox(box);
   tipo_->setObjectName("PC_TIPO");
-  tipo_->addItem(QString());
-  for (const db::Row& r : db::Query(main, "select tprod_cod || ' - ' || tprod_desc from tipoprod order by tprod_cod"))
-    tipo_->addItem(r[0].trimmed());
+  tipo_->addItems(productionTypes(main));
   form->addRow("Tipo", tipo_);
   titulo_ = new QPlainTextEdit(box);
   titulo_->setObjectName("PC_TITULO");
@@ -88,10 +85,7 @@ ProductionScreen::ProductionScreen(const ui::OpenContext& ctx) : MaintenanceScre
   form->addRow("Data", data_);
   colab_ = new QComboBox(box);
   colab_->setObjectName("PC_COLABORACAO");
-  colab_->addItem(QString());
-  for (const db::Row& r :
-       db::Query(main, "select col_cod || ' - ' || col_descricao from colaboracao order by col_cod"))
-    colab_->addItem(r[0].trimmed());
+  colab_->addItems(collaborations(main));
   form->addRow("Colaboração:", colab_);
   lay->addWidget(box);
   grid_ = new QTableWidget(0, 6, page_);
@@ -173,9 +167,7 @@ void ProductionScreen::insertRecord(db::Database& db, ui::Record& values) {
 }
 
 void ProductionScreen::beforeDelete(const ui::Record& values) {
-  db::Query q(database(), "select count(*) from prodcient where pc_cpf = :cpf");
-  q.bind("cpf", values.value("AT_CPF"));
-  if (q.scalar().toInt() > 0) throw ui::Refusal("O Autor não pode ser excluído, pois possui produções científicas!");
+  if (auto r = authorRemovalRefusal(database(), values.value("AT_CPF").trimmed())) throw ui::Refusal(r->text);
 }
 
 ui::WriteEntries ProductionScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
@@ -206,17 +198,13 @@ void ProductionScreen::reloadProductions(int keepCode) {
   rows_.clear();
   grid_->setRowCount(0);
   if (auto a = currentAuthor()) {
-    db::Query q(database(),
-                "SELECT PRODCIENT.*, COLABORACAO.COL_DESCRICAO, TIPOPROD.TPROD_DESC FROM PRODCIENT, COLABORACAO, "
-                "TIPOPROD WHERE PC_CPF = :CPF AND COL_COD = PC_COLABORACAO AND TPROD_COD = PC_TIPO ORDER BY PC_DATA, PC_COD");
-    q.bind("CPF", a->cpf);
-    for (const db::Row& r : q) {
-      rows_.push_back({r["PC_COD"].toInt(), r["PC_TIPO"].trimmed(), r["PC_TITULO"].text(), r["PC_LOCAL"].text(),
-                       r["PC_DATA"].date(), r["PC_COLABORACAO"].trimmed()});
+    for (const ProductionRow& r : authorProductions(database(), a->cpf)) {
+      const Production& p = r.production;
+      rows_.push_back(p);
       const int i = grid_->rowCount();
       grid_->insertRow(i);
-      const QStringList cells = {r["PC_COD"].text(), r["PC_CPF"].trimmed(), r["PC_DATA"].date().toString("dd/MM/yyyy"),
-                                 r["PC_LOCAL"].trimmed(), r["COL_DESCRICAO"].trimmed(), r["TPROD_DESC"].trimmed()};
+      const QStringList cells = {QString::number(p.code), r.cpf, p.data.toString("dd/MM/yyyy"), p.local.trimmed(),
+                                 r.colaboracaoDesc, r.tipoDesc};
       for (int c = 0; c < cells.size(); ++c) grid_->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
   }
@@ -312,13 +300,7 @@ bool ProductionScreen::gravarProducao() {
   showStatus(inserting ? "Gravando Produção Cientifica..." : "Gravando Alterações na Produção Cientifica...");
   int code = editing_.code;
   try {
-    data::WriteBracket w(database(), context().session);
-    if (inserting) code = insertProduction(w, context().session, *author, p);
-    else {
-      p.code = editing_.code;
-      changeProduction(w, context().session, *author, editing_, p);
-    }
-    w.commit();
+    code = saveProduction(database(), context().session, *author, editing_, p, inserting);
   } catch (const ProductionRefusal& r) {
     showStatus({});
     ui::showError(r.text, this);
@@ -351,9 +333,7 @@ bool ProductionScreen::excluirProducao() {
   if (ui::Pergunta("Deseja realente excluir a Produção Científica?") == "N") return false;
   showStatus("Excluindo a produção Científica");
   try {
-    data::WriteBracket w(database(), context().session);
-    removeProduction(w, context().session, *author, rows_[size_t(row)].code);
-    w.commit();
+    removeProduction(database(), context().session, *author, rows_[size_t(row)].code);
   } catch (const ProductionRefusal& r) {
     showStatus({});
     ui::showError(r.text, this);

@@ -1,6 +1,6 @@
 #include "students/theses/SupervisorScreen.h"
 
-#include "db/Query.h"
+#include "students/Names.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 #include "ui/WriteErrors.h"
@@ -60,13 +60,10 @@ SupervisorScreen::SupervisorScreen(const ui::OpenContext& ctx) : MaintenanceScre
 QLineEdit* SupervisorScreen::newSupervisor() const { return cpf_->edit(); }
 
 std::vector<QStringList> SupervisorScreen::navigatorKeys() const {
-  db::Query q(database(), "select trab_curso, trab_anocur, trab_semcur, trab_codtrab from trabalho where trab_curso = :c "
-                          "and trab_anocur = :a and trab_semcur = :s order by trab_codtrab");
-  q.bind("c", context().args.value("curso").toString().trimmed())
-      .bind("a", context().args.value("ano").toInt())
-      .bind("s", context().args.value("semestre").toInt());
   std::vector<QStringList> keys;
-  for (const db::Row& r : q) keys.push_back({r[0].text(), r[1].text(), r[2].text(), r[3].text()});
+  for (const WorkKey& k : classWorks(database(), context().args.value("curso").toString().trimmed(),
+                                     context().args.value("ano").toInt(), context().args.value("semestre").toInt()))
+    keys.push_back(keyTexts(k));
   return keys;
 }
 
@@ -78,9 +75,7 @@ void SupervisorScreen::showName() {
   const QString cpf = ui::unmasked(cpf_->edit()->text());
   name_->clear();
   if (cpf.isEmpty()) return;
-  db::Query q(database(), "select doc_nome from docente where doc_cpf = :c");
-  q.bind("c", cpf);
-  const QString name = q.scalar().trimmed();
+  const QString name = professorName(database(), cpf);
   if (name.isEmpty()) {
     ui::showError("Docente Inexistente!", this);
     cpf_->setFocus();
@@ -99,7 +94,7 @@ bool SupervisorScreen::alterar() {
     return false;
   }
   ui::Mensagem("Operação realizada com sucesso!");
-  load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});
+  load(keyTexts(k));
   return true;
 }
 

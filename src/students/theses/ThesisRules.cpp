@@ -107,6 +107,10 @@ QString WorkKey::text() const {
   return QStringLiteral("%1 - %2 - %3 - %4").arg(curso).arg(ano).arg(sem).arg(cod);
 }
 
+QStringList keyTexts(const WorkKey& k) {
+  return {k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)};
+}
+
 WorkKey keyOf(const Values& work) {
   return {work.value("TRAB_CURSO").trimmed(), work.value("TRAB_ANOCUR").toInt(), work.value("TRAB_SEMCUR").toInt(),
           work.value("TRAB_CODTRAB").toInt()};
@@ -202,6 +206,30 @@ int nextWorkCode(db::Database& db, const QString& curso, int ano, int sem) {
   return q.scalar().toInt() + 1;
 }
 
+QStringList workTypes(db::Database& db) {
+  QStringList out{""};
+  db::Query q(db, "select ttrab_sigla, ttrab_nome from tiptrab order by ttrab_sigla");
+  for (const db::Row& r : q) out << r[0].trimmed() + " - " + r[1].trimmed();
+  return out;
+}
+
+std::vector<WorkKey> classWorks(db::Database& db, const QString& curso, int ano, int sem) {
+  db::Query q(db, "select trab_curso, trab_anocur, trab_semcur, trab_codtrab from trabalho where trab_curso = :c "
+                  "and trab_anocur = :a and trab_semcur = :s order by trab_codtrab");
+  q.bind("c", curso).bind("a", ano).bind("s", sem);
+  std::vector<WorkKey> keys;
+  for (const db::Row& r : q) keys.push_back({r[0].text(), r[1].toInt(), r[2].toInt(), r[3].toInt()});
+  return keys;
+}
+
+std::optional<Refusal> workReferenceRefusal(db::Database& db, const QString& column, const QString& value) {
+  const char* sql = column == "TRAB_AREA"         ? "select area_cod from area where area_cod = :v"
+                    : column == "TRAB_ORIENTADOR" ? "select doc_cpf from docente where doc_cpf = :v"
+                                                  : nullptr;
+  if (!sql || db::Query(db, sql).bind("v", value).first()) return std::nullopt;
+  return Refusal{column == "TRAB_AREA" ? "Area de Pesquisa Inexistente!" : "Orientador Inexistente!", column};
+}
+
 std::optional<data::QueueEntry> workQueue(const QString& tipo, const WorkKey& k, const QStringList& columns,
                                           const QString& types, const QStringList& values) {
   auto e = academic::courseQueueEntry(tipo, k.curso, "trabalho", {"trab_curso", "trab_anocur", "trab_semcur", "trab_codtrab"},
@@ -213,6 +241,12 @@ std::optional<data::QueueEntry> workQueue(const QString& tipo, const WorkKey& k,
     e->values = values;
   }
   return e;
+}
+
+void insertWork(db::Database& db, const data::Session& s, Values& work, const QString& rga, const QString& conceito) {
+  data::WriteBracket w(db, s);
+  insertWork(w, work, rga, conceito);
+  w.commit();
 }
 
 void insertWork(data::WriteBracket& w, Values& work, const QString& rga, const QString& conceito) {

@@ -20,6 +20,8 @@ struct WorkKey {
   QString text() const;
 };
 WorkKey keyOf(const Values& work);
+// The key as the screen loads it: course, year, semester and code as texts.
+QStringList keyTexts(const WorkKey& k);
 
 // The grades a student of a work may get, as the drop-down offers them: nothing chosen yet, the
 // two blanks of a work not graded yet (defended later), then the grades.
@@ -62,12 +64,22 @@ inline const QString kFrozenWork =
 // Throws `prefix + name + "!"` when a student of the work is concluded.
 void refuseWhenConcluded(db::Database& db, const WorkKey& key, const QString& prefix);
 
+// The work types as the drop-down offers them: nothing chosen, then "sigla - nome" by sigla.
+QStringList workTypes(db::Database& db);
+// The works of the course's intake class, by code (the navigator's order).
+std::vector<WorkKey> classWorks(db::Database& db, const QString& curso, int ano, int sem);
+// A research area (TRAB_AREA) or supervisor (TRAB_ORIENTADOR) that names no row: the refusal with
+// its column ("Area de Pesquisa Inexistente!", "Orientador Inexistente!"); none for other columns.
+std::optional<Refusal> workReferenceRefusal(db::Database& db, const QString& column, const QString& value);
+
 // The next work code of the course and intake class (highest + 1, 1 for the first).
 int nextWorkCode(db::Database& db, const QString& curso, int ano, int sem);
 
 // A new work with its first student and its supervisor as board member 1, in the caller's
 // bracket. The code is taken here (inside the transaction) and written into `work`.
 void insertWork(data::WriteBracket& w, Values& work, const QString& rga, const QString& conceito);
+// The same in a bracket of its own, which joins the save's transaction when one is open.
+void insertWork(db::Database& db, const data::Session& s, Values& work, const QString& rga, const QString& conceito);
 // The change-log and queue rows of a changed work, and the supervisor's board row following a
 // changed supervisor, in the caller's bracket (the work row itself is the caller's).
 void workChanged(data::WriteBracket& w, const Values& before, const Values& after);

@@ -1,7 +1,7 @@
 #include "students/theses/WorkScreen.h"
 
 #include "db/Error.h"
-#include "db/Query.h"
+#include "students/Names.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
@@ -45,25 +45,6 @@ void fillGrid(QTableWidget* g, const std::vector<QStringList>& rows) {
     for (int c = 0; c < rows[size_t(i)].size(); ++c) g->setItem(i, c, new QTableWidgetItem(rows[size_t(i)][c]));
   if (!rows.empty()) g->setCurrentCell(0, 0);
 }
-
-QStringList workTypes(db::Database& db) {
-  QStringList out{""};
-  db::Query q(db, "select ttrab_sigla, ttrab_nome from tiptrab order by ttrab_sigla");
-  for (const db::Row& r : q) out << r[0].trimmed() + " - " + r[1].trimmed();
-  return out;
-}
-
-QString levelName(db::Database& db, const QString& curso) {
-  db::Query q(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-  q.bind("c", curso);
-  return q.scalar().trimmed();
-}
-
-bool exists(db::Database& db, const QString& sql, const QString& value) {
-  db::Query q(db, sql);
-  q.bind("v", value);
-  return q.first().has_value();
-}
 }  // namespace
 
 ui::MaintenanceSpec WorkScreen::declaration(db::Database& db) {
@@ -106,7 +87,7 @@ ui::MaintenanceSpec WorkScreen::declaration(db::Database& db) {
 }
 
 WorkScreen::WorkScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(ctx.connections.main()), ctx) {
-  setWindowTitle("Cadastro de Trabalhos e Bancas    ->    " + levelName(database(), curso()));
+  setWindowTitle("Cadastro de Trabalhos e Bancas    ->    " + courseLevelName(database(), curso()));
   auto pickerContext = [this] {
     ui::OpenContext c = context();
     c.args = {{"curso", curso()}};
@@ -173,10 +154,7 @@ WorkScreen::WorkScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declarati
   });
   rga_->onChosen = [this](const db::Row&) { checkTypedStudent(); };
   auto showTypedName = [this] {
-    const QString cpf = ui::unmasked(cpf_->edit()->text());
-    db::Query q(database(), "select doc_nome from docente where doc_cpf = :c");
-    q.bind("c", cpf);
-    memberName_->setText(q.scalar().trimmed());
+    memberName_->setText(professorName(database(), ui::unmasked(cpf_->edit()->text())));
   };
   connect(cpf_->edit(), &QLineEdit::editingFinished, this, showTypedName);
   cpf_->onChosen = [showTypedName](const db::Row&) { showTypedName(); };
@@ -201,11 +179,9 @@ QLineEdit* WorkScreen::studentRga() const { return rga_->edit(); }
 QLineEdit* WorkScreen::memberCpf() const { return cpf_->edit(); }
 
 std::vector<QStringList> WorkScreen::navigatorKeys() const {
-  db::Query q(database(), "select trab_curso, trab_anocur, trab_semcur, trab_codtrab from trabalho where trab_curso = :c "
-                          "and trab_anocur = :a and trab_semcur = :s order by trab_codtrab");
-  q.bind("c", curso()).bind("a", ano()).bind("s", sem());
   std::vector<QStringList> keys;
-  for (const db::Row& r : q) keys.push_back({r[0].text(), r[1].text(), r[2].text(), r[3].text()});
+  for (const WorkKey& k : classWorks(database(), curso(), ano(), sem()))
+    keys.push_back(keyTexts(k));
   return keys;
 }
 
@@ -230,10 +206,7 @@ void WorkScreen::onNew(ui::Record& values) {
 void WorkScreen::fieldLeft(const QString& column) {
   const QString v = fieldValue(column).trimmed();
   if (v.isEmpty()) return;
-  if (column == "TRAB_AREA" && !exists(database(), "select area_cod from area where area_cod = :v", v))
-    throw ui::Refusal("Area de Pesquisa Inexistente!", column);
-  if (column == "TRAB_ORIENTADOR" && !exists(database(), "select doc_cpf from docente where doc_cpf = :v", v))
-    throw ui::Refusal("Orientador Inexistente!", column);
+  if (auto r = workReferenceRefusal(database(), column, v)) throw ui::Refusal(r->message, r->column);
 }
 
 bool WorkScreen::checkTypedStudent() {
@@ -250,10 +223,9 @@ bool WorkScreen::checkTypedStudent() {
 void WorkScreen::validate(const ui::Record& values, bool inserting) {
   const QString rga = ui::unmasked(rga_->edit()->text());
   if (auto r = checkWork(values, inserting, rga)) throw ui::Refusal(r->message, r->column);
-  if (!exists(database(), "select area_cod from area where area_cod = :v", values.value("TRAB_AREA").trimmed()))
-    throw ui::Refusal("Area de Pesquisa Inexistente!", "TRAB_AREA");
-  if (!exists(database(), "select doc_cpf from docente where doc_cpf = :v", values.value("TRAB_ORIENTADOR").trimmed()))
-    throw ui::Refusal("Orientador Inexistente!", "TRAB_ORIENTADOR");
+  for (const char* column : {"TRAB_AREA", "TRAB_ORIENTADOR"})
+    if (auto r = workReferenceRefusal(database(), column, values.value(column).trimmed()))
+      throw ui::Refusal(r->message, r->column);
   if (!inserting) return;
   const QStringList refusals = studentRefusals(database(), rga, curso(), ano(), sem());
   if (!refusals.isEmpty()) throw ui::Refusal(refusals.join('\n'));
@@ -261,9 +233,7 @@ void WorkScreen::validate(const ui::Record& values, bool inserting) {
 }
 
 void WorkScreen::insertRecord(db::Database& db, ui::Record& values) {
-  data::WriteBracket w(db, context().session);  // joins the save's transaction
-  insertWork(w, values, ui::unmasked(rga_->edit()->text()), grade_->currentText());
-  w.commit();
+  insertWork(db, context().session, values, ui::unmasked(rga_->edit()->text()), grade_->currentText());
 }
 
 ui::WriteEntries WorkScreen::writeEntries(QChar, const ui::Record&, const ui::Record&) const {
@@ -518,10 +488,10 @@ void WorkScreen::editAbstract() {
     const std::exception_ptr ep = std::current_exception();
     ui::reportWriteError("TRABALHO", data::DataEvent::Save, ep, this);
     // Nothing was written; another workstation's abstract is what the next "&Resumo" shows.
-    if (db::changedOrRemovedByAnother(ep)) load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});
+    if (db::changedOrRemovedByAnother(ep)) load(keyTexts(k));
     return;
   }
-  load({k.curso, QString::number(k.ano), QString::number(k.sem), QString::number(k.cod)});
+  load(keyTexts(k));
 }
 
 // ---- "Banca": the previous board ----

@@ -32,6 +32,21 @@ QString removalRefusal(const QString& tipocor, const QString& ocor) {
   return QStringLiteral("Disciplina não pode ser removida da matricula, pois está o aluno está com situação excluído!");
 }
 
+QStringList waiverSituations(db::Database& db) {
+  QStringList out;
+  db::Query q(db, "select sdsc_cod || ' - ' || sdsc_descricao from sitdisc where sdsc_tipo = 'DSP' order by sdsc_descricao");
+  for (const db::Row& r : q) out << r[0].trimmed();
+  return out;
+}
+
+Values loadWaiver(db::Database& db, const QString& rga, const QString& disc, int ano, int sem) {
+  db::Query q(db, "select hist.*, disc_nome from hist join disciplina on hst_disc = disc_cod "
+                  "where hst_rga = :r and hst_disc = :d and hst_ano = :a and hst_sem = :s");
+  q.bind("r", rga).bind("d", disc).bind("a", ano).bind("s", sem);
+  if (auto row = q.first()) return academic::valuesOf(*row);
+  return {};
+}
+
 std::optional<WaiverOffer> findOffer(db::Database& db, const WaiverTerm& t, const QString& disc) {
   db::Query q(db,
               "Select est_modalidade, est_curso, est_disc,est_areac,disc_nome,disc_ch,  cur_nome, disc_nome,cra_nome, "

@@ -42,6 +42,11 @@ struct WaiverOffer {
 };
 std::optional<WaiverOffer> findOffer(db::Database& db, const WaiverTerm& t, const QString& disc);
 
+// The waiver situations ("DSP") as the drop-down offers them, "code - description" by description.
+QStringList waiverSituations(db::Database& db);
+// A stored row with its discipline's name (DISC_NOME); empty when there is none.
+Values loadWaiver(db::Database& db, const QString& rga, const QString& disc, int ano, int sem);
+
 // The change of an edited waiver: description ("" when nothing changed) and queue columns.
 struct WaiverChange {
   QString description;

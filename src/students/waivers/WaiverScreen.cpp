@@ -1,6 +1,6 @@
 #include "students/waivers/WaiverScreen.h"
 
-#include "db/Query.h"
+#include "students/Names.h"
 #include "students/StudentStore.h"
 #include "students/grades/GradeRules.h"
 #include "ui/Application.h"
@@ -22,13 +22,6 @@ const QStringList kHistColumns = {"HST_RGA",   "HST_DISC",    "HST_ANO",      "H
                                   "HST_ANOCUR", "HST_SEMCUR", "HST_CH",       "HST_FALTAS",     "HST_OBS",
                                   "HST_DTCAD", "HST_TIPOSIT", "HST_CONCEITO", "HST_NOTA",       "HST_AREAC",
                                   "HST_TURMA", "HST_INTERNET", "HST_INSTITUICAO", "HST_INST_CURSO"};
-
-QStringList waiverSituations(db::Database& db) {
-  QStringList out;
-  db::Query q(db, "select sdsc_cod || ' - ' || sdsc_descricao from sitdisc where sdsc_tipo = 'DSP' order by sdsc_descricao");
-  for (const db::Row& r : q) out << r[0].trimmed();
-  return out;
-}
 }  // namespace
 
 ui::MaintenanceSpec WaiverScreen::declaration(db::Database& db) {
@@ -79,9 +72,8 @@ ui::MaintenanceSpec WaiverScreen::declaration(db::Database& db) {
 WaiverScreen::WaiverScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(ctx.connections.main()), ctx) {
   term_ = {ctx.args.value("curso").toString().trimmed(), ctx.args.value("ano").toInt(),
            ctx.args.value("semestre").toInt(), ctx.args.value("anoOferta").toInt(), ctx.args.value("semOferta").toInt()};
-  db::Query q(database(), "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-  q.bind("c", term_.curso);
-  setWindowTitle("Dispensa/Aproveitamento de crédito" + QStringLiteral("    ->    ") + q.scalar().trimmed());
+  setWindowTitle("Dispensa/Aproveitamento de crédito" + QStringLiteral("    ->    ") +
+                 courseLevelName(database(), term_.curso));
 
   // The student, above the grid: typed or picked among the students of the chooser's course.
   auto* head = new QWidget(this);
@@ -126,9 +118,7 @@ bool WaiverScreen::chooseStudent(const QString& rga) {
   rga_ = rga;
   rgaField_->edit()->setText(rga);
   studentName_->setText(student.value("ACD_NOME").trimmed());
-  db::Query q(database(), "select cur_nome from curso where cur_cod = :c");
-  q.bind("c", term_.curso);
-  courseName_->setText(q.scalar().trimmed());
+  courseName_->setText(students::courseName(database(), term_.curso));
   setParentKey({rga_, QString::number(term_.ano), QString::number(term_.sem)});
   return true;
 }
@@ -140,13 +130,7 @@ void WaiverScreen::onStateChanged(State s) {
 
 ui::Record WaiverScreen::readRecord(const QStringList& k) const {
   if (k.size() < 4) return {};
-  db::Query q(database(), "select hist.*, disc_nome from hist join disciplina on hst_disc = disc_cod "
-                          "where hst_rga = :r and hst_disc = :d and hst_ano = :a and hst_sem = :s");
-  q.bind("r", k[0]).bind("d", k[1]).bind("a", k[2].toInt()).bind("s", k[3].toInt());
-  ui::Record r;
-  if (auto row = q.first())
-    for (int i = 0; i < row->size(); ++i) r.insert(row->names()[i], (*row)[i]);
-  return r;
+  return loadWaiver(database(), k[0], k[1], k[2].toInt(), k[3].toInt());
 }
 
 void WaiverScreen::onNew(ui::Record& values) {

@@ -1,0 +1,23 @@
+#pragma once
+// The names the screens show beside a code or after a title: a course, its level, a student's
+// level, a professor. Nothing found is an empty text, never an error; the database's own errors
+// come out as db::Error.
+#include "db/Database.h"
+
+#include <QString>
+
+namespace students {
+
+// CUR_NOME of the course.
+QString courseName(db::Database& db, const QString& curso);
+// The name of the course's level (NIVC_NOME).
+QString courseLevelName(db::Database& db, const QString& curso);
+// The name of the level of the student's course.
+QString studentLevelName(db::Database& db, const QString& rga);
+// DOC_NOME of the professor.
+QString professorName(db::Database& db, const QString& cpf);
+// Whether a professor or a discipline has that code.
+bool professorExists(db::Database& db, const QString& cpf);
+bool disciplineExists(db::Database& db, const QString& disc);
+
+}  // namespace students
