@@ -40,4 +40,10 @@ bool disciplineExists(db::Database& db, const QString& disc) {
   return found(db, "select disc_cod from disciplina where disc_cod = :v", disc);
 }
 
+QStringList optionsOf(db::Database& db, const char* sql) {
+  QStringList out{QString()};
+  for (const db::Row& r : db::Query(db, sql)) out << r[0].trimmed();
+  return out;
+}
+
 }  // namespace students

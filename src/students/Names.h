@@ -1,10 +1,10 @@
 #pragma once
 // The names the screens show beside a code or after a title: a course, its level, a student's
-// level, a professor. Nothing found is an empty text, never an error; the database's own errors
+// level, a professor; and the plain option lists of their drop-downs. Nothing found is an empty text, never an error; the database's own errors
 // come out as db::Error.
 #include "db/Database.h"
 
-#include <QString>
+#include <QStringList>
 
 namespace students {
 
@@ -19,5 +19,9 @@ QString professorName(db::Database& db, const QString& cpf);
 // Whether a professor or a discipline has that code.
 bool professorExists(db::Database& db, const QString& cpf);
 bool disciplineExists(db::Database& db, const QString& disc);
+
+// A drop-down's options read from a table: an empty entry (nothing chosen), then the first
+// column of each row of `sql`, trimmed.
+QStringList optionsOf(db::Database& db, const char* sql);
 
 }  // namespace students

@@ -1,21 +1,14 @@
 #include "students/applications/ApplicationRules.h"
 
 #include "db/Query.h"
+#include "students/Names.h"
 
 namespace students::applications {
 
-namespace {
-QStringList listOf(db::Database& main, const char* sql) {
-  QStringList out{QString()};
-  for (const db::Row& r : db::Query(main, sql)) out << r[0].trimmed();
-  return out;
-}
-}  // namespace
-
-QStringList stateOptions(db::Database& main) { return listOf(main, "select uf_sigla from uf order by uf_sigla"); }
+QStringList stateOptions(db::Database& main) { return optionsOf(main, "select uf_sigla from uf order by uf_sigla"); }
 
 QStringList countryOptions(db::Database& main) {
-  return listOf(main, "select pais_sigla || ' - ' || pais_nome from pais order by pais_sigla");
+  return optionsOf(main, "select pais_sigla || ' - ' || pais_nome from pais order by pais_sigla");
 }
 
 QStringList applicationNumbers(db::Database& web, const IntakeClass& t) {

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Query.h"
+#include "students/Names.h"
 
 namespace students::production {
 
@@ -245,14 +246,6 @@ std::optional<Production> loadProduction(db::Database& db, int code) {
   return Production{(*r)[0].toInt(), (*r)[1].trimmed(), (*r)[2].text(), (*r)[3].text(), (*r)[4].date(),
                     (*r)[5].trimmed()};
 }
-
-namespace {
-QStringList optionsOf(db::Database& db, const char* sql) {
-  QStringList out{QString()};
-  for (const db::Row& r : db::Query(db, sql)) out << r[0].trimmed();
-  return out;
-}
-}  // namespace
 
 QStringList productionTypes(db::Database& db) {
   return optionsOf(db, "select tprod_cod || ' - ' || tprod_desc from tipoprod order by tprod_cod");
