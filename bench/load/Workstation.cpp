@@ -32,9 +32,11 @@ struct GradeKey {
   QString rga, disc;
   int ano = 0, sem = 0;
 };
-struct TuitionClass {
+// A month a student of a paid class has not paid yet, as the tuition screen lists them.
+struct UnpaidMonth {
   finance::ClassKey key;
-  QStringList rgas;
+  QString rga;
+  QString month;  // "mm/yyyy"
 };
 struct EnrolOffer {
   QString curso;
@@ -49,7 +51,7 @@ struct Pools {
   QStringList words;     // name words typed into the student browse
   std::vector<GradeKey> grades;
   std::vector<EnrolOffer> offers;
-  std::vector<TuitionClass> tuition;
+  std::vector<UnpaidMonth> tuition;
   students::grades::GradeCodes codes;
 };
 
@@ -71,15 +73,26 @@ Pools readPools(db::Database& db) {
   offers.bind("a", kLoadTermYear).bind("s", kLoadTermSemester);
   for (const db::Row& r : offers)
     p.offers.push_back({r[0].trimmed(), r[1].toInt(), r[2].toInt(), {r[3].trimmed(), r[4].trimmed(), r[5].trimmed(), r[6].toInt()}});
+  std::vector<finance::ClassKey> classes;
   for (const db::Row& r : db::Query(db, "select first 8 tur_curso, tur_ano, tur_sem from turma_curso "
                                         "where tur_qtdeparcela > 0 and tur_vrparcela > 0 and tur_dtinipag is not null "
-                                        "order by tur_ano desc, tur_sem desc, tur_curso")) {
-    TuitionClass c{{r[0].trimmed(), r[1].toInt(), r[2].toInt()}, {}};
+                                        "order by tur_ano desc, tur_sem desc, tur_curso"))
+    classes.push_back({r[0].trimmed(), r[1].toInt(), r[2].toInt()});
+  for (const finance::ClassKey& k : classes) {
+    const QStringList months = finance::referenceMonths(finance::loadFeeSettings(db, k));
     db::Query s(db, "select first 30 acd_rga from academic where acd_curso = :c and acd_anoturma = :a "
                     "and acd_semturma = :s order by acd_rga");
-    s.bind("c", c.key.curso).bind("a", c.key.ano).bind("s", c.key.sem);
-    for (const db::Row& st : s) c.rgas << st[0].trimmed();
-    if (!c.rgas.isEmpty()) p.tuition.push_back(c);
+    s.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem);
+    QStringList rgas;
+    for (const db::Row& st : s) rgas << st[0].trimmed();
+    db::Query paid(db, "select men_anoref, men_mesref from mensalidade where men_rga = :r");
+    for (const QString& rga : rgas) {
+      QStringList done;
+      for (const db::Row& m : paid.bind("r", rga))
+        done << QStringLiteral("%1/%2").arg(m[1].toInt(), 2, 10, QChar('0')).arg(m[0].toInt());
+      for (const QString& month : months)
+        if (!done.contains(month)) p.tuition.push_back({k, rga, month});
+    }
   }
   p.codes = students::grades::loadGradeCodes(db);
   return p;
@@ -263,27 +276,23 @@ private:
       out_.expectQueue(*e, 1);
   }
 
-  // "Mensalidades": one student's month, paid today.
+  // "Mensalidades": a month one student has not paid (when the run began), paid today; another
+  // workstation may have paid it meanwhile.
   void payTuition() {
     if (pools_.tuition.empty()) return;
-    const TuitionClass& c = pick(pools_.tuition);
-    const QString rga = pick(c.rgas);
+    const UnpaidMonth& m = pick(pools_.tuition);
     timer_.start();
-    const finance::FeeSettings fees = finance::loadFeeSettings(db_, c.key);
-    const QStringList months = finance::referenceMonths(fees);
-    if (months.isEmpty()) throw std::runtime_error("Turma sem mensalidades definidas");
-    const QString month = pick(months);
     finance::PaymentRun run;
-    run.turma = c.key;
+    run.turma = m.key;
     run.pagamento = session_.dataSessao;
-    run.mesRef = month.section('/', 0, 0).toInt();
-    run.anoRef = month.section('/', 1, 1).toInt();
+    run.mesRef = m.month.section('/', 0, 0).toInt();
+    run.anoRef = m.month.section('/', 1, 1).toInt();
     run.diaVenc = 10;
-    run.rgas = {rga};
+    run.rgas = {m.rga};
     const finance::PaymentResult r = finance::payTuition(db_, session_, run);
     if (r.paid == 1) {
-      out_.paid(rga, run.anoRef, run.mesRef);
-      out_.expectLogCount("Mensalidade", "RGA: " + rga + " ", 1);
+      out_.paid(m.rga, run.anoRef, run.mesRef);
+      out_.expectLogCount("Mensalidade", "RGA: " + m.rga + " ", 1);
     } else if (!r.refusals.isEmpty()) {
       throw std::runtime_error(r.refusals.join("; ").toStdString());
     }

@@ -33,7 +33,9 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +62,20 @@ QString loadAverage() {
   QFile f("/proc/loadavg");
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
+}
+
+// CPU seconds a process has used (user + system), from /proc.
+double cpuSeconds(const QString& pid) {
+  QFile f("/proc/" + pid + "/stat");
+  if (pid.isEmpty() || !f.open(QIODevice::ReadOnly)) return 0;
+  const QStringList p = QString::fromLatin1(f.readAll()).section(')', 1).split(' ', Qt::SkipEmptyParts);
+  return (p.value(11).toDouble() + p.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double childrenCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void say(const QString& s) { std::cout << s.toStdString() << std::endl; }
@@ -92,6 +108,11 @@ public:
     state_.clear();
   }
   const QString& host() const { return host_; }
+  // The server process's id, from its folder.
+  QString pid() const {
+    QFile f(state_ + "/pid");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+  }
   db::ConnectionParams operatorParams(const QString& path) const {
     db::ConnectionParams p;
     p.database = host_ + ":" + path;
@@ -157,6 +178,7 @@ struct RunSummary {
   double perSecond = 0;
   bool invariantsHold = true;
   QString load;
+  QString cpu;  // server / workstations CPU seconds
 };
 
 RunSummary report(const RunRecords& run, int workstations, int seconds, const QString& loadText) {
@@ -283,6 +305,9 @@ int conduct(const Settings& st) {
       procs.push_back(std::move(p));
     }
     const QString loadBefore = loadAverage();
+    const double serverCpu = cpuSeconds(server.pid()), clientCpu = childrenCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
     for (auto& p : procs) p->write("go\n");
     for (auto& p : procs) p->waitForBytesWritten(5000);
     int exited = 0;
@@ -291,9 +316,16 @@ int conduct(const Settings& st) {
       if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) ++exited;
     }
     const QString loadAfter = loadAverage();
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    const double serverUsed = cpuSeconds(server.pid()) - serverCpu, clientUsed = childrenCpuSeconds() - clientCpu;
     RunRecords run;
     for (const QString& r : records) run.read(r);
     RunSummary s = report(run, n, st.seconds, loadBefore + " -> " + loadAfter);
+    // What the two cores went to: the server's process and the workstations' processes.
+    std::printf("CPU: server %.1f s, workstations %.1f s in %.1f s (%.0f%% of the machine's %ld cores)\n", serverUsed,
+                clientUsed, wallSeconds, 100.0 * (serverUsed + clientUsed) / (wallSeconds * double(sysconf(_SC_NPROCESSORS_ONLN))),
+                sysconf(_SC_NPROCESSORS_ONLN));
+    s.cpu = QStringLiteral("%1/%2").arg(serverUsed, 0, 'f', 0).arg(clientUsed, 0, 'f', 0);
     if (exited) {
       std::printf("%d workstations ended with an error\n", exited);
       failed = true;
@@ -317,12 +349,12 @@ int conduct(const Settings& st) {
   if (summaries.size() > 1) {
     std::printf("\nseries (95th percentile in ms)\n%-5s", "ws");
     for (const ActionKind& a : kActions) std::printf(" %15s", a.name);
-    std::printf(" %8s %7s %6s %6s %10s  %s\n", "actions/s", "changed", "busy", "errors", "invariants", "load");
+    std::printf(" %9s %7s %6s %6s %10s %9s  %s\n", "actions/s", "changed", "busy", "errors", "invariants", "cpu s/w", "load");
     for (const RunSummary& s : summaries) {
       std::printf("%-5d", s.workstations);
       for (double p : s.p95) std::printf(" %15.1f", p);
-      std::printf(" %8.1f %7d %6d %6d %10s  %s\n", s.perSecond, s.changed, s.busy, s.errors,
-                  s.invariantsHold ? "all hold" : "BROKEN", qPrintable(s.load));
+      std::printf(" %9.1f %7d %6d %6d %10s %9s  %s\n", s.perSecond, s.changed, s.busy, s.errors,
+                  s.invariantsHold ? "all hold" : "BROKEN", qPrintable(s.cpu), qPrintable(s.load));
     }
   }
   if (st.keep) say("kept: " + dir.path());
