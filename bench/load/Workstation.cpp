@@ -57,8 +57,11 @@ struct Pools {
 
 Pools readPools(db::Database& db) {
   Pools p;
-  for (const db::Row& r : db::Query(db, "select first 150 acd_rga, acd_nome from academic "
-                                        "where acd_tipocor in ('ING', 'MAT') order by acd_rga desc")) {
+  // Mostly students of the main campus, some of a campus that receives the changes.
+  for (const db::Row& r : db::Query(db, "select * from (select first 120 acd_rga, acd_nome from academic "
+                                        "where acd_tipocor in ('ING', 'MAT') and acd_curso < '54' order by acd_rga desc) a "
+                                        "union all select * from (select first 30 acd_rga, acd_nome from academic "
+                                        "where acd_tipocor in ('ING', 'MAT') and acd_curso >= '54' order by acd_rga desc) b")) {
     p.students << r[0].trimmed();
     const QString word = r[1].trimmed().section(' ', 0, 0);
     if (word.size() >= 3 && !p.words.contains(word)) p.words << word;

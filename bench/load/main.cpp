@@ -20,6 +20,7 @@
 #include "data/SiteAccount.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,11 +129,61 @@ private:
   QString script_, host_, password_, state_;
 };
 
+// Copies the rows of `table` that `where` selects (":src" bound to `source`), each column as it
+// is unless `exprs` gives it an expression. Column lists come from the catalogue.
+void cloneRows(db::Database& db, const QString& table, const QMap<QString, QString>& exprs, const QString& where,
+               const QString& source) {
+  QStringList cols, values;
+  db::Query c(db, "select rf.rdb$field_name from rdb$relation_fields rf join rdb$fields f "
+                  "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = :t "
+                  "and f.rdb$computed_blr is null order by rf.rdb$field_position");
+  c.bind("t", table);
+  for (const db::Row& r : c) {
+    const QString col = r[0].trimmed();
+    cols << col;
+    values << exprs.value(col, col);
+  }
+  db::Query(db, QStringLiteral("insert into %1 (%2) select %3 from %1 where %4")
+                    .arg(table, cols.join(", "), values.join(", "), where))
+      .bind("src", source)
+      .exec();
+}
+
+// The sample's institution has one campus; the changes of courses of other campuses (centre
+// codes from "54") go to the campus queue. One course, its intake classes, students and
+// occurrences are copied as a course of a campus "54", so that address changes of its students
+// queue their rows and the run can check them.
+QString addCampusCourse(db::Database& db) {
+  const auto top = db::Query(db, "select first 1 acd_curso from academic where acd_tipocor = 'MAT' "
+                                 "group by acd_curso order by count(*) desc, acd_curso").first();
+  if (!top) return {};
+  const QString src = (*top)[0].trimmed();
+  const QString campus = "54" + src.mid(2);
+  if (db::Query(db, "select count(*) from curso where cur_cod = :c").bind("c", campus).scalar().toInt() > 0) return campus;
+  db::Transaction tx(db);
+  const QString rga = QStringLiteral("substring(%1 from 1 for 5) || '%2' || substring(%1 from 14)");
+  cloneRows(db, "CENTRO", {{"CENT_COD", "'54'"}}, "cent_cod = :src", src.left(2));
+  cloneRows(db, "CURSO", {{"CUR_COD", "'" + campus + "'"}, {"CUR_CENT", "'54'"}}, "cur_cod = :src", src);
+  cloneRows(db, "TURMA_CURSO", {{"TUR_CURSO", "'" + campus + "'"}}, "tur_curso = :src", src);
+  cloneRows(db, "ACADEMIC", {{"ACD_RGA", rga.arg("acd_rga", campus)}, {"ACD_CURSO", "'" + campus + "'"}, {"ACD_CENT", "'54'"}},
+            "acd_curso = :src", src);
+  cloneRows(db, "OCORRENC", {{"OCOR_RGA", rga.arg("ocor_rga", campus)}},
+            "ocor_rga in (select acd_rga from academic where acd_curso = :src)", src);
+  tx.commit();
+  return campus;
+}
+
 // The sample's preparation for the run: the site account the workstations connect with, one
 // login per workstation, offer lists of the run's own term for the courses with the largest
 // structures, so that the course-wide enrolment has classes to enrol.
 void prepare(db::Database& db, int workstations, const QString& sitePassword, const QString& loadPassword) {
   data::createSiteAccount(db, kSiteAccount, sitePassword);
+  try {
+    const QString campus = addCampusCourse(db);
+    if (!campus.isEmpty()) say("campus course: " + campus + " (its changes are queued)");
+  } catch (const db::Error& e) {
+    say("no campus course (the queue check has nothing to check): " + e.message());
+  }
   for (int i = 1; i <= workstations; ++i) {
     const QString login = QStringLiteral("LOAD%1").arg(i, 2, 10, QChar('0'));
     if (db::Query(db, "select count(*) from usuario where user_login = :l").bind("l", login).scalar().toInt() == 0)
