@@ -2,6 +2,8 @@
 #include "db/Engine.h"
 
 #include <QFileInfo>
+#include <chrono>
+#include <thread>
 
 namespace db {
 using namespace Firebird;
@@ -54,6 +56,30 @@ void follow(engine::Status& st, IService* svc, const ServiceLine& line) {
   }
 }
 
+// Waits until the engine says the service has ended: its last line comes before its work has
+// finished closing the database, and a process that ends in that moment takes the engine down
+// with it.
+void waitUntilEnded(engine::Status& st, IService* svc) {
+  const unsigned char receive[] = {isc_info_svc_running};
+  unsigned char buf[64];
+  for (int i = 0; i < 6000; ++i) {
+    svc->query(&st, 0, nullptr, sizeof receive, receive, sizeof buf, buf);
+    if (buf[0] != isc_info_svc_running) return;
+    const int running = buf[1] | (buf[2] << 8) | (buf[3] << 16) | (buf[4] << 24);
+    if (!running) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The embedded engine closes the database of a backup or restore on a thread of the service's,
+// after the service has said it ended; a process that exits meanwhile takes the engine down
+// with it. An attachment of our own, once detached, leaves the database closed.
+void settle(const ConnectionParams& database) {
+  if (Database::isRemote(database.database)) return;
+  Database db;
+  db.attach(database);
+}
+
 void runService(const ServiceAddress& addr, const ConnectionParams& account,
                 const std::function<void(engine::Status&, IXpbBuilder*)>& fill, const ServiceLine& line) {
   engine::run([&](engine::Status& st) {
@@ -67,6 +93,7 @@ void runService(const ServiceAddress& addr, const ConnectionParams& account,
       start->dispose();
       start = nullptr;
       follow(st, svc, line);
+      waitUntilEnded(st, svc);
     } catch (...) {
       if (start) start->dispose();
       try {
@@ -96,6 +123,7 @@ void backupDatabase(const ConnectionParams& database, const QString& file, const
     b->insertString(&st, isc_spb_dbname, addr.path.toUtf8().constData());
     b->insertString(&st, isc_spb_bkp_file, file.toUtf8().constData());
   }, line);
+  settle(database);
 }
 
 void restoreDatabase(const QString& file, const ConnectionParams& target, bool replace, const ServiceLine& line) {
@@ -116,6 +144,7 @@ void restoreDatabase(const QString& file, const ConnectionParams& target, bool r
       throw Error(Condition::Other, kRestoreTargetExists.arg(target.database), e.engineCodes());
     throw;
   }
+  settle(target);
 }
 
 void dropDatabase(const ConnectionParams& database) {
