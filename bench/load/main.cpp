@@ -372,8 +372,9 @@ int conduct(const Settings& st) {
     RunRecords run;
     for (const QString& r : records) run.read(r);
     RunSummary s = report(run, n, st.seconds, loadBefore + " -> " + loadAfter);
-    // What the two cores went to: the server's process and the workstations' processes.
-    std::printf("CPU: server %.1f s, workstations %.1f s in %.1f s (%.0f%% of the machine's %ld cores)\n", serverUsed,
+    // What the cores went to: the server's process and the workstations' processes (theirs
+    // over their whole life, the login's password check included).
+    std::printf("CPU: server %.1f s, workstations %.1f s (with their logins) in %.1f s (%.0f%% of the machine's %ld cores)\n", serverUsed,
                 clientUsed, wallSeconds, 100.0 * (serverUsed + clientUsed) / (wallSeconds * double(sysconf(_SC_NPROCESSORS_ONLN))),
                 sysconf(_SC_NPROCESSORS_ONLN));
     s.cpu = QStringLiteral("%1/%2").arg(serverUsed, 0, 'f', 0).arg(clientUsed, 0, 'f', 0);
