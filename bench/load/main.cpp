@@ -301,10 +301,23 @@ int conduct(const Settings& st) {
       data::upgrade(db, data::SchemaKind::Main);
       say(QStringLiteral("sample: %1 copied").arg(st.sample));
     } else {
-      data::createDatabase(db, server.operatorParams(templ), data::SchemaKind::Main);
-      say(QStringLiteral("sample: building scale %1 on the server ...").arg(st.scale));
-      admin::buildSample(db, st.scale, {});
+      // Built by this process's embedded engine (much faster than over the network), then
+      // opened by the server once closed here.
+      if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString lock = dir.filePath("trava");
+        QDir().mkpath(lock);
+        qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
+      }
+      {
+        db::Database local;
+        db::ConnectionParams p;
+        p.database = templ;
+        data::createDatabase(local, p, data::SchemaKind::Main);
+        say(QStringLiteral("sample: building scale %1 ...").arg(st.scale));
+        admin::buildSample(local, st.scale, {});
+      }
       say(QStringLiteral("sample: built in %1 s").arg(t.elapsed() / 1000));
+      db.attach(server.operatorParams(templ));
     }
     prepare(db, most, sitePassword, loadPassword);
   }
