@@ -3,6 +3,7 @@
 // queue rows (rolled back), and the history browse's first page with no filter.
 #include "subsystem_bench.h"
 #include "bench_support.h"
+#include "bench_queries.h"
 
 #include "academic/structure/StoreHelpers.h"
 #include "data/Scope.h"
@@ -81,8 +82,7 @@ void runStudentBenchmarks(const QString& database, std::ostream& out) {
   // The student browse with one name word, as the browse builds it.
   const data::Scope scope = data::Scope::courses(session);
   const QString word = db::Query(db, "select first 1 acd_nome from academic order by acd_rga").scalar().trimmed().section(' ', 0, 0);
-  const QString browseSql = "SELECT CUR_NOME, ACADEMIC.* FROM CURSO, ACADEMIC WHERE CUR_COD = ACD_CURSO"
-                            " AND ACD_NOME CONTAINING :NOME1" + scope.sql() + " order by ACD_NOME";
+  const QString browseSql = studentBrowseSql(scope);
   auto bindBrowse = [&](db::Query& q) {
     q.bind("NOME1", word);
     scope.bindTo(q);
@@ -128,7 +128,7 @@ void runStudentBenchmarks(const QString& database, std::ostream& out) {
 
   // The history browse with no filter: its statement with the name-index plan.
   const ui::BrowseSpec h = students::historyBrowse();
-  const QString historySql = h.select + scope.sql() + " " + h.unfilteredPlan + " order by " + h.orderBy;
+  const QString historySql = historyBrowseSql(scope);
   auto bindScope = [&](db::Query& q) { scope.bindTo(q); };
   bareFirstChunk(db, historySql, bindScope);
   out << "history_screen_first_page: "

@@ -8,6 +8,7 @@
 //   zepo-admin site-account create NAME DB...   the workstations' server account and its role
 //   zepo-admin sample --scale S DB          sample institution, all or nothing
 //   zepo-admin sample --web WEBDB [--db DB]  sample candidates for the main database's classes
+//   zepo-admin backup DB FILE / restore [--replace|--check] FILE DB   (app/admin/Backup.h)
 // DB is a file path (embedded engine) or host:path (server). The operator's server account is
 // ZEPO_ADMIN_USER (SYSDBA when not set) with the password in ZEPO_ADMIN_PASSWORD (or
 // ZEPO_DB_PASSWORD), never on the command line. Passwords are read from standard input, without
@@ -19,6 +20,7 @@
 #include "data/Version.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "app/admin/Backup.h"
 #include "app/admin/Sample.h"
 #include "app/admin/SampleCandidates.h"
 
@@ -58,6 +60,9 @@ int usage() {
                "  zepo-admin site-account create NOME DB...   (senha lida da entrada padrão)\n"
                "  zepo-admin sample --scale S DB\n"
                "  zepo-admin sample --web WEBDB [--db DB]\n"
+               "  zepo-admin backup DB ARQUIVO\n"
+               "  zepo-admin restore [--replace] ARQUIVO DB\n"
+               "  zepo-admin restore --check ARQUIVO DB [--scratch DB]\n"
                "  zepo-admin elementos [DB]   (cadastro de elementos de despesa, como nível 0)\n";
   return 2;
 }
@@ -172,6 +177,10 @@ int run(QStringList args) {
         say("amostra de exemplo: nenhuma");
     }
     return 0;
+  }
+  if (cmd == "backup" || cmd == "restore") {
+    const int code = admin::runBackupCommand(cmd, args, [&](const QString& d) { return paramsFor(cfg, d); }, say);
+    return code == 2 ? usage() : code;
   }
   if (cmd == "sample" && kind == data::SchemaKind::Web) {  // sample --web WEBDB [--db MAINDB]
     db::Database main;
