@@ -109,7 +109,7 @@ EnrolmentStudentScreen::EnrolmentStudentScreen(const ui::OpenContext& ctx)
   row->addWidget(dots);
   row->addWidget(name_, 2);
   row->addWidget(course_, 1);
-  static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
+  setHeadingRow(head);
   connect(dots, &QPushButton::clicked, this, &EnrolmentStudentScreen::chooseStudent);
   connect(rga_, &QLineEdit::editingFinished, this, [this] {
     const QString typed = ui::unmasked(rga_->text());

@@ -106,7 +106,7 @@ WaiverScreen::WaiverScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decla
   courseName_->setObjectName("CUR_NOME");
   row->addWidget(studentName_, 1);
   row->addWidget(courseName_, 1);
-  static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
+  setHeadingRow(head);
   connect(rgaField_->edit(), &QLineEdit::editingFinished, this, [this] {
     const QString typed = ui::unmasked(rgaField_->edit()->text()).trimmed();
     if (typed != rga_ && !typed.isEmpty()) chooseStudent(typed);
