@@ -9,6 +9,10 @@ namespace shell {
 
 using Focus = LoginRefused::Focus;
 
+QString accountName(db::Database& db, const QString& login) {
+  return db::Query(db, "select user_nome from usuario where user_login = :l").bind("l", login).scalar().trimmed();
+}
+
 QString loggedInCaption(const QString& siteCode) {
   return QStringLiteral("NUTA - Coordenadoria de Informática - LOMI") + QString(10, ' ') + "-" +
          QString(10, ' ') + siteCode;

@@ -27,6 +27,8 @@ private:
 
 // Caption of the main window after a login.
 QString loggedInCaption(const QString& siteCode);
+// The account's name, trimmed, for the main window's status line (empty when there is none).
+QString accountName(db::Database& db, const QString& login);
 
 class Login {
 public:

@@ -13,10 +13,6 @@ bool found(db::Database& db, const char* sql, const QString& value) {
 }
 }  // namespace
 
-QString courseName(db::Database& db, const QString& curso) {
-  return scalarOf(db, "select cur_nome from curso where cur_cod = :v", curso);
-}
-
 QString courseLevelName(db::Database& db, const QString& curso) {
   return scalarOf(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :v", curso);
 }

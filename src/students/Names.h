@@ -8,8 +8,6 @@
 
 namespace students {
 
-// CUR_NOME of the course.
-QString courseName(db::Database& db, const QString& curso);
 // The name of the course's level (NIVC_NOME).
 QString courseLevelName(db::Database& db, const QString& curso);
 // The name of the level of the student's course.

@@ -134,6 +134,11 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
   buttons_["&Sair"]->setProperty("leavesFreely", true);
   bar->addStretch();
   lay->addLayout(bar);
+  if (decl.heading) {
+    auto* line = new QLabel(decl.heading(ctx), this);
+    line->setObjectName(decl.headingName);
+    setHeadingRow(line);
+  }
   connect(buttons_["&Novo"], &QPushButton::clicked, this, &MaintenanceScreen::novo);
   connect(buttons_["&Editar"], &QPushButton::clicked, this, &MaintenanceScreen::editar);
   connect(buttons_["&Gravar"], &QPushButton::clicked, this, &MaintenanceScreen::gravar);
@@ -432,6 +437,16 @@ void MaintenanceScreen::setState(State s) {
   }
   if (grid_) grid_->setEnabled(browsing);
   onStateChanged(s);
+}
+
+void MaintenanceScreen::setHeadingRow(QWidget* row) {
+  auto* lay = static_cast<QBoxLayout*>(layout());
+  if (heading_) {
+    lay->removeWidget(heading_);
+    heading_->deleteLater();
+  }
+  heading_ = row;
+  lay->insertWidget(1, row);  // below the button bar
 }
 
 QPushButton* MaintenanceScreen::addButton(const QString& caption) {

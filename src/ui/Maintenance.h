@@ -147,6 +147,11 @@ struct MaintenanceSpec {
   // A value typed in a cell edits that row as "&Editar" does and posts it when the cell is left;
   // a refusal keeps the row in edit state in the form.
   QStringList gridEdits;
+  // A line above the fields, below the buttons (e.g. the course and class the screen works on):
+  // its text follows the open context and is read once when the screen opens. Empty: no line.
+  // headingName is the line's object name.
+  std::function<QString(const OpenContext&)> heading;
+  QString headingName;
 };
 
 class MaintenanceScreen : public QDialog {
@@ -259,6 +264,9 @@ protected:
   // the record); button(caption) finds it. The shape turns it off at every change of state; the
   // screen's onStateChanged turns it on where it applies.
   QPushButton* addButton(const QString& caption);
+  // A row of the screen's own in the heading's place, above the fields (a course or student chosen
+  // on the screen itself, with read-only names beside it). Replaces the declared heading line.
+  void setHeadingRow(QWidget* row);
   // Gives a text field another mask (one that follows another field, e.g. a CPF or an RGA by the
   // kind chosen): the digits shown stay, the value is still the digits, the name beside follows.
   void setFieldMask(const QString& column, Mask mask);
@@ -299,6 +307,7 @@ private:
   Record hiddenValues_;      // hidden fields of the record on screen
   QWidget* panel_;
   QLabel* status_;
+  QWidget* heading_ = nullptr;  // the heading line or row, below the buttons
   QTabWidget* tabs_ = nullptr;
   QTableView* grid_ = nullptr;
   QueryModel* gridModel_ = nullptr;

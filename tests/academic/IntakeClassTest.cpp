@@ -233,6 +233,9 @@ TEST(IntakeClassScreens, ClassWithAreasCommitteeAndCoordinatorFoundInTheBrowse) 
   // the situation screen: a second situation closes the first one the day before
   {
     SituationScreen sit(ctx);
+    // the class named above the fields, with its course's name read from the database
+    ASSERT_TRUE(sit.findChild<QLabel*>("curso"));
+    EXPECT_EQ(sit.findChild<QLabel*>("curso")->text(), "Curso: 54200001 - CURSO 54200001   Turma: 2021/1");
     EXPECT_FALSE(sit.button("E&xcluir")->isEnabled());
     sit.novo();
     sit.setFieldText("STUR_SIT", "03");

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -373,4 +374,37 @@ TEST(MaintenanceShape, MaskedCodeShowsItsName) {
   EXPECT_EQ(s.nameLabel("CNT_BLOQSISTEMA")->text(), "PROFESSORA MASCARADA");
   s.setFieldText("CNT_BLOQSISTEMA", "");
   EXPECT_EQ(s.nameLabel("CNT_BLOQSISTEMA")->text(), "");
+}
+
+// A declared heading stands between the buttons and the fields with the text its context gives;
+// a screen's own heading row takes its place, and only one heading is ever shown.
+TEST(MaintenanceShape, HeadingSitsBetweenTheButtonsAndTheFields) {
+  ClientOnScratch c;
+  ui::MaintenanceSpec m = controlSpec();
+  m.heading = [](const ui::OpenContext& ctx) { return "Turma: " + ctx.args.value("ano").toString(); };
+  m.headingName = "turma";
+  ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  ctx.args = {{"ano", 2024}};
+  struct Screen : ui::MaintenanceScreen {
+    using MaintenanceScreen::MaintenanceScreen;
+    using MaintenanceScreen::setHeadingRow;
+  } s(m, ctx);
+  s.show();
+  s.layout()->activate();
+  auto* line = s.findChild<QLabel*>("turma");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text(), "Turma: 2024");
+  const auto top = [&s](QWidget* w) { return w->mapTo(&s, QPoint(0, 0)).y(); };
+  EXPECT_GT(top(line), top(s.button("&Novo")));
+  EXPECT_LT(top(line), top(s.fieldWidget("CNT_CODIGO")));
+
+  auto* own = new QLineEdit(&s);
+  own->setObjectName("proprio");
+  s.setHeadingRow(own);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  s.layout()->activate();
+  EXPECT_FALSE(s.findChild<QLabel*>("turma"));
+  EXPECT_GT(top(own), top(s.button("&Novo")));
+  EXPECT_LT(top(own), top(s.fieldWidget("CNT_CODIGO")));
 }

@@ -4,6 +4,7 @@
 #include "academic/structure/StoreHelpers.h"
 #include "data/WriteBracket.h"
 #include "data/ops/Checks.h"
+#include "data/ops/Rows.h"
 #include "db/Error.h"
 #include "db/Query.h"
 
@@ -76,6 +77,74 @@ bool structureExists(db::Database& db, const QString& curso, int ano, int sem) {
   db::Query q(db, "select 1 from est_curso where ecr_curso = :c and ecr_anoini = :a and ecr_semini = :s");
   q.bind("c", curso).bind("a", ano).bind("s", sem);
   return q.first().has_value();
+}
+
+QStringList situationChoices(db::Database& db) {
+  QStringList list{""};
+  db::Query q(db, "select scur_cod, scur_descricao from sitcur order by scur_cod");
+  for (const db::Row& r : q) list << r[0].trimmed() + " - " + r[1].trimmed();
+  return list;
+}
+
+std::vector<db::Row> areasNotInClass(db::Database& db, const ClassKey& k) {
+  db::Query q(db,
+              "select curso_areac.*, cast('X' as varchar(1)) as seleciona from curso_areac where cra_curso = :curso "
+              "and cra_sit = 'S' and cra_areac not in (select ace_areac from AreaCEst where ace_curso = :curso2 "
+              "and ace_ano = :ano and ace_sem = :sem) order by cra_areac");
+  q.bind("curso", k.curso).bind("curso2", k.curso).bind("ano", k.ano).bind("sem", k.sem);
+  return data::ops::rowsOf(q);
+}
+
+std::vector<db::Row> areasOfClass(db::Database& db, const ClassKey& k) {
+  db::Query q(db,
+              "select AreaCEst.*, curso_areac.*, cast(' ' as varchar(1)) as seleciona from AreaCEst, curso_areac "
+              "where ace_curso = :curso and ace_ano = :ano and ace_sem = :sem and cra_curso = ace_curso "
+              "and cra_areac = ace_areac order by ace_areac");
+  q.bind("curso", k.curso).bind("ano", k.ano).bind("sem", k.sem);
+  return data::ops::rowsOf(q);
+}
+
+void writeNewClassRows(data::WriteBracket& w, const Values& v, const QDate& today) {
+  const ClassKey k{v.value("TUR_CURSO").trimmed(), v.value("TUR_ANO").toInt(), v.value("TUR_SEM").toInt()};
+  for (const QString& a : areasForNewClass(courseAreas(w.database(), k.curso))) {
+    w.exec("insert into areacest (ace_curso, ace_ano, ace_sem, ace_areac) values (:c, :a, :s, :area)",
+           {{"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"area", a}});
+    if (auto e = areaQueue("1", k.curso, k.ano, k.sem, a)) w.enqueue(*e);
+    w.log('I', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
+  }
+  w.exec("insert into sitturma (stur_curso, stur_turano, stur_tursem, stur_cod, stur_sit, stur_dtini, stur_dtfim) "
+         "values (:c, :a, :s, 1, '01', :ini, :fim)",
+         {{"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"ini", v.value("TUR_DTINI")}, {"fim", v.value("TUR_DTFIN")}});
+  const QString cpf = v.value("TUR_COORDENADOR").trimmed();
+  if (cpf.isEmpty()) return;
+  const QDate start = v.value("TUR_DTINI").date().isValid() ? v.value("TUR_DTINI").date() : today;
+  w.exec("insert into coordenador (cord_curso, cord_cod, cord_cpf, cord_data, cord_turano, cord_tursem) "
+         "values (:c, 1, :cpf, :d, :a, :s)",
+         {{"c", k.curso}, {"cpf", cpf}, {"d", start}, {"a", k.ano}, {"s", k.sem}});
+  if (auto e = coordinatorQueue("1", k.curso, k.ano, k.sem, 1)) w.enqueue(*e);
+  w.log('I', "Coordenador", cpf, classLogKey(k.curso, k.ano, k.sem) + " - 1");
+}
+
+void situationInserted(data::WriteBracket& w, const ClassKey& k, int cod, const QString& sit, const QDate& start) {
+  w.exec("update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a and stur_tursem = :s "
+         "and stur_cod = (select max(stur_cod) from sitturma where stur_curso = :c and stur_turano = :a "
+         "and stur_tursem = :s and stur_cod < :cod)",
+         {{"fim", previousSituationEnd(start)}, {"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"cod", cod}});
+  w.exec("update turma_curso set tur_sit = :sit, tur_bloqueio = 'N' where tur_curso = :c and tur_ano = :a and tur_sem = :s",
+         {{"sit", sit}, {"c", k.curso}, {"a", k.ano}, {"s", k.sem}});
+}
+
+void situationRemoved(data::WriteBracket& w, const ClassKey& k, int cod) {
+  db::Query q(w.database(), "select first 1 stur_cod, stur_sit, stur_dtini from sitturma where stur_curso = :c "
+                            "and stur_turano = :a and stur_tursem = :s and stur_cod < :cod order by stur_cod desc");
+  q.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).bind("cod", cod);
+  auto now = q.first();
+  if (!now) return;
+  w.exec("update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a and stur_tursem = :s "
+         "and stur_cod = :cod",
+         {{"fim", reopenedEnd((*now)[2].date())}, {"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"cod", (*now)[0].toInt()}});
+  w.exec("update turma_curso set tur_sit = :sit, tur_bloqueio = 'N' where tur_curso = :c and tur_ano = :a and tur_sem = :s",
+         {{"sit", (*now)[1].trimmed()}, {"c", k.curso}, {"a", k.ano}, {"s", k.sem}});
 }
 
 void insertClass(db::Database& db, const data::Session& session, const Values& v) {
@@ -199,16 +268,7 @@ void saveSituation(db::Database& db, const data::Session& session, const ClassKe
     throw db::rowRemovedByAnother();
   }
   w.enqueue(situationSaveQueue(s.cod));
-  if (inserting) {
-    db::Query prev(db,
-                   "update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a "
-                   "and stur_tursem = :s and stur_cod = (select max(stur_cod) from sitturma where stur_curso = :c "
-                   "and stur_turano = :a and stur_tursem = :s and stur_cod < :cod)");
-    prev.bind("fim", previousSituationEnd(s.dtIni)).bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).bind("cod", s.cod);
-    prev.exec();
-    updateRow(db, "TURMA_CURSO", {{"TUR_SIT", s.sit}, {"TUR_BLOQUEIO", "N"}},
-              {{"TUR_CURSO", k.curso}, {"TUR_ANO", k.ano}, {"TUR_SEM", k.sem}});
-  }
+  if (inserting) situationInserted(w, k, s.cod, s.sit, s.dtIni);
   w.commit();
 }
 

@@ -31,6 +31,24 @@ bool hasInstalments(db::Database& db, const ClassKey& k);
 // Whether the curriculum version exists.
 bool structureExists(db::Database& db, const QString& curso, int ano, int sem);
 
+// The class situations for a drop-down: an empty choice, then "code - description" by code.
+QStringList situationChoices(db::Database& db);
+// The areas page of a class: the course's active areas the class does not offer yet, and the
+// class's areas with their names (CRA_AREAC, CRA_NOME), by code.
+std::vector<db::Row> areasNotInClass(db::Database& db, const ClassKey& k);
+std::vector<db::Row> areasOfClass(db::Database& db, const ClassKey& k);
+
+// What a new class writes beside its row, in the save's bracket: its areas (the course's, or
+// "00"), its first situation "01" and its coordinator as number 1 from the class's start (or
+// `today` when it has none), with their change-log and queue rows.
+void writeNewClassRows(data::WriteBracket& w, const Values& v, const QDate& today);
+// A new situation, in the save's bracket: the previous one ends the day before it starts and
+// the class takes its situation, unblocked.
+void situationInserted(data::WriteBracket& w, const ClassKey& k, int cod, const QString& sit, const QDate& start);
+// Situation `cod` removed, in the removal's bracket: the one before it is open again (to the
+// year 9999) and is the class's situation, unblocked.
+void situationRemoved(data::WriteBracket& w, const ClassKey& k, int cod);
+
 // A new class with its areas and its first situation.
 void insertClass(db::Database& db, const data::Session& session, const Values& v);
 void updateClass(db::Database& db, const data::Session& session, const Values& before, const Values& after);

@@ -2,9 +2,7 @@
 
 #include "academic/classes/ClassRules.h"
 
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace academic::classes {
 
@@ -28,18 +26,18 @@ ui::MaintenanceSpec CommitteeScreen::declaration() {
               F{.column = "TURM_SELECAO", .label = "Descrição das etapas e procedimento de seleção", .kind = Kind::Memo},
               F{.column = "TURM_CRITERIOS", .label = "Critérios de seleção adotados", .kind = Kind::Memo}};
   m.keyArgs = {"curso", "ano", "semestre"};
+  m.heading = [](const ui::OpenContext& ctx) {
+    return QStringLiteral("%1 %2   Turma: %3/%4")
+        .arg(ctx.args.value("curso").toString(), ctx.args.value("nomeCurso").toString())
+        .arg(ctx.args.value("ano").toInt())
+        .arg(ctx.args.value("semestre").toInt());
+  };
   return m;
 }
 
 CommitteeScreen::CommitteeScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
   if (!ctx.windowCaption.isEmpty()) setWindowTitle(ctx.windowCaption);
   button("C&onsultar")->hide();
-  auto* title = new QLabel(QStringLiteral("%1 %2   Turma: %3/%4")
-                               .arg(ctx.args.value("curso").toString(), ctx.args.value("nomeCurso").toString())
-                               .arg(ctx.args.value("ano").toInt())
-                               .arg(ctx.args.value("semestre").toInt()),
-                           this);
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, title);
   load({ctx.args.value("curso").toString(), QString::number(ctx.args.value("ano").toInt()),
         QString::number(ctx.args.value("semestre").toInt())});
 }

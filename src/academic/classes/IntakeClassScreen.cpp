@@ -2,11 +2,10 @@
 
 #include "academic/CourseField.h"
 #include "academic/classes/ClassRules.h"
-#include "data/Scope.h"
+#include "academic/professors/ProfessorRules.h"
 #include "data/ops/Checks.h"
 #include "data/ops/CourseLookups.h"
 #include "data/ops/ReferenceLookups.h"
-#include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
@@ -33,13 +32,6 @@ namespace academic::classes {
 namespace {
 const QString kCourseRefused = QStringLiteral("Curso não encontrado!");
 const QStringList kTuition = {"TUR_VRPARCELA", "TUR_QTDEPARCELA", "TUR_DTINIPAG", "TUR_JURO"};
-
-QStringList situations(db::Database& db) {
-  QStringList list{""};
-  db::Query q(db, "select scur_cod, scur_descricao from sitcur order by scur_cod");
-  for (const db::Row& r : q) list << r[0].trimmed() + " - " + r[1].trimmed();
-  return list;
-}
 
 QTableView* areaGrid(QWidget* parent) {
   auto* g = new QTableView(parent);
@@ -93,7 +85,7 @@ ui::MaintenanceSpec IntakeClassScreen::declaration(db::Database& db) {
       F{.column = "TUR_PROCESSO", .label = "Nº do Processo", .maxLength = 14, .inputMask = "000000/0000-00;_",
         .page = curso},
       F{.column = "TUR_VAGAS", .label = "Vagas", .maxLength = 3, .kind = Kind::Integer, .page = curso},
-      F{.column = "TUR_SIT", .label = "Situação", .kind = Kind::Choice, .options = situations(db), .page = curso},
+      F{.column = "TUR_SIT", .label = "Situação", .kind = Kind::Choice, .options = situationChoices(db), .page = curso},
       F{.column = "TUR_COORDENADOR", .label = "Coordenador", .maxLength = 11, .lookupScreen = "TFrmConDoc",
         .lookupColumn = "DOC_CPF", .lookupName = "select doc_nome from docente where doc_cpf = :v", .page = curso},
       F{.column = "TUR_OBS", .label = "Observações", .maxLength = 150, .page = curso},
@@ -177,11 +169,7 @@ void IntakeClassScreen::onStateChanged(State s) {
 }
 
 bool IntakeClassScreen::courseAllowed(const QString& curso) const {
-  const data::Scope scope = data::Scope::courses(context().session);
-  db::Query q(database(), "select cur_cod from curso where cur_cod = :curso" + scope.sql());
-  q.bind("curso", curso);
-  scope.bindTo(q);
-  return q.first().has_value();
+  return data::ops::courseInScope(database(), context().session, curso);
 }
 
 // A new class follows its course: the latest version, and the concept and coordinator of the
@@ -202,12 +190,7 @@ void IntakeClassScreen::onNew(ui::Record& values) {
                          .asKeyValueRange())
     values.insert(k, v);
   QString curso = current().value("TUR_CURSO").trimmed();
-  if (curso.isEmpty()) {
-    const data::Scope scope = data::Scope::courses(s);
-    db::Query q(database(), "select first 1 cur_cod from curso where 1 = 1" + scope.sql() + " order by cur_nivel, cur_nome");
-    scope.bindTo(q);
-    curso = q.scalar().trimmed();
-  }
+  if (curso.isEmpty()) curso = data::ops::firstCourseInScope(database(), s);
   if (curso.isEmpty()) return;
   values.insert("TUR_CURSO", curso);
   db::Database& db = database();
@@ -239,9 +222,7 @@ void IntakeClassScreen::fieldLeft(const QString& column) {
   } else if (column == "TUR_COORDENADOR") {
     const QString cpf = fieldText("TUR_COORDENADOR").trimmed();
     if (cpf.isEmpty()) return;
-    db::Query q(database(), "select doc_cpf from docente where doc_cpf = :c");
-    q.bind("c", cpf);
-    if (!q.first()) {
+    if (!professors::professorExists(database(), cpf)) {
       setFieldText("TUR_COORDENADOR", {});
       throw ui::Refusal("Coordenador não cadastrado!", "TUR_COORDENADOR");
     }
@@ -326,28 +307,7 @@ ui::WriteEntries IntakeClassScreen::writeEntries(QChar op, const ui::Record& bef
 }
 
 void IntakeClassScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& v) {
-  if (op != 'I') return;
-  db::Database& db = database();
-  const ClassKey k{v.value("TUR_CURSO").trimmed(), v.value("TUR_ANO").toInt(), v.value("TUR_SEM").toInt()};
-  for (const QString& a : areasForNewClass(courseAreas(db, k.curso))) {
-    w.exec("insert into areacest (ace_curso, ace_ano, ace_sem, ace_areac) values (:c, :a, :s, :area)",
-           {{"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"area", a}});
-    if (auto e = areaQueue("1", k.curso, k.ano, k.sem, a)) w.enqueue(*e);
-    w.log('I', "AreaCEst", {}, areaLogKey(k.curso, k.ano, a));
-  }
-  w.exec("insert into sitturma (stur_curso, stur_turano, stur_tursem, stur_cod, stur_sit, stur_dtini, stur_dtfim) "
-         "values (:c, :a, :s, 1, '01', :ini, :fim)",
-         {{"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"ini", v.value("TUR_DTINI")}, {"fim", v.value("TUR_DTFIN")}});
-  const QString cpf = v.value("TUR_COORDENADOR").trimmed();
-  if (!cpf.isEmpty()) {
-    // The class's coordinator is its coordinator number 1, from the class's start.
-    const QDate start = v.value("TUR_DTINI").date().isValid() ? v.value("TUR_DTINI").date() : context().session.dataSessao;
-    w.exec("insert into coordenador (cord_curso, cord_cod, cord_cpf, cord_data, cord_turano, cord_tursem) "
-           "values (:c, 1, :cpf, :d, :a, :s)",
-           {{"c", k.curso}, {"cpf", cpf}, {"d", start}, {"a", k.ano}, {"s", k.sem}});
-    if (auto e = coordinatorQueue("1", k.curso, k.ano, k.sem, 1)) w.enqueue(*e);
-    w.log('I', "Coordenador", cpf, classLogKey(k.curso, k.ano, k.sem) + " - 1");
-  }
+  if (op == 'I') writeNewClassRows(w, v, context().session.dataSessao);
 }
 
 void IntakeClassScreen::beforeRowRemoved(data::WriteBracket& w, const ui::Record&) {
@@ -360,22 +320,9 @@ void IntakeClassScreen::reloadAreas() {
   offeredMarks_.clear();
   if (!current().isEmpty()) {
     const ClassKey k = key();
-    db::Database& db = database();
-    db::Query l(db,
-                "select curso_areac.*, cast('X' as varchar(1)) as seleciona from curso_areac where cra_curso = :curso "
-                "and cra_sit = 'S' and cra_areac not in (select ace_areac from AreaCEst where ace_curso = :curso2 "
-                "and ace_ano = :ano and ace_sem = :sem) order by cra_areac");
-    l.bind("curso", k.curso).bind("curso2", k.curso).bind("ano", k.ano).bind("sem", k.sem);
-    for (const db::Row& r : l) {
-      left.push_back(r);
-      availableMarks_.insert(r["CRA_AREAC"].trimmed());
-    }
-    db::Query r(db,
-                "select AreaCEst.*, curso_areac.*, cast(' ' as varchar(1)) as seleciona from AreaCEst, curso_areac "
-                "where ace_curso = :curso and ace_ano = :ano and ace_sem = :sem and cra_curso = ace_curso "
-                "and cra_areac = ace_areac order by ace_areac");
-    r.bind("curso", k.curso).bind("ano", k.ano).bind("sem", k.sem);
-    for (const db::Row& row : r) right.push_back(row);
+    left = areasNotInClass(database(), k);
+    for (const db::Row& r : left) availableMarks_.insert(r["CRA_AREAC"].trimmed());
+    right = areasOfClass(database(), k);
   }
   fillGrid(available_, left, availableMarks_, availableAreas_);
   fillGrid(offered_, right, offeredMarks_, offeredAreas_);

@@ -1,21 +1,17 @@
 #include "academic/classes/SituationScreen.h"
 
 #include "academic/classes/ClassRules.h"
-#include "db/Query.h"
+#include "data/ops/CourseLookups.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace academic::classes {
 
 ui::MaintenanceSpec SituationScreen::declaration(db::Database& db) {
   using F = ui::MaintenanceField;
   using Kind = F::Kind;
-  QStringList sits{""};
-  db::Query q(db, "select scur_cod, scur_descricao from sitcur order by scur_cod");
-  for (const db::Row& r : q) sits << r[0].trimmed() + " - " + r[1].trimmed();
+  const QStringList sits = situationChoices(db);
   ui::MaintenanceSpec m;
   m.screenClass = "TFrmCadSitTur";
   m.caption = "Cadastro de Situação de turma";
@@ -39,21 +35,20 @@ ui::MaintenanceSpec SituationScreen::declaration(db::Database& db) {
                   {"STUR_DTINI", "Data Início"}, {"STUR_DTFIM", "Data Fim"}, {"STUR_RESOLUCAO", "Resolução"}}};
   // "C&onsultar" finds the chosen situation of the class in the grid.
   m.browseScreen = "TFrmConSitTur";
+  m.heading = [](const ui::OpenContext& ctx) {
+    const QString curso = ctx.args.value("curso").toString();
+    return QStringLiteral("Curso: %1 - %2   Turma: %3/%4")
+        .arg(curso, data::ops::courseName(ctx.connections.main(), curso))
+        .arg(ctx.args.value("ano").toInt())
+        .arg(ctx.args.value("semestre").toInt());
+  };
+  m.headingName = "curso";
   return m;
 }
 
 SituationScreen::SituationScreen(const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(ctx.connections.main()), ctx),
       key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
-  db::Query q(database(), "select cur_nome from curso where cur_cod = :c");
-  q.bind("c", key_.curso);
-  auto* title = new QLabel(QStringLiteral("Curso: %1 - %2   Turma: %3/%4")
-                               .arg(key_.curso, q.scalar().trimmed())
-                               .arg(key_.ano)
-                               .arg(key_.sem),
-                           this);
-  title->setObjectName("curso");
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, title);
   onStateChanged(state());
 }
 
@@ -111,30 +106,11 @@ ui::WriteEntries SituationScreen::writeEntries(QChar op, const ui::Record& befor
 }
 
 void SituationScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) {
-  if (op == 'I') {
-    const int cod = after.value("STUR_COD").toInt();
-    w.exec("update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a and stur_tursem = :s "
-           "and stur_cod = (select max(stur_cod) from sitturma where stur_curso = :c and stur_turano = :a "
-           "and stur_tursem = :s and stur_cod < :cod)",
-           {{"fim", previousSituationEnd(after.value("STUR_DTINI").date())}, {"c", key_.curso}, {"a", key_.ano},
-            {"s", key_.sem}, {"cod", cod}});
-    w.exec("update turma_curso set tur_sit = :sit, tur_bloqueio = 'N' where tur_curso = :c and tur_ano = :a and tur_sem = :s",
-           {{"sit", after.value("STUR_SIT").trimmed()}, {"c", key_.curso}, {"a", key_.ano}, {"s", key_.sem}});
-  } else if (op == 'E') {
-    // The situation before the removed one is the last again, open to the year 9999.
-    const int cod = before.value("STUR_COD").toInt();
-    db::Query q(w.database(), "select first 1 stur_cod, stur_sit, stur_dtini from sitturma where stur_curso = :c "
-                              "and stur_turano = :a and stur_tursem = :s and stur_cod < :cod order by stur_cod desc");
-    q.bind("c", key_.curso).bind("a", key_.ano).bind("s", key_.sem).bind("cod", cod);
-    if (auto now = q.first()) {
-      w.exec("update sitturma set stur_dtfim = :fim where stur_curso = :c and stur_turano = :a and stur_tursem = :s "
-             "and stur_cod = :cod",
-             {{"fim", reopenedEnd((*now)[2].date())}, {"c", key_.curso}, {"a", key_.ano}, {"s", key_.sem},
-              {"cod", (*now)[0].toInt()}});
-      w.exec("update turma_curso set tur_sit = :sit, tur_bloqueio = 'N' where tur_curso = :c and tur_ano = :a and tur_sem = :s",
-             {{"sit", (*now)[1].trimmed()}, {"c", key_.curso}, {"a", key_.ano}, {"s", key_.sem}});
-    }
-  }
+  if (op == 'I')
+    situationInserted(w, key_, after.value("STUR_COD").toInt(), after.value("STUR_SIT").trimmed(),
+                      after.value("STUR_DTINI").date());
+  else if (op == 'E')
+    situationRemoved(w, key_, before.value("STUR_COD").toInt());
 }
 
 }  // namespace academic::classes

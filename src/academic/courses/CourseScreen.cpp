@@ -1,7 +1,5 @@
 #include "academic/courses/CourseScreen.h"
 
-#include "data/Scope.h"
-#include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
@@ -146,11 +144,9 @@ CourseScreen::CourseScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decla
   });
 
   // The fixed lists; centres and departments follow the great area and centre chosen.
-  fillChoice("CUR_NIVEL", "select nivc_cod, nivc_nome from nivel_curso where 1 = 1" + editableLevelsCondition(mode_) +
-                              " order by nivc_cod", "NIVC_COD", "NIVC_NOME");
-  fillChoice("CUR_GAREA", "select area_garea, area_desc from area where area_area = '00' and area_sarea = '00' "
-                          "order by area_garea", "AREA_GAREA", "AREA_DESC");
-  fillChoice("CUR_ATIVO", "select crs_cod, crs_nome from curso_situacao order by crs_cod", "CRS_COD", "CRS_NOME");
+  fillChoice("CUR_NIVEL", editableLevels(database(), mode_));
+  fillChoice("CUR_GAREA", greatAreas(database()));
+  fillChoice("CUR_ATIVO", courseSituations(database()));
   resize(760, 620);
   onStateChanged(State::Browse);
 }
@@ -167,12 +163,9 @@ QComboBox* CourseScreen::combo(const QString& column) const { return qobject_cas
 QLineEdit* CourseScreen::edit(const QString& column) const { return qobject_cast<QLineEdit*>(fieldWidget(column)); }
 
 // The options "code - name" of a drop-down; a loaded value outside the list still shows.
-void CourseScreen::fillChoice(const QString& column, const QString& sql, const QString& code, const QString& name,
-                              std::initializer_list<std::pair<QString, db::Value>> values) {
+void CourseScreen::fillChoice(const QString& column, const CodeNames& items) {
   QStringList options;
-  db::Query q(database(), sql);
-  for (const auto& [k, v] : values) q.bind(k, v);
-  for (const db::Row& r : q) options << r[code].trimmed() + " - " + r[name].trimmed();
+  for (const auto& [code, name] : items) options << code + " - " + name;
   const QString loaded = current().value(column).trimmed();
   if (state() == State::Browse && !loaded.isEmpty() &&
       std::none_of(options.begin(), options.end(), [&](const QString& o) { return o.startsWith(loaded + " - "); }))
@@ -181,31 +174,16 @@ void CourseScreen::fillChoice(const QString& column, const QString& sql, const Q
 }
 
 void CourseScreen::fillCentres() {
-  const data::Session& s = context().session;
-  QString sql = "select distinct centro.* from centro, centro_area where cent_cod = cga_centro and cga_garea = :g";
-  if (s.nivelUsuario > 2) sql += " and cent_cod = :c";
-  fillChoice("CUR_CENT", sql + " order by cent_cod", "CENT_COD", "CENT_NOME",
-             {{"g", fieldValue("CUR_GAREA").trimmed()}, {"c", s.centroUsuario}});
+  fillChoice("CUR_CENT", centresOfGreatArea(database(), context().session, fieldValue("CUR_GAREA").trimmed()));
 }
 
 void CourseScreen::fillDepartments() {
-  const data::Session& s = context().session;
-  QString sql = "select * from depto where dep_cod <> ''";
-  if (s.nivelUsuario == 3) sql += " and dep_cent = :cu";
-  else if (s.nivelUsuario == 4) sql += " and dep_cent = :cu and dep_cod = :du";
-  else sql += " and dep_cent = :centro";
-  fillChoice("CUR_DEPTO", sql + " order by dep_cod", "DEP_COD", "DEP_NOME",
-             {{"cu", s.centroUsuario}, {"du", s.deptoUsuario}, {"centro", fieldValue("CUR_CENT").trimmed()}});
+  fillChoice("CUR_DEPTO", courseDepartments(database(), context().session, fieldValue("CUR_CENT").trimmed()));
 }
 
 // The knowledge areas of the chosen great area, and the row of an area not informed.
 void CourseScreen::fillAreaNames() {
-  QStringList names = {QString()};
-  db::Query q(database(), "select area.* from area where area_area <> :c1 and area_sarea = :c2 and area_garea = :c3 "
-                          "or (area_cod = '000000000') order by area_desc");
-  q.bind("c1", "00").bind("c2", "00").bind("c3", fieldValue("CUR_GAREA").trimmed());
-  for (const db::Row& row : q) names << row["AREA_DESC"].trimmed();
-  setFieldOptions("AREA_NOME", names);
+  setFieldOptions("AREA_NOME", QStringList{QString()} + areaNamesOf(database(), fieldValue("CUR_GAREA").trimmed()));
 }
 
 bool CourseScreen::central() const {
@@ -222,12 +200,7 @@ ui::Record CourseScreen::readRecord(const QStringList& keyValues) const {
 }
 
 std::vector<QStringList> CourseScreen::navigatorKeys() const {
-  const data::Scope scope = data::Scope::courses(context().session);
-  db::Query q(database(), "select cur_cod from curso where 1 = 1" + modeCondition(mode_) + scope.sql() + " order by cur_cod");
-  scope.bindTo(q);
-  std::vector<QStringList> keys;
-  for (const db::Row& r : q) keys.push_back({r[0].text()});
-  return keys;
+  return courseKeys(database(), context().session, mode_);
 }
 
 void CourseScreen::onNew(ui::Record& values) {
@@ -244,11 +217,7 @@ void CourseScreen::onStateChanged(State s) {
     fillDepartments();
     setFieldValue("CUR_DEPTO", current().value("CUR_DEPTO"));
     QString name;
-    if (!current().value("CUR_AREA").isNull()) {
-      db::Query q(database(), "select area_desc from area where area_cod = :a");
-      q.bind("a", current().value("CUR_AREA").trimmed());
-      name = q.scalar().trimmed();
-    }
+    if (!current().value("CUR_AREA").isNull()) name = areaDescription(database(), current().value("CUR_AREA").trimmed());
     setFieldOptions("AREA_NOME", name.isEmpty() ? QStringList() : QStringList{name});
     setFieldValue("AREA_NOME", name.isEmpty() ? db::Value() : db::Value(name));
     areas_ = hasRecord() ? loadAreas(database(), courseCode()) : std::vector<AreaRow>{};
@@ -283,9 +252,7 @@ void CourseScreen::fieldLeft(const QString& column) {
     if (!centre.isEmpty() && !level.isEmpty()) setFieldValue("CUR_COD", generateCourseCode(database(), centre, level));
   } else if (column == "AREA_NOME" && inserting()) {
     const QString desc = fieldText("AREA_NOME");
-    db::Query q(database(), "select area_cod from area where area_desc = :c1");
-    q.bind("c1", desc);
-    setFieldText("CUR_AREA", q.scalar().trimmed());
+    setFieldText("CUR_AREA", areaCodeOf(database(), desc));
     setFieldText("CUR_NOME", desc);
     if (desc == "NÃO INFORMADA") {
       // the row of an area not informed (nine zeros); the name is typed by the clerk

@@ -63,8 +63,7 @@ protected:
   std::vector<QStringList> navigatorKeys() const override;
 
 private:
-  void fillChoice(const QString& column, const QString& sql, const QString& code, const QString& name,
-                  std::initializer_list<std::pair<QString, db::Value>> values = {});
+  void fillChoice(const QString& column, const CodeNames& items);
   void fillCentres();
   void fillDepartments();
   void fillAreaNames();

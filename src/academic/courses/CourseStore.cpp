@@ -109,6 +109,82 @@ std::vector<LineRow> loadLines(db::Database& db, const QString& curso, const QSt
   return out;
 }
 
+namespace {
+CodeNames codeNames(db::Query& q, const char* code, const char* name) {
+  CodeNames out;
+  for (const db::Row& r : q) out.emplace_back(r[code].trimmed(), r[name].trimmed());
+  return out;
+}
+}  // namespace
+
+CodeNames editableLevels(db::Database& db, const QString& mode) {
+  db::Query q(db, "select nivc_cod, nivc_nome from nivel_curso where 1 = 1" + editableLevelsCondition(mode) +
+                      " order by nivc_cod");
+  return codeNames(q, "NIVC_COD", "NIVC_NOME");
+}
+
+CodeNames greatAreas(db::Database& db) {
+  db::Query q(db, "select area_garea, area_desc from area where area_area = '00' and area_sarea = '00' "
+                  "order by area_garea");
+  return codeNames(q, "AREA_GAREA", "AREA_DESC");
+}
+
+CodeNames courseSituations(db::Database& db) {
+  db::Query q(db, "select crs_cod, crs_nome from curso_situacao order by crs_cod");
+  return codeNames(q, "CRS_COD", "CRS_NOME");
+}
+
+CodeNames centresOfGreatArea(db::Database& db, const data::Session& s, const QString& greatArea) {
+  QString sql = "select distinct centro.* from centro, centro_area where cent_cod = cga_centro and cga_garea = :g";
+  if (s.nivelUsuario > 2) sql += " and cent_cod = :c";
+  db::Query q(db, sql + " order by cent_cod");
+  q.bind("g", greatArea.trimmed());
+  if (s.nivelUsuario > 2) q.bind("c", s.centroUsuario);
+  return codeNames(q, "CENT_COD", "CENT_NOME");
+}
+
+CodeNames courseDepartments(db::Database& db, const data::Session& s, const QString& centre) {
+  QString sql = "select * from depto where dep_cod <> ''";
+  if (s.nivelUsuario == 3) sql += " and dep_cent = :cu";
+  else if (s.nivelUsuario == 4) sql += " and dep_cent = :cu and dep_cod = :du";
+  else sql += " and dep_cent = :centro";
+  db::Query q(db, sql + " order by dep_cod");
+  if (s.nivelUsuario == 3 || s.nivelUsuario == 4) q.bind("cu", s.centroUsuario);
+  if (s.nivelUsuario == 4) q.bind("du", s.deptoUsuario);
+  if (s.nivelUsuario != 3 && s.nivelUsuario != 4) q.bind("centro", centre.trimmed());
+  return codeNames(q, "DEP_COD", "DEP_NOME");
+}
+
+QStringList areaNamesOf(db::Database& db, const QString& greatArea) {
+  db::Query q(db, "select area.* from area where area_area <> :c1 and area_sarea = :c2 and area_garea = :c3 "
+                  "or (area_cod = '000000000') order by area_desc");
+  q.bind("c1", "00").bind("c2", "00").bind("c3", greatArea.trimmed());
+  QStringList names;
+  for (const db::Row& row : q) names << row["AREA_DESC"].trimmed();
+  return names;
+}
+
+QString areaDescription(db::Database& db, const QString& code) {
+  db::Query q(db, "select area_desc from area where area_cod = :a");
+  q.bind("a", code.trimmed());
+  return q.scalar().trimmed();
+}
+
+QString areaCodeOf(db::Database& db, const QString& description) {
+  db::Query q(db, "select area_cod from area where area_desc = :c1");
+  q.bind("c1", description);
+  return q.scalar().trimmed();
+}
+
+std::vector<QStringList> courseKeys(db::Database& db, const data::Session& s, const QString& mode) {
+  const data::Scope scope = data::Scope::courses(s);
+  db::Query q(db, "select cur_cod from curso where 1 = 1" + modeCondition(mode) + scope.sql() + " order by cur_cod");
+  scope.bindTo(q);
+  std::vector<QStringList> keys;
+  for (const db::Row& r : q) keys.push_back({r[0].text()});
+  return keys;
+}
+
 QString generateCourseCode(db::Database& db, const QString& centre, const QString& level) {
   db::Query q(db, "select max(cur_cod) as max_cod from curso where cur_cent = :centro and cur_nivel = :nivel");
   q.bind("centro", centre.trimmed().rightJustified(2, '0')).bind("nivel", level.trimmed());

@@ -26,6 +26,24 @@ struct LineRow {
 std::optional<Record> loadCourse(db::Database& db, const data::Session& s, const QString& mode, const QString& code);
 std::vector<AreaRow> loadAreas(db::Database& db, const QString& curso);
 std::vector<LineRow> loadLines(db::Database& db, const QString& curso, const QString& areac);
+// The course screen's drop-downs, as (code, name) pairs by code: the levels the mode edits, the
+// great areas, the course situations; the centres holding a great area (above level 2 only the
+// user's own); the departments a course may be given: a centre secretariat's (level 3) of its
+// centre, a department secretariat's (level 4) its own, everyone else's of the chosen centre.
+using CodeNames = std::vector<std::pair<QString, QString>>;
+CodeNames editableLevels(db::Database& db, const QString& mode);
+CodeNames greatAreas(db::Database& db);
+CodeNames courseSituations(db::Database& db);
+CodeNames centresOfGreatArea(db::Database& db, const data::Session& s, const QString& greatArea);
+CodeNames courseDepartments(db::Database& db, const data::Session& s, const QString& centre);
+// The knowledge areas of a great area by description, with the row of an area not informed.
+QStringList areaNamesOf(db::Database& db, const QString& greatArea);
+// A knowledge area's description by code, and the code of a description (empty when none).
+QString areaDescription(db::Database& db, const QString& code);
+QString areaCodeOf(db::Database& db, const QString& description);
+// The codes of the courses of this mode the session may see, by code (the navigator's walk).
+std::vector<QStringList> courseKeys(db::Database& db, const data::Session& s, const QString& mode);
+
 // The code a new course of that centre and level gets now.
 QString generateCourseCode(db::Database& db, const QString& centre, const QString& level);
 // The default area every new course gets, dated with the session date.

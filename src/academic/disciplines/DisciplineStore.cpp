@@ -17,6 +17,13 @@ void refuse(const QString& text) { throw std::runtime_error(text.toStdString());
 constexpr int kAttempts = 20;
 }  // namespace
 
+QStringList modalityItems(db::Database& db) {
+  QStringList list;
+  db::Query q(db, "select mod_sigla, mod_nome from modalidade order by mod_sigla");
+  for (const db::Row& r : q) list << r[0].trimmed() + " - " + r[1].trimmed();
+  return list;
+}
+
 QString highestCode(db::Database& db, const QString& curso) {
   db::Query q(db, "Select max(disc_cod) as max_cod from disciplina where disc_curso = :curso");
   q.bind("curso", curso.trimmed());

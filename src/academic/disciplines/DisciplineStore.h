@@ -13,6 +13,8 @@ namespace academic::disciplines {
 
 // The course's highest discipline code ("" when it has none).
 QString highestCode(db::Database& db, const QString& curso);
+// The modalities for a drop-down: "code - name" by code.
+QStringList modalityItems(db::Database& db);
 // Inserts a new discipline in the caller's transaction and takes its code there, so the code is
 // never one another workstation took meanwhile: a code taken by a save still open elsewhere (or
 // saved since it was read) is skipped for the next one. Puts the code into `v` and returns it.

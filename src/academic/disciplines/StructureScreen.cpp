@@ -9,15 +9,6 @@
 
 namespace academic::disciplines {
 
-namespace {
-QStringList modalities(db::Database& db) {
-  QStringList list;
-  db::Query q(db, "select mod_sigla, mod_nome from modalidade order by mod_sigla");
-  for (const db::Row& r : q) list << r[0].trimmed() + " - " + r[1].trimmed();
-  return list;
-}
-}  // namespace
-
 ui::MaintenanceSpec StructureScreen::declaration() {
   using F = ui::MaintenanceField;
   using Kind = F::Kind;
@@ -72,7 +63,7 @@ ui::MaintenanceSpec StructureScreen::declaration() {
 StructureScreen::StructureScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
   setWindowTitle(windowTitle() + "    ->    " +
                  data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario));
-  setFieldOptions("EST_MODALIDADE", modalities(ctx.connections.main()));
+  setFieldOptions("EST_MODALIDADE", modalityItems(ctx.connections.main()));
   ui::fitColumns(grid());
 }
 

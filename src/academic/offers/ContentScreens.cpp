@@ -1,6 +1,5 @@
 #include "academic/offers/ContentScreens.h"
 
-#include "db/Query.h"
 #include "ui/Fields.h"
 
 #include <QHBoxLayout>
@@ -58,11 +57,8 @@ ui::MaintenanceSpec ProgrammeContentScreen::declaration() {
 
 ProgrammeContentScreen::ProgrammeContentScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
   const QString curso = ctx.args.value("curso").toString().trimmed();
-  db::Query q(database(), "select cur_nome, nivc_nome from curso left join nivel_curso on cur_nivel = nivc_cod "
-                          "where cur_cod = :c");
-  q.bind("c", curso);
-  const auto r = q.first();
-  setWindowTitle("Plano de Ensino   -   " + (r ? (*r)["NIVC_NOME"].trimmed() : QString()));
+  const auto r = courseAndLevel(database(), curso);
+  setWindowTitle("Plano de Ensino   -   " + (r ? r->level : QString()));
   // Course name and term above the class grid, read-only.
   auto* head = new QWidget(this);
   auto* row = new QHBoxLayout(head);
@@ -76,10 +72,10 @@ ProgrammeContentScreen::ProgrammeContentScreen(const ui::OpenContext& ctx) : Mai
     if (width) e->setMaxLength(width);
     row->addWidget(e, width ? 0 : 1);
   };
-  readOnly("Curso", r ? (*r)["CUR_NOME"].trimmed() : QString(), 0, "curso");
+  readOnly("Curso", r ? r->name : QString(), 0, "curso");
   readOnly("Ano", ctx.args.value("anoOferta").toString(), 4, "ano");
   readOnly("Sem.", ctx.args.value("semOferta").toString(), 1, "sem");
-  static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
+  setHeadingRow(head);
   if (pages()) pages()->setCurrentIndex(0);
   // Enter moves on to the next field inside the six texts too, as in every other field.
   auto* enter = new ui::EnterMovesFocus(this);
@@ -92,13 +88,6 @@ void ProgrammeContentScreen::onStateChanged(State s) {
   button("E&xcluir")->setEnabled(false);
   button("C&onsultar")->setEnabled(false);
   button("&Editar")->setEnabled(s == State::Browse && hasRecord());
-}
-
-int nextPartialReportSequence(db::Database& db, const QString& curso, int ano, int sem) {
-  db::Query q(db, "select max(ate_seq) as maximo from ativexecutadas where ate_curso = :curso and ate_ano = :ano "
-                  "and ate_sem = :sem");
-  q.bind("curso", curso.trimmed()).bind("ano", ano).bind("sem", sem);
-  return q.scalar().toInt() + 1;
 }
 
 ui::MaintenanceSpec PartialReportScreen::declaration() {
@@ -137,7 +126,7 @@ PartialReportScreen::PartialReportScreen(const ui::OpenContext& ctx) : Maintenan
   readOnly("Curso", ctx.args.value("nomeCurso").toString(), "curso");
   readOnly("Turma de Ingresso",
            ctx.args.value("ano").toString() + "/" + ctx.args.value("semestre").toString(), "turma");
-  static_cast<QBoxLayout*>(layout())->insertWidget(0, head);
+  setHeadingRow(head);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   onStateChanged(state());
 }
@@ -159,14 +148,8 @@ void PartialReportScreen::onStateChanged(State s) {
 }
 
 std::vector<QStringList> PartialReportScreen::navigatorKeys() const {
-  db::Query q(database(), "select ate_curso, ate_ano, ate_sem, ate_seq from ativexecutadas where ate_curso = :curso "
-                          "and ate_ano = :ano and ate_sem = :sem order by ate_seq");
-  q.bind("curso", context().args.value("curso").toString().trimmed())
-      .bind("ano", context().args.value("ano").toInt())
-      .bind("sem", context().args.value("semestre").toInt());
-  std::vector<QStringList> keys;
-  for (const db::Row& r : q) keys.push_back({r[0].text(), r[1].text(), r[2].text(), r[3].text()});
-  return keys;
+  return partialReportKeys(database(), context().args.value("curso").toString(), context().args.value("ano").toInt(),
+                           context().args.value("semestre").toInt());
 }
 
 ui::WriteEntries PartialReportScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {

@@ -5,6 +5,7 @@
 //    only, so a vacancy or module change made meanwhile elsewhere is kept;
 //  - "Cadastro de Informações sobre Atividades Executadas" (TFrmCadAtivExec): the partial-report
 //    entries of an intake class, numbered from 1 within the class.
+#include "academic/offers/ContentRules.h"
 #include "ui/Maintenance.h"
 
 namespace academic::offers {
@@ -18,10 +19,6 @@ public:
 protected:
   void onStateChanged(State s) override;
 };
-
-// The next entry number of an intake class's partial report: the highest stored plus one
-// (gaps are not reused), 1 for the first.
-int nextPartialReportSequence(db::Database& db, const QString& curso, int ano, int sem);
 
 class PartialReportScreen : public ui::MaintenanceScreen {
   Q_OBJECT

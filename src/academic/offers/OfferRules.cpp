@@ -8,6 +8,52 @@
 
 namespace academic::offers {
 
+QString courseLevelName(db::Database& db, const QString& curso) {
+  db::Query q(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
+  q.bind("c", curso);
+  return q.scalar().trimmed();
+}
+
+QStringList institutionItems(db::Database& db) {
+  QStringList items;
+  for (const db::Row& r : db::Query(db, "select inst_cod || ' - ' || inst_nome from instituicao order by inst_cod"))
+    items << r[0].trimmed();
+  return items;
+}
+
+int intakeVacancies(db::Database& db, const OfferList& l) {
+  db::Query q(db, "select tur_vagas from turma_curso where tur_curso = :c and tur_ano = :a and tur_sem = :s");
+  q.bind("c", l.curso).bind("a", l.turano).bind("s", l.tursem);
+  return q.scalar().toInt();
+}
+
+QString disciplineHours(db::Database& db, const QString& disc) {
+  db::Query q(db, "select disc_ch from disciplina where disc_cod = :d");
+  q.bind("d", disc);
+  return q.scalar().trimmed();
+}
+
+std::unique_ptr<db::Query> classProfessors(db::Database& db, const ClassKey& k) {
+  auto q = std::make_unique<db::Query>(
+      db, "Select prof_disc.*, doc_nome from prof_disc, docente where pdsc_prof=doc_cpf and pdsc_curso = :curso1 "
+          "and pdsc_turano = :turano and pdsc_tursem = :tursem and pdsc_ano = :ano and pdsc_semestre = :sem "
+          "and pdsc_disc = :disc and pdsc_turma = :turma order by doc_nome");
+  q->bind("curso1", k.list.curso).bind("turano", k.list.turano).bind("tursem", k.list.tursem)
+      .bind("ano", k.list.ano).bind("sem", k.list.semestre).bind("disc", k.disc).bind("turma", k.turma);
+  return q;
+}
+
+std::unique_ptr<db::Query> professorTimetable(db::Database& db, const ClassKey& k, const QString& prof) {
+  auto q = std::make_unique<db::Query>(
+      db, "select * from horario where hor_curso = :curso and hor_turano = :turano and hor_tursem = :tursem "
+          "and hor_ano = :ano and hor_sem = :sem and hor_disc = :disc and hor_turma = :turma "
+          "and hor_prof = :prof order by hor_dtini, hor_diasem, hor_horaini");
+  q->bind("curso", k.list.curso).bind("turano", k.list.turano).bind("tursem", k.list.tursem)
+      .bind("ano", k.list.ano).bind("sem", k.list.semestre).bind("disc", k.disc).bind("turma", k.turma)
+      .bind("prof", prof);
+  return q;
+}
+
 QString padDiscipline(const QString& code) {
   const QString t = code.trimmed();
   return t.isEmpty() ? t : t.rightJustified(11, '0');

@@ -9,7 +9,12 @@
 
 #include <QDate>
 #include <QMap>
+#include <memory>
 #include <optional>
+
+namespace db {
+class Query;
+}
 
 namespace academic::offers {
 
@@ -36,6 +41,18 @@ struct OfferRefusal {
   QString message;
   QString column;
 };
+
+// What the offer screen shows beside the list: the course level's name (empty when none), the
+// institutions for the drop-down ("code - name" by code), the intake class's vacancies, and a
+// discipline's hours as stored (trimmed text, empty when none).
+QString courseLevelName(db::Database& db, const QString& curso);
+QStringList institutionItems(db::Database& db);
+int intakeVacancies(db::Database& db, const OfferList& l);
+QString disciplineHours(db::Database& db, const QString& disc);
+// The professors of an offered class (PROF_DISC with DOC_NOME, by name) and one professor's
+// timetable in it (HORARIO by start date, weekday and time); rows fetched as the grid scrolls.
+std::unique_ptr<db::Query> classProfessors(db::Database& db, const ClassKey& k);
+std::unique_ptr<db::Query> professorTimetable(db::Database& db, const ClassKey& k, const QString& prof);
 
 // Discipline codes are 11 characters, left-padded with "0".
 QString padDiscipline(const QString& code);

@@ -1,5 +1,6 @@
 #include "academic/offers/OfferScreen.h"
 
+#include "academic/professors/ProfessorRules.h"
 #include "db/Decimal.h"
 #include "db/Query.h"
 #include "ui/Application.h"
@@ -23,12 +24,6 @@ using Kind = ui::MaintenanceField::Kind;
 using F = ui::MaintenanceField;
 
 namespace {
-QString levelName(db::Database& db, const QString& curso) {
-  db::Query q(db, "select nivc_nome from curso, nivel_curso where cur_nivel = nivc_cod and cur_cod = :c");
-  q.bind("c", curso);
-  return q.scalar().trimmed();
-}
-
 QTableView* makeGrid(ui::QueryModel* model, QWidget* parent, const QString& name) {
   auto* g = new QTableView(parent);
   g->setObjectName(name);
@@ -85,14 +80,11 @@ ui::MaintenanceSpec OfferScreen::declaration(const ui::OpenContext& ctx) {
 OfferScreen::OfferScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(ctx), ctx) {
   const OfferList l = list();
   QString title = windowTitle();
-  const QString level = levelName(database(), l.curso);
+  const QString level = courseLevelName(database(), l.curso);
   if (!level.isEmpty()) title += "   -   " + level;
   setWindowTitle(title);
 
-  QStringList inst;
-  for (const db::Row& r : db::Query(database(), "select inst_cod || ' - ' || inst_nome from instituicao order by inst_cod"))
-    inst << r[0].trimmed();
-  setFieldOptions("LSTO_INSTITUICAO", inst);
+  setFieldOptions("LSTO_INSTITUICAO", institutionItems(database()));
 
   auto* page = new QWidget(this);
   auto* lay = new QVBoxLayout(page);
@@ -127,15 +119,11 @@ OfferScreen::OfferScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declara
   lay->addLayout(form);
   // The name follows the typed CPF; a CPF that is no professor is refused on leaving.
   connect(profCpf_->edit(), &QLineEdit::textChanged, this, [this, profName](const QString& t) {
-    db::Query q(database(), "select doc_nome from docente where doc_cpf = :c");
-    q.bind("c", t.trimmed());
-    profName->setText(t.trimmed().isEmpty() ? QString() : q.scalar().trimmed());
+    profName->setText(t.trimmed().isEmpty() ? QString() : professors::professorName(database(), t));
   });
   connect(profCpf_->edit(), &QLineEdit::editingFinished, this, [this] {
     if (!profEditing_ || profCpf_->edit()->text().trimmed().isEmpty()) return;
-    db::Query q(database(), "select count(*) from docente where doc_cpf = :c");
-    q.bind("c", profCpf_->edit()->text().trimmed());
-    if (q.scalar().toInt() == 0) {
+    if (!professors::professorExists(database(), profCpf_->edit()->text())) {
       profCpf_->edit()->clear();
       ui::showError("Docente não cadastrado!", this);
       profCpf_->edit()->setFocus();
@@ -186,10 +174,7 @@ QString OfferScreen::currentProfessor() const {
 }
 
 int OfferScreen::intakeVacancies() const {
-  const OfferList l = list();
-  db::Query q(database(), "select tur_vagas from turma_curso where tur_curso = :c and tur_ano = :a and tur_sem = :s");
-  q.bind("c", l.curso).bind("a", l.turano).bind("s", l.tursem);
-  return q.scalar().toInt();
+  return offers::intakeVacancies(database(), list());
 }
 
 QPushButton* OfferScreen::pageButton(const QString& caption) const { return pageButtons_.value(caption); }
@@ -202,13 +187,7 @@ void OfferScreen::reloadProfessors() {
     updateButtons(state());
     return;
   }
-  auto q = std::make_unique<db::Query>(
-      database(), "Select prof_disc.*, doc_nome from prof_disc, docente where pdsc_prof=doc_cpf and pdsc_curso = :curso1 "
-                  "and pdsc_turano = :turano and pdsc_tursem = :tursem and pdsc_ano = :ano and pdsc_semestre = :sem "
-                  "and pdsc_disc = :disc and pdsc_turma = :turma order by doc_nome");
-  q->bind("curso1", k->list.curso).bind("turano", k->list.turano).bind("tursem", k->list.tursem)
-      .bind("ano", k->list.ano).bind("sem", k->list.semestre).bind("disc", k->disc).bind("turma", k->turma);
-  profModel_->setQuery(std::move(q));
+  profModel_->setQuery(classProfessors(database(), *k));
   if (profModel_->loadedRows() > 0) profGrid_->selectRow(0);
   reloadTimetable();
   updateButtons(state());
@@ -218,14 +197,7 @@ void OfferScreen::reloadTimetable() {
   const auto k = currentClass();
   const QString prof = currentProfessor();
   if (!k || prof.isEmpty()) return horModel_->clear();
-  auto q = std::make_unique<db::Query>(
-      database(), "select * from horario where hor_curso = :curso and hor_turano = :turano and hor_tursem = :tursem "
-                  "and hor_ano = :ano and hor_sem = :sem and hor_disc = :disc and hor_turma = :turma "
-                  "and hor_prof = :prof order by hor_dtini, hor_diasem, hor_horaini");
-  q->bind("curso", k->list.curso).bind("turano", k->list.turano).bind("tursem", k->list.tursem)
-      .bind("ano", k->list.ano).bind("sem", k->list.semestre).bind("disc", k->disc).bind("turma", k->turma)
-      .bind("prof", prof);
-  horModel_->setQuery(std::move(q));
+  horModel_->setQuery(professorTimetable(database(), *k, prof));
 }
 
 void OfferScreen::setProfessorEditing(bool on) {
@@ -239,10 +211,8 @@ void OfferScreen::newProfessor() {
   if (state() != State::Browse) return;
   const auto k = currentClass();
   if (!k) return ui::showError(kNoClass, this);
-  db::Query q(database(), "select disc_ch from disciplina where disc_cod = :d");
-  q.bind("d", k->disc);
   profCpf_->edit()->clear();
-  profHours_->setText(q.scalar().trimmed());
+  profHours_->setText(disciplineHours(database(), k->disc));
   setProfessorEditing(true);
   profCpf_->edit()->setFocus();
 }

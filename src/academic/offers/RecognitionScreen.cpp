@@ -1,7 +1,6 @@
 #include "academic/offers/RecognitionScreen.h"
 
 #include "data/WriteBracket.h"
-#include "db/Query.h"
 #include "ui/Dialogs.h"
 
 #include <QFormLayout>
@@ -16,20 +15,6 @@ namespace academic::offers {
 
 using Kind = ui::MaintenanceField::Kind;
 using F = ui::MaintenanceField;
-
-QString recognitionProblems(const ui::Record& v) {
-  QString text;
-  if (v.value("REC_ANO").isNull() || v.value("REC_ANO").toInt() <= 2005) text += "\rAno informado é inválido.";
-  if (v.value("REC_RECONHECIMENTO").trimmed().isEmpty()) text += "\rReconhecimento informado é inválido.";
-  if (v.value("REC_PORTARIA").trimmed().isEmpty()) text += "\rPortaria informada é inválido.";
-  return text;
-}
-
-int studentsOfAct(db::Database& db, int recId) {
-  db::Query q(db, "SELECT count(*) FROM ACADEMIC WHERE ACD_RECONHECIMENTO_ID=:id");
-  q.bind("id", recId);
-  return q.scalar().toInt();
-}
 
 ui::MaintenanceSpec RecognitionScreen::declaration() {
   ui::MaintenanceSpec m;
@@ -76,7 +61,7 @@ RecognitionScreen::RecognitionScreen(const ui::OpenContext& ctx) : MaintenanceSc
   row->addWidget(code_);
   row->addWidget(name_, 1);
   row->addWidget(dots);
-  static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
+  setHeadingRow(head);
   connect(dots, &QPushButton::clicked, this, &RecognitionScreen::chooseCourse);
   grid()->setColumnHidden(1, true);  // "C.H. CNE"
   onStateChanged(state());
@@ -95,13 +80,11 @@ void RecognitionScreen::chooseCourse() {
 }
 
 void RecognitionScreen::showCourse(const QString& code) {
-  db::Query q(database(), "select cur_nome, cur_nivel from curso where cur_cod = :c");
-  q.bind("c", code.trimmed());
-  const auto r = q.first();
+  const auto r = recognisedCourse(database(), code);
   if (!r) return;
   code_->setText(code.trimmed());
-  name_->setText((*r)["CUR_NOME"].trimmed());
-  level_ = (*r)["CUR_NIVEL"].trimmed();
+  name_->setText(r->name);
+  level_ = r->level;
   applyLevel();
   setParentKey({code.trimmed()});
 }
@@ -140,10 +123,6 @@ void RecognitionScreen::editWithoutRecord() { refuseWithoutCourse(); }
 // stored, so an older act saved with an empty one can still be changed.
 void RecognitionScreen::prepare(ui::Record& values, bool) {
   if (residencyOrdinance(level_, values.value("REC_PORTARIA").text())) values["REC_PORTARIA"] = ".";
-}
-
-bool residencyOrdinance(const QString& level, const QString& ordinance) {
-  return level.trimmed() == "7" && ordinance.trimmed().isEmpty();
 }
 
 void RecognitionScreen::validate(const ui::Record& values, bool) {

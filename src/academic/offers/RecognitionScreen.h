@@ -3,6 +3,7 @@
 // accreditation and re-accreditation acts of one course, chosen on the screen with "...", in a
 // grid above the act's fields (newest year first). Medical residency courses (level "7") keep only
 // the year and the act text.
+#include "academic/offers/RecognitionRules.h"
 #include "ui/Maintenance.h"
 
 #include <QStringList>
@@ -10,17 +11,6 @@
 class QLineEdit;
 
 namespace academic::offers {
-
-// The validation text of an act: every failed rule, each preceded by a carriage return, in order
-// (empty when the act is valid).
-QString recognitionProblems(const ui::Record& values);
-// Students whose record points to the act.
-int studentsOfAct(db::Database& db, int recId);
-inline const QString kActInUse =
-    QStringLiteral("Impossível apagar este registro, existem alunos vinculados a este reconhecimento.");
-// A medical residency act (course level "7") whose ordinance is empty: it is saved as ".".
-bool residencyOrdinance(const QString& level, const QString& ordinance);
-inline const QString kNoCourseChosen = QStringLiteral("Nenhum curso foi selecionado para o cadastro");
 
 class RecognitionScreen : public ui::MaintenanceScreen {
   Q_OBJECT

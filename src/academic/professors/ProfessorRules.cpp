@@ -8,6 +8,37 @@
 
 namespace academic::professors {
 
+bool professorExists(db::Database& db, const QString& cpf) {
+  db::Query q(db, "select doc_cpf from docente where doc_cpf = :cpf");
+  q.bind("cpf", cpf.trimmed());
+  return q.first().has_value();
+}
+
+QString professorName(db::Database& db, const QString& cpf) {
+  db::Query q(db, "select doc_nome from docente where doc_cpf = :c");
+  q.bind("c", cpf.trimmed());
+  return q.scalar().trimmed();
+}
+
+bool degreeExists(db::Database& db, const QString& code) {
+  db::Query t(db, "select tit_cod from titulacao where tit_cod = :t");
+  t.bind("t", code.trimmed());
+  return t.first().has_value();
+}
+
+bool assignmentExists(db::Database& db, const QString& code) {
+  db::Query l(db, "select * from lotacao where lot_cod = :lot");
+  l.bind("lot", code.trimmed());
+  return l.first().has_value();
+}
+
+std::unique_ptr<db::Query> departmentProfessors(db::Database& db, const QString& select, const QString& orderBy,
+                                                const QString& depto) {
+  auto q = std::make_unique<db::Query>(db, select + " and doc_depto = :dep order by " + orderBy);
+  q->bind("dep", depto);
+  return q;
+}
+
 bool isSupplier(const QString& cpf) { return cpf.trimmed() == "00000000000"; }
 
 std::optional<QString> editRefusal(const QString& cpf) {

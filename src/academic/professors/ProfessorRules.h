@@ -4,10 +4,26 @@
 #include "db/Database.h"
 
 #include <QDate>
+#include <memory>
 #include <optional>
 #include <vector>
 
+namespace db {
+class Query;
+}
+
 namespace academic::professors {
+
+// Whether a professor has this CPF, and the professor's name (trimmed; empty when none).
+bool professorExists(db::Database& db, const QString& cpf);
+QString professorName(db::Database& db, const QString& cpf);
+// Whether the degree code and the assignment (lotação) code exist.
+bool degreeExists(db::Database& db, const QString& code);
+bool assignmentExists(db::Database& db, const QString& code);
+// The professors browse narrowed to one department: `select` (ending in its conditions) with
+// the department's condition, ordered by `orderBy`; its rows are fetched as the grid scrolls.
+std::unique_ptr<db::Query> departmentProfessors(db::Database& db, const QString& select, const QString& orderBy,
+                                                const QString& depto);
 
 // The row of eleven zeros stands for a supplier: it is neither changed nor removed.
 bool isSupplier(const QString& cpf);

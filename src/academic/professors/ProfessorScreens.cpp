@@ -75,12 +75,9 @@ void ProfessorScreen::validate(const ui::Record& values, bool inserting) {
   if (auto missing = missingProfessorField(values)) throw ui::Refusal(*missing);
   if (inserting && !cpfAccepted(values.value("DOC_CPF").trimmed(), values.value("DOC_ESTRANGEIRO").trimmed() == "S"))
     throw ui::Refusal("CPF inválido!", "DOC_CPF");
-  db::Query t(database(), "select tit_cod from titulacao where tit_cod = :t");
-  t.bind("t", values.value("DOC_TITULO").trimmed());
-  if (!t.first()) throw ui::Refusal("Titulação informada não Existe!", "DOC_TITULO");
-  db::Query l(database(), "select * from lotacao where lot_cod = :lot");
-  l.bind("lot", values.value("DOC_LOTFUNC").trimmed());
-  if (!values.value("DOC_LOTFUNC").isNull() && !l.first())
+  if (!degreeExists(database(), values.value("DOC_TITULO").trimmed()))
+    throw ui::Refusal("Titulação informada não Existe!", "DOC_TITULO");
+  if (!values.value("DOC_LOTFUNC").isNull() && !assignmentExists(database(), values.value("DOC_LOTFUNC").trimmed()))
     throw ui::Refusal(" Código de Lotação inválido !!! ", "DOC_LOTFUNC");
 }
 
@@ -151,9 +148,7 @@ void AccreditationScreen::fieldLeft(const QString& column) {
   if (column != "DOCC_CPF" || state() != State::Insert) return;
   const QString cpf = fieldText("DOCC_CPF").trimmed();
   if (cpf.isEmpty()) return setFieldText("DOCC_SEQ", QString());
-  db::Query q(database(), "select doc_cpf from docente where doc_cpf = :cpf");
-  q.bind("cpf", cpf);
-  if (!q.first()) {
+  if (!professorExists(database(), cpf)) {
     setFieldText("DOCC_SEQ", QString());
     throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
   }
@@ -162,9 +157,7 @@ void AccreditationScreen::fieldLeft(const QString& column) {
 }
 
 void AccreditationScreen::validate(const ui::Record& values, bool inserting) {
-  db::Query q(database(), "select doc_nome from docente where doc_cpf = :cpf");
-  q.bind("cpf", values.value("DOCC_CPF").trimmed());
-  if (!q.first()) throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
+  if (!professorExists(database(), values.value("DOCC_CPF").trimmed())) throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
   if (auto missing = missingAccreditationField(values)) {
     const QString col = values.value("DOCC_ATIVO").trimmed().isEmpty() ? "DOCC_ATIVO"
                         : values.value("DOCC_DTINI").isNull()           ? "DOCC_DTINI"
@@ -176,9 +169,7 @@ void AccreditationScreen::validate(const ui::Record& values, bool inserting) {
 
 ProfessorBrowse::ProfessorBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx) : BrowseScreen(decl, ctx) {
   db::Database& db = ctx.web ? *ctx.web : ctx.connections.main();
-  auto q = std::make_unique<db::Query>(db, decl.select + " and doc_depto = :dep order by " + decl.orderBy);
-  q->bind("dep", ctx.session.deptoUsuario);
-  model()->setQuery(std::move(q));
+  model()->setQuery(departmentProfessors(db, decl.select, decl.orderBy, ctx.session.deptoUsuario));
   if (model()->loadedRows() > 0) grid()->selectRow(0);
 }
 

@@ -1,7 +1,6 @@
 #include "academic/reference/KnowledgeAreaScreen.h"
 
 #include "academic/reference/ReferenceSupport.h"
-#include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Browse.h"
 
@@ -103,7 +102,9 @@ KnowledgeAreaScreen::KnowledgeAreaScreen(AreaLevel level, const ui::OpenContext&
     : ui::MaintenanceScreen(specFor(level), ctx), level_(level) {
   const int depth = int(level);
   if (depth == 0) return;
-  auto* parents = new QFormLayout;
+  auto* row = new QWidget(this);
+  auto* parents = new QFormLayout(row);
+  parents->setContentsMargins(0, 0, 0, 0);
   for (int d = 0; d < depth; ++d) {
     combos_[d] = new QComboBox(this);
     combos_[d]->setObjectName(QStringLiteral("parent%1").arg(d));
@@ -122,7 +123,7 @@ KnowledgeAreaScreen::KnowledgeAreaScreen(AreaLevel level, const ui::OpenContext&
       setFieldText("AREA_COD", values.value("AREA_COD").text());
     });
   }
-  static_cast<QVBoxLayout*>(layout())->insertLayout(1, parents);
+  setHeadingRow(row);
   fillCombo(0);
   // A row loaded (browse, navigator, "C&onsultar") shows its own parents in the drop-downs.
   for (int d = 0; d < depth; ++d)
@@ -148,18 +149,9 @@ bool KnowledgeAreaScreen::chooseParent(int depth, const QString& code) {
 void KnowledgeAreaScreen::fillCombo(int depth) {
   QComboBox* c = combos_[depth];
   if (!c) return;
-  const char* const columns[] = {"area_garea", "area_area", "area_sarea"};
-  QString sql = QStringLiteral("select %1, area_desc from area where %1 <> '00'").arg(columns[depth]) +
-                areaLevelCondition(AreaLevel(depth));
-  for (int d = 0; d < depth; ++d) sql += QStringLiteral(" and %1 = :p%2").arg(columns[d]).arg(d);
-  QStringList items{QString()};
-  bool parentsChosen = true;
-  for (int d = 0; d < depth; ++d) parentsChosen = parentsChosen && !parentCode(d).isEmpty();
-  if (parentsChosen) {
-    db::Query q(database(), sql + " order by area_cod");
-    for (int d = 0; d < depth; ++d) q.bind(QStringLiteral("p%1").arg(d), parentCode(d));
-    for (const db::Row& r : q) items << r[0].trimmed() + " - " + r[1].trimmed();
-  }
+  QStringList parents;
+  for (int d = 0; d < depth; ++d) parents << parentCode(d);
+  const QStringList items = parentItems(database(), depth, parents);
   const QSignalBlocker block(c);
   c->clear();
   c->addItems(items);

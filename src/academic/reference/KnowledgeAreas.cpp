@@ -68,4 +68,18 @@ std::optional<QString> areaRemovalRefusal(db::Database& db, AreaLevel level, con
   return std::nullopt;
 }
 
+QStringList parentItems(db::Database& db, int depth, const QStringList& parents) {
+  static const char* const columns[] = {"area_garea", "area_area", "area_sarea"};
+  QStringList items{QString()};
+  for (int d = 0; d < depth; ++d)
+    if (parents.value(d).isEmpty()) return items;
+  QString sql = QStringLiteral("select %1, area_desc from area where %1 <> '00'").arg(columns[depth]) +
+                areaLevelCondition(AreaLevel(depth));
+  for (int d = 0; d < depth; ++d) sql += QStringLiteral(" and %1 = :p%2").arg(columns[d]).arg(d);
+  db::Query q(db, sql + " order by area_cod");
+  for (int d = 0; d < depth; ++d) q.bind(QStringLiteral("p%1").arg(d), parents.value(d));
+  for (const db::Row& r : q) items << r[0].trimmed() + " - " + r[1].trimmed();
+  return items;
+}
+
 }  // namespace academic

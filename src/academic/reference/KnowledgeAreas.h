@@ -3,7 +3,7 @@
 // code generation with the check digit and the removal guard, headless.
 //
 // A code is GG AA SS LL + check digit; the level of a row follows from which parts are "00".
-#include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace db {
@@ -27,6 +27,12 @@ struct AreaParents {
 // Throws std::invalid_argument when a parent part the level needs is empty, std::range_error
 // when the level has no free number left (99 used), db::Error on a database failure.
 QString nextAreaCode(db::Database& db, AreaLevel level, const AreaParents& parents);
+
+// The parent drop-down at `depth` (0 great area, 1 area, 2 area of concentration): the rows of
+// that level under the parents chosen above it (`parents`, one per level above), each as
+// "code - description" by code after an empty choice; only the empty choice while a parent
+// above is not chosen.
+QStringList parentItems(db::Database& db, int depth, const QStringList& parents);
 
 // The message refusing the removal of the row with this code while the level below it has
 // rows, or nothing when it may go. The rows below are looked for under this very row (its

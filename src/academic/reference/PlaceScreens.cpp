@@ -163,7 +163,7 @@ MaintenanceSpec centreAreaSpec() {
               {.column = "CGA_AREA", .label = "Área:", .lookupScreen = "TFrmConArea", .lookupColumn = "AREA_COD",
                .mask = ui::Mask::AreaCode}};
   m.browseScreen = "TFrmConCentArea";
-  // Logged and queued in afterWrite: a save is always an "I", queued as an insert.
+  // A save is always logged as an "I" and queued as an insert (the screen's writeEntries).
   return m;
 }
 
@@ -198,13 +198,15 @@ protected:
   void validate(const Record& v, bool) override {
     refuseAt(*this, centreAreaRefusal(database(), v.value("CGA_GAREA").text(), v.value("CGA_AREA").text()));
   }
-  void afterWrite(data::WriteBracket& w, QChar op, const Record& before, const Record& after) override {
+  ui::WriteEntries writeEntries(QChar op, const Record& before, const Record& after) const override {
     const bool removal = op == 'E';
-    w.log(removal ? 'E' : 'I', "Centro_Area", changeText(before, after, removal ? 'E' : 'I'), keyText(after));
+    ui::WriteEntries out;
+    out.log.push_back({removal ? 'E' : 'I', "Centro_Area", changeText(before, after, removal ? 'E' : 'I'), keyText(after)});
     const QString centre = after.value("CGA_CENTRO").trimmed();
     if (centre >= "54")
-      w.enqueue({removal ? "3" : "1", 2, centre, "Centro_area", {"cga_centro", "cga_area"}, "SS",
-                 {centre, after.value("CGA_AREA").trimmed()}, {}, {}, {}});
+      out.queue.push_back({removal ? "3" : "1", 2, centre, "Centro_area", {"cga_centro", "cga_area"}, "SS",
+                           {centre, after.value("CGA_AREA").trimmed()}, {}, {}, {}});
+    return out;
   }
 };
 

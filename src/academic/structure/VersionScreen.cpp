@@ -3,23 +3,15 @@
 #include "academic/CourseField.h"
 #include "academic/structure/VersionRules.h"
 #include "academic/structure/VersionStore.h"
-#include "data/Scope.h"
 #include "data/ops/Checks.h"
 #include "data/ops/CourseLookups.h"
 #include "data/ops/ReferenceLookups.h"
-#include "db/Query.h"
 
 #include <QLabel>
 
 namespace academic::structure {
 
 namespace {
-QStringList concepts(db::Database& db) {
-  QStringList list{""};
-  db::Query q(db, "select cc_cod, cc_descricao from curso_conceito order by cc_cod");
-  for (const db::Row& r : q) list << r["CC_COD"].trimmed() + " - " + r["CC_DESCRICAO"].trimmed();
-  return list;
-}
 const QString kCourseNotFound = QStringLiteral("Curso não encontrado!");
 }  // namespace
 
@@ -41,7 +33,7 @@ ui::MaintenanceSpec VersionScreen::declaration(db::Database& db) {
       F{.column = "ECR_CHOPT", .label = "C.H. Optativas", .maxLength = 5, .kind = Kind::Integer},
       F{.column = "ECR_CREDITO", .label = "Créditos", .maxLength = 3, .kind = Kind::Integer},
       F{.column = "ECR_FREQMIN", .label = "Freq. Mínima", .maxLength = 3},
-      F{.column = "ECR_CONCMIN", .label = "Conc. Mínimo", .kind = Kind::Choice, .options = concepts(db)},
+      F{.column = "ECR_CONCMIN", .label = "Conc. Mínimo", .kind = Kind::Choice, .options = conceptItems(db)},
       F{.column = "ECR_DURACAO", .label = "Duração do Curso (meses)", .maxLength = 5, .kind = Kind::Integer},
       F{.column = "ECR_RUVA", .label = "Resolução da RUVA (COEPE, COUN, CD...)", .maxLength = 60, .upper = true},
       F{.column = "ECR_TIPOMEC", .label = "Reconhecimento por", .kind = Kind::Radio, .options = {"1 - CES/CNE", "2 - CFE"}},
@@ -78,16 +70,8 @@ void VersionScreen::onNew(ui::Record& values) {
 }
 
 std::optional<QString> VersionScreen::courseInScope(const QString& curso) const {
-  const data::Scope scope = data::Scope::courses(context().session);
-  db::Query q(database(), "select cur_depto from curso where cur_cod = :c" + scope.sql());
-  q.bind("c", curso);
-  scope.bindTo(q);
-  auto row = q.first();
-  if (!row) return std::nullopt;
   // A department secretariat keeps its own department's versions only.
-  const QString depto = (*row)[0].trimmed(), own = fieldValue("ECR_DEPTO").trimmed();
-  if (context().session.nivelUsuario == 4 && !own.isEmpty() && own != depto) return std::nullopt;
-  return depto;
+  return versionCourseDepartment(database(), context().session, curso, fieldValue("ECR_DEPTO").trimmed());
 }
 
 void VersionScreen::fieldLeft(const QString& column) {

@@ -2,6 +2,7 @@
 
 #include "academic/structure/StoreHelpers.h"
 #include "academic/structure/VersionRules.h"
+#include "data/Scope.h"
 #include "data/WriteBracket.h"
 #include "data/ops/Checks.h"
 #include "db/Error.h"
@@ -34,6 +35,26 @@ std::optional<Values> findCourse(db::Database& db, const data::Session& session,
   auto r = q.first();
   if (!r) return std::nullopt;
   return valuesOf(*r);
+}
+
+QStringList conceptItems(db::Database& db) {
+  QStringList list{""};
+  db::Query q(db, "select cc_cod, cc_descricao from curso_conceito order by cc_cod");
+  for (const db::Row& r : q) list << r["CC_COD"].trimmed() + " - " + r["CC_DESCRICAO"].trimmed();
+  return list;
+}
+
+std::optional<QString> versionCourseDepartment(db::Database& db, const data::Session& session, const QString& curso,
+                                               const QString& ownDepto) {
+  const data::Scope scope = data::Scope::courses(session);
+  db::Query q(db, "select cur_depto from curso where cur_cod = :c" + scope.sql());
+  q.bind("c", curso);
+  scope.bindTo(q);
+  auto row = q.first();
+  if (!row) return std::nullopt;
+  const QString depto = (*row)[0].trimmed(), own = ownDepto.trimmed();
+  if (session.nivelUsuario == 4 && !own.isEmpty() && own != depto) return std::nullopt;
+  return depto;
 }
 
 std::optional<Values> courseTitle(db::Database& db, const QString& curso) {

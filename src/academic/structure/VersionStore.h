@@ -18,6 +18,13 @@ std::optional<Values> findCourse(db::Database& db, const data::Session& session,
                                  const QString& curso);
 // The course's name (CUR_NOME) and level name (NIVC_NOME), as shown beside the code.
 std::optional<Values> courseTitle(db::Database& db, const QString& curso);
+// The course concepts for a drop-down: an empty choice, then "code - description" by code.
+QStringList conceptItems(db::Database& db);
+// The department of a course the session may keep a version of: the course is among the
+// session's courses, and a department secretariat (level 4) keeps only its own department's
+// (`ownDepto`, when given). Nothing when the course may not be used.
+std::optional<QString> versionCourseDepartment(db::Database& db, const data::Session& session, const QString& curso,
+                                               const QString& ownDepto);
 // Stores a new version (normalised first); returns it as stored.
 Values insertVersion(db::Database& db, const data::Session& session, Values v);
 // Writes the editable columns; logs and queues only when something changed.

@@ -42,6 +42,25 @@ bool courseExists(db::Database& db, const QString& curso) {
   return db::Query(db, "select count(*) from curso where cur_cod = :c").bind("c", curso.trimmed()).scalar().toInt() > 0;
 }
 
+QString courseName(db::Database& db, const QString& curso) {
+  return db::Query(db, "select cur_nome from curso where cur_cod = :c").bind("c", curso.trimmed()).scalar().trimmed();
+}
+
+bool courseInScope(db::Database& db, const Session& session, const QString& curso) {
+  const Scope scope = Scope::courses(session);
+  db::Query q(db, "select cur_cod from curso where cur_cod = :curso" + scope.sql());
+  q.bind("curso", curso);
+  scope.bindTo(q);
+  return q.first().has_value();
+}
+
+QString firstCourseInScope(db::Database& db, const Session& session) {
+  const Scope scope = Scope::courses(session);
+  db::Query q(db, "select first 1 cur_cod from curso where 1 = 1" + scope.sql() + " order by cur_nivel, cur_nome");
+  scope.bindTo(q);
+  return q.scalar().trimmed();
+}
+
 QString outOfScopeText(const QString& curso) {
   return QStringLiteral("O curso %1 existe, mas não está entre os cursos deste usuário!").arg(curso.trimmed());
 }

@@ -21,6 +21,12 @@ std::vector<db::Row> BuscaCurso(db::Database& db, const Session& session, const 
 // stays in the field to be corrected).
 bool courseExists(db::Database& db, const QString& curso);
 QString outOfScopeText(const QString& curso);
+// The course's name, trimmed (empty when no course has that code).
+QString courseName(db::Database& db, const QString& curso);
+// Whether the session may use the course (its course list, level and unit).
+bool courseInScope(db::Database& db, const Session& session, const QString& curso);
+// The first course the session may use, by level and name (empty when none).
+QString firstCourseInScope(db::Database& db, const Session& session);
 // The refusal of a course the session does not see: the out-of-scope text when it exists,
 // `unknown` when no course has that code.
 QString courseRefusal(db::Database& db, const QString& curso, const QString& unknown);

@@ -2,6 +2,7 @@
 
 #include "finance/Closing.h"
 #include "finance/lines/LineRules.h"
+#include "data/ops/CourseLookups.h"
 #include "students/Names.h"
 
 #include <QLabel>
@@ -117,19 +118,20 @@ ui::MaintenanceSpec LineScreen::declaration(Kind kind, db::Database& db, const u
       break;
     }
   }
+  m.heading = [](const ui::OpenContext& c) {
+    const ClassKey k = keyOf(c);
+    return QStringLiteral("Curso: %1 - %2   Turma: %3/%4")
+        .arg(k.curso, data::ops::courseName(c.connections.main(), k.curso))
+        .arg(k.ano)
+        .arg(k.sem);
+  };
+  m.headingName = "curso";
   (void)db;
   return m;
 }
 
 LineScreen::LineScreen(Kind kind, const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(kind, ctx.connections.main(), ctx), ctx), kind_(kind), key_(keyOf(ctx)) {
-  auto* title = new QLabel(QStringLiteral("Curso: %1 - %2   Turma: %3/%4")
-                               .arg(key_.curso, students::courseName(database(), key_.curso))
-                               .arg(key_.ano)
-                               .arg(key_.sem),
-                           this);
-  title->setObjectName("curso");
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, title);
 }
 
 QString LineScreen::dateColumn() const {

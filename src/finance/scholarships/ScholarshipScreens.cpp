@@ -47,16 +47,20 @@ ui::MaintenanceSpec ScholarshipScreen::declaration(db::Database& db) {
       .columns = {{"BOL_RGA", "RGA", 17}, {"ACD_NOME", "Nome"}, {"BOL_DTINI", "Data de Início"}, {"BOL_DTFIM", "Data de Término"},
                   {"ORG_SIGLA", "Órgão"}, {"BOL_OBS", "Observação"}, {"BOL_SEQ", "Sequencial"}}};
   m.browseScreen = "TFrmConBol";
+  m.heading = [](const ui::OpenContext& ctx) {
+    const QString curso = ctx.args.value("curso").toString();
+    return QStringLiteral("Informações sobre o curso -  Curso: %1 - %2   Turma de Ingresso: %3/%4")
+        .arg(curso, data::ops::courseName(ctx.connections.main(), curso))
+        .arg(ctx.args.value("ano").toInt())
+        .arg(ctx.args.value("semestre").toInt());
+  };
+  m.headingName = "curso";
   return m;
 }
 
 ScholarshipScreen::ScholarshipScreen(const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(ctx.connections.main()), ctx),
       key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
-  auto* info = new QLabel(QStringLiteral("Informações sobre o curso -  Curso: %1 - %2   Turma de Ingresso: %3/%4")
-                              .arg(key_.curso, students::courseName(database(), key_.curso)).arg(key_.ano).arg(key_.sem), this);
-  info->setObjectName("curso");
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, info);
 }
 
 void ScholarshipScreen::onNew(ui::Record& v) {

@@ -5,7 +5,7 @@
 #include "ui/ScreenRegistry.h"
 #include "shell/screens/LoginWindow.h"
 #include "shell/screens/PasswordDialog.h"
-#include "db/Query.h"
+#include "shell/Login.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -108,10 +108,7 @@ void MainWindow::applyLogin() {
   activateWindow();
   setTopMenusEnabled(true);
   actions_.value("UserSessao")->setEnabled(true);
-  const QString name = db::Query(conn_.main(), "select user_nome from usuario where user_login = :l")
-                           .bind("l", session_.loginUsuario)
-                           .scalar()
-                           .trimmed();
+  const QString name = accountName(conn_.main(), session_.loginUsuario);
   statusText_ = sessionStatusText(session_.loginUsuario, name, session_.nivelUsuario, session_.dataSessao);
   status_->setText(statusText_);
 }

@@ -1,3 +1,4 @@
+#include "data/ops/CourseLookups.h"
 #include "shell/users/AccountRules.h"
 
 #include "data/Password.h"
@@ -23,6 +24,35 @@ void bindVisibleAccounts(db::Query& q, const data::Session& s) {
   q.bind("nivel", s.nivelUsuario);
   if (s.nivelUsuario == 4) q.bind("login", s.loginUsuario);
   if (s.nivelUsuario == 3) q.bind("setor", s.deptoUsuario);
+}
+
+std::optional<db::Row> visibleAccount(db::Database& db, const data::Session& s, const QString& login) {
+  db::Query q(db, visibleAccountsSql(s) + " and user_login = :quem");
+  bindVisibleAccounts(q, s);
+  q.bind("quem", login);
+  return q.first();
+}
+
+std::vector<db::Row> centres(db::Database& db) {
+  db::Query q(db, "select cent_cod, cent_nome from centro order by cent_cod");
+  return rowsOf(q);
+}
+
+std::vector<db::Row> departments(db::Database& db) {
+  db::Query q(db, "select dep_cod, dep_nome from depto order by dep_cod");
+  return rowsOf(q);
+}
+
+std::vector<db::Row> departmentsOf(db::Database& db, const QString& centre) {
+  db::Query q(db, "select distinct cent_sigla, dep_cod, dep_sigla, dep_nome, dep_cent from centro, depto "
+                  "where cent_cod = dep_cent and dep_cent = :centro order by dep_cod");
+  q.bind("centro", centre);
+  return rowsOf(q);
+}
+
+std::vector<db::Row> courseLevels(db::Database& db) {
+  db::Query q(db, "select nivc_cod, nivc_nome from nivel_curso where nivc_cod <> '0' order by nivc_cod");
+  return rowsOf(q);
 }
 
 QStringList accountLevelItems() { return {"1 - Administrador", "2 - Daven", "3 - Secretarias", "4 - Deptos"}; }
@@ -54,9 +84,7 @@ void saveAccount(db::Database& db, const data::Session& s, const AccountForm& f,
            "user_nivcurso = :nivcurso where user_login = :login",
            {{"login", f.login.trimmed()}, {"nivel", nivel}, {"nome", f.nome.trimmed()}, {"centro", f.centro.trimmed()},
             {"depto", f.depto.trimmed()}, {"nivcurso", f.nivCurso.trimmed()}});
-    if (newPassword)
-      w.exec("update usuario set user_senha = :senha where user_login = :login",
-             {{"login", f.login.trimmed()}, {"senha", hash}});
+    if (newPassword) writePassword(w, f.login.trimmed(), hash);
   }
   w.commit();
 }
@@ -75,8 +103,16 @@ QString deactivateRefusal(const data::Session& s, int level) {
 
 void deactivate(db::Database& db, const QString& login) {
   db::Transaction tx(db);
-  db::Query(db, "update usuario set user_ativo = 'N' where user_login = :login").bind("login", login).exec();
+  markInactive(db, login);
   tx.commit();
+}
+
+void markInactive(db::Database& db, const QString& login) {
+  db::Query(db, "update usuario set user_ativo = 'N' where user_login = :login").bind("login", login).exec();
+}
+
+void writePassword(data::WriteBracket& w, const QString& login, const QString& hash) {
+  w.exec("update usuario set user_senha = :senha where user_login = :login", {{"senha", hash}, {"login", login}});
 }
 
 QString grantRefusal(const data::Session& s, const QString& account) {
@@ -104,9 +140,6 @@ void refuseIfNotAllowed(const data::Session& s, const QString& account) {
 }
 QString description(db::Database& db, int code) {
   return db::Query(db, "select oper_desc from operacao where oper_cod = :c").bind("c", code).scalar().trimmed();
-}
-QString courseName(db::Database& db, const QString& code) {
-  return db::Query(db, "select cur_nome from curso where cur_cod = :c").bind("c", code).scalar().trimmed();
 }
 bool hasGrant(db::Database& db, int code, const QString& account) {
   return db::Query(db, "select count(*) from rotina where rot_cod = :c and rot_usuario = :u")
@@ -172,7 +205,7 @@ int changeCourses(data::WriteBracket& w, const QString& account, const QStringLi
       w.exec("insert into user_curso (usrc_usuario, usrc_curso) values (:u, :c)", {{"u", account}, {"c", c}});
     else
       w.exec("delete from user_curso where usrc_usuario = :u and usrc_curso = :c", {{"u", account}, {"c", c}});
-    w.log(add ? 'I' : 'E', "User_curso", courseName(db, c), account + " " + c);
+    w.log(add ? 'I' : 'E', "User_curso", data::ops::courseName(db, c), account + " " + c);
     ++n;
   }
   return n;
@@ -197,10 +230,33 @@ int removeCourses(db::Database& db, const data::Session& s, const QString& accou
 
 namespace {
 QString rowText(const db::Row& r, const char* column) { return r[column].trimmed(); }
-void sortBy(std::vector<db::Row>& rows, const char* column) {
-  std::stable_sort(rows.begin(), rows.end(), [column](const db::Row& a, const db::Row& b) {
+// The rows of `q` the account may still be given: those it does not hold (the codes of `held`)
+// and those taken by the pending changes, never those the pending changes give.
+template <class T, class Key>
+std::vector<db::Row> stillGrantable(db::Query& q, const QSet<T>& held, const PendingChanges<T>& pending, Key key) {
+  std::vector<db::Row> out;
+  for (const db::Row& r : q) {
+    const T code = key(r);
+    if (pending.added.contains(code)) continue;
+    if (held.contains(code) && !pending.removed.contains(code)) continue;
+    out.push_back(r);
+  }
+  return out;
+}
+// What the account holds with the pending changes: the stored rows but the removed ones, and
+// the added ones read by `added`, sorted by `column`.
+template <class T, class Key, class Added>
+std::vector<db::Row> heldWithPending(const std::vector<db::Row>& stored, const PendingChanges<T>& pending, Key key,
+                                     Added added, const char* column) {
+  std::vector<db::Row> out;
+  for (const db::Row& r : stored)
+    if (!pending.removed.contains(key(r))) out.push_back(r);
+  for (const T& code : pending.added)
+    if (const std::optional<db::Row> r = added(code)) out.push_back(*r);
+  std::stable_sort(out.begin(), out.end(), [column](const db::Row& a, const db::Row& b) {
     return QString::localeAwareCompare(rowText(a, column), rowText(b, column)) < 0;
   });
+  return out;
 }
 }  // namespace
 
@@ -213,25 +269,14 @@ std::vector<db::Row> grantableOperations(db::Database& db, const data::Session& 
   db::Query q(db, "select operacao.* from operacao where oper_tipo = :tipo and oper_interior = 'S' "
                   "and oper_niveluser >= :nivel order by oper_desc");
   q.bind("tipo", tipo).bind("nivel", s.nivelUsuario);
-  std::vector<db::Row> out;
-  for (const db::Row& r : q) {
-    const int code = r["OPER_COD"].toInt();
-    if (pending.added.contains(code)) continue;
-    if (held.contains(code) && !pending.removed.contains(code)) continue;
-    out.push_back(r);
-  }
-  return out;
+  return stillGrantable(q, held, pending, [](const db::Row& r) { return r["OPER_COD"].toInt(); });
 }
 
 std::vector<db::Row> grantsOf(db::Database& db, const QString& account, const PendingGrants& pending) {
-  std::vector<db::Row> out;
-  for (const db::Row& r : grantsOf(db, account))
-    if (!pending.removed.contains(r["OPER_COD"].toInt())) out.push_back(r);
-  for (int code : pending.added)
-    if (const auto r = db::Query(db, "select * from operacao where oper_cod = :c").bind("c", code).first())
-      out.push_back(*r);
-  sortBy(out, "OPER_DESC");
-  return out;
+  return heldWithPending(
+      grantsOf(db, account), pending, [](const db::Row& r) { return r["OPER_COD"].toInt(); },
+      [&db](int code) { return db::Query(db, "select * from operacao where oper_cod = :c").bind("c", code).first(); },
+      "OPER_DESC");
 }
 
 std::vector<db::Row> coursesToAdd(db::Database& db, const QString& nivel, const QString& account,
@@ -243,26 +288,16 @@ std::vector<db::Row> coursesToAdd(db::Database& db, const QString& nivel, const 
   db::Query q(db, "select distinct curso.*, cent_nome, cent_sigla, nivc_nome from curso, centro, nivel_curso "
                   "where cur_cent = cent_cod and cur_nivel = nivc_cod and cur_nivel = :nivel order by cur_nome");
   q.bind("nivel", nivel);
-  std::vector<db::Row> out;
-  for (const db::Row& r : q) {
-    const QString code = r["CUR_COD"].trimmed();
-    if (pending.added.contains(code)) continue;
-    if (held.contains(code) && !pending.removed.contains(code)) continue;
-    out.push_back(r);
-  }
-  return out;
+  return stillGrantable(q, held, pending, [](const db::Row& r) { return r["CUR_COD"].trimmed(); });
 }
 
 std::vector<db::Row> coursesOf(db::Database& db, const QString& account, const PendingCourses& pending) {
-  std::vector<db::Row> out;
-  for (const db::Row& r : coursesOf(db, account))
-    if (!pending.removed.contains(r["USRC_CURSO"].trimmed())) out.push_back(r);
-  for (const QString& code : pending.added)
-    if (const auto r = db::Query(db, "select cur_cod as usrc_curso, cur_nome from curso where cur_cod = :c")
-                           .bind("c", code).first())
-      out.push_back(*r);
-  sortBy(out, "CUR_NOME");
-  return out;
+  return heldWithPending(
+      coursesOf(db, account), pending, [](const db::Row& r) { return r["USRC_CURSO"].trimmed(); },
+      [&db](const QString& code) {
+        return db::Query(db, "select cur_cod as usrc_curso, cur_nome from curso where cur_cod = :c").bind("c", code).first();
+      },
+      "CUR_NOME");
 }
 
 int writePending(data::WriteBracket& w, const data::Session& s, const QString& account, const PendingGrants& grants,
@@ -271,6 +306,37 @@ int writePending(data::WriteBracket& w, const data::Session& s, const QString& a
   refuseIfNotAllowed(s, account);
   return changeGrants(w, account, grants.added, true) + changeGrants(w, account, grants.removed, false) +
          changeCourses(w, account, courses.added, true) + changeCourses(w, account, courses.removed, false);
+}
+
+std::vector<db::Row> bulkOperations(db::Database& db, const data::Session& s, const QString& tipo,
+                                    const QString& descricao, const QString& codigo) {
+  QString sql = "select operacao.* from operacao where oper_tipo = :tipo and oper_niveluser >= :nivel";
+  if (!descricao.trimmed().isEmpty()) sql += " and oper_desc containing :desc";
+  if (!codigo.trimmed().isEmpty()) sql += " and oper_cod = :cod";
+  db::Query q(db, sql + " order by oper_desc");
+  q.bind("tipo", tipo).bind("nivel", s.nivelUsuario);
+  if (!descricao.trimmed().isEmpty()) q.bind("desc", descricao.trimmed());
+  if (!codigo.trimmed().isEmpty()) q.bind("cod", codigo.trimmed().toInt());
+  return rowsOf(q);
+}
+
+std::vector<db::Row> bulkAccounts(db::Database& db, const data::Session& s, const BulkAccountFilter& f) {
+  QString sql = visibleAccountsSql(s);
+  const struct {
+    const QString& value;
+    const char* cond;
+    const char* key;
+  } filters[] = {{f.nome1, " and user_nome containing :nome1", "nome1"},
+                 {f.nome2, " and user_nome containing :nome2", "nome2"},
+                 {f.centro, " and user_centro = :centro", "centro"},
+                 {f.depto, " and user_depto = :depto", "depto"}};
+  for (const auto& x : filters)
+    if (!x.value.trimmed().isEmpty()) sql += x.cond;
+  db::Query q(db, sql + " order by user_nome");
+  bindVisibleAccounts(q, s);
+  for (const auto& x : filters)
+    if (!x.value.trimmed().isEmpty()) q.bind(x.key, x.value.trimmed());
+  return rowsOf(q);
 }
 
 int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operations, const QStringList& accounts,

@@ -23,6 +23,15 @@ inline const QString kStoredPassword = QStringLiteral("********");
 // accounts at their level or below, a centre secretariat only those of its department.
 QString visibleAccountsSql(const data::Session& s);  // "select * from usuario where ..." (no order)
 void bindVisibleAccounts(db::Query& q, const data::Session& s);
+// The account with this login, when the session's user sees it.
+std::optional<db::Row> visibleAccount(db::Database& db, const data::Session& s, const QString& login);
+
+// The account screen's lists, by code: centres (code, name), departments (code, name), the
+// departments of one centre (DEP_COD, DEP_NOME) and the course levels but "0" (code, name).
+std::vector<db::Row> centres(db::Database& db);
+std::vector<db::Row> departments(db::Database& db);
+std::vector<db::Row> departmentsOf(db::Database& db, const QString& centre);
+std::vector<db::Row> courseLevels(db::Database& db);
 
 // The levels an account may be given on the screen, with their names ("1 - Administrador" ...);
 // level 0 is never offered.
@@ -44,6 +53,10 @@ QString newRefusal(const data::Session& s);
 QString editRefusal(const data::Session& s, const QString& login, int level);
 QString deactivateRefusal(const data::Session& s, int level);
 void deactivate(db::Database& db, const QString& login);
+// The same inside the caller's open transaction (the removal's bracket).
+void markInactive(db::Database& db, const QString& login);
+// A new password of an edited account, as its hash, in the save's bracket.
+void writePassword(data::WriteBracket& w, const QString& login, const QString& hash);
 
 // Grants and course lists may be changed by levels 0 to 3, never on one's own account.
 QString grantRefusal(const data::Session& s, const QString& account);
@@ -95,6 +108,17 @@ std::vector<db::Row> coursesOf(db::Database& db, const QString& account, const P
 // arrows' rules say; refused as they are. Returns how many rows changed.
 int writePending(data::WriteBracket& w, const data::Session& s, const QString& account, const PendingGrants& grants,
                  const PendingCourses& courses);
+
+// The bulk screen's lists: the operations of module `tipo` open to the user's level (by
+// description; a word of the description and a code narrow it), and the accounts the user sees
+// (by name) whose name holds both words and whose centre and department are the typed ones.
+// Empty filters narrow nothing.
+std::vector<db::Row> bulkOperations(db::Database& db, const data::Session& s, const QString& tipo,
+                                    const QString& descricao, const QString& codigo);
+struct BulkAccountFilter {
+  QString nome1, nome2, centro, depto;
+};
+std::vector<db::Row> bulkAccounts(db::Database& db, const data::Session& s, const BulkAccountFilter& f);
 
 // The bulk screen: gives (or removes) every operation to (from) every account, in one
 // transaction; an existing grant is left alone and not logged. Returns the rows changed.

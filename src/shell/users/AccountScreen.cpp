@@ -21,20 +21,17 @@ using Kind = ui::MaintenanceField::Kind;
 const QString kAccountPage = QStringLiteral("Cadastro de Usuários");
 const QString kConfirmation = QStringLiteral("CONFIRMACAO");  // shown beside the password, not a column
 
-QStringList codeItems(db::Database& db, const QString& sql, bool blankFirst) {
+QStringList codeItems(const std::vector<db::Row>& rows, bool blankFirst) {
   QStringList items;
   if (blankFirst) items << QString();
-  for (const db::Row& r : db::Query(db, sql)) items << r[0].trimmed() + " - " + r[1].trimmed();
+  for (const db::Row& r : rows) items << r[0].trimmed() + " - " + r[1].trimmed();
   return items;
 }
 
 QStringList departmentItems(db::Database& db, const QString& centre) {
   QStringList items = {QString()};
   if (centre.isEmpty()) return items;
-  db::Query q(db, "select distinct cent_sigla, dep_cod, dep_sigla, dep_nome, dep_cent from centro, depto "
-                  "where cent_cod = dep_cent and dep_cent = :centro order by dep_cod");
-  q.bind("centro", centre);
-  for (const db::Row& r : q) items << r["DEP_COD"].trimmed() + " - " + r["DEP_NOME"].trimmed();
+  for (const db::Row& r : departmentsOf(db, centre)) items << r["DEP_COD"].trimmed() + " - " + r["DEP_NOME"].trimmed();
   return items;
 }
 
@@ -55,12 +52,12 @@ ui::MaintenanceSpec accountDeclaration(db::Database& db) {
       F{.column = "USER_NOME", .label = "Nome:", .maxLength = 60, .upper = true, .page = kAccountPage},
       F{.column = "USER_NIVEL", .label = "Nível:", .kind = Kind::Choice, .options = accountLevelItems(), .page = kAccountPage},
       F{.column = "USER_CENTRO", .label = "Centro:", .kind = Kind::Choice,
-        .options = codeItems(db, "select cent_cod, cent_nome from centro order by cent_cod", true), .page = kAccountPage},
+        .options = codeItems(centres(db), true), .page = kAccountPage},
       F{.column = "USER_DEPTO", .label = "Departamento:", .kind = Kind::Choice,
-        .options = codeItems(db, "select dep_cod, dep_nome from depto order by dep_cod", true), .page = kAccountPage},
+        .options = codeItems(departments(db), true), .page = kAccountPage},
       F{.column = "USER_NIVCURSO", .label = "Tipo de Acesso:", .kind = Kind::Choice,
         .options = QStringList{"0 - Todos"} +
-                   codeItems(db, "select nivc_cod, nivc_nome from nivel_curso where nivc_cod <> '0' order by nivc_cod", false),
+                   codeItems(courseLevels(db), false),
         .page = kAccountPage},
       F{.column = "USER_SENHA", .label = "Senha:", .maxLength = 8, .kind = Kind::Password, .page = kAccountPage},
       F{.column = kConfirmation, .label = "Confirmação:", .maxLength = 8, .kind = Kind::Password, .page = kAccountPage},
@@ -140,8 +137,7 @@ AccountScreen::AccountScreen(const ui::OpenContext& ctx)
   auto* cur = new QWidget(this);
   auto* cl = new QVBoxLayout(cur);
   nivelCursos = new QComboBox(cur);
-  for (const db::Row& r : db::Query(database(), "select nivc_cod, nivc_nome from nivel_curso where nivc_cod <> '0' "
-                                                "order by nivc_cod"))
+  for (const db::Row& r : courseLevels(database()))
     nivelCursos->addItem(r[0].trimmed() + " -  " + r[1].trimmed());
   cl->addWidget(nivelCursos);
   auto* crow = new QHBoxLayout;
@@ -168,12 +164,8 @@ QPushButton* AccountScreen::button(const QString& caption) const {
 }
 
 ui::Record AccountScreen::readRecord(const QStringList& keyValues) const {
-  const data::Session& s = context().session;
-  db::Query q(database(), visibleAccountsSql(s) + " and user_login = :quem");
-  bindVisibleAccounts(q, s);
-  q.bind("quem", keyValues.value(0));
   ui::Record r;
-  if (const auto row = q.first()) {
+  if (const auto row = visibleAccount(database(), context().session, keyValues.value(0))) {
     for (const QString& n : row->names()) r.insert(n, (*row)[n]);
     // A stored password is a hash: the fields show the mark that stands for it.
     r.insert("USER_SENHA", kStoredPassword);
@@ -280,8 +272,7 @@ void AccountScreen::prepare(ui::Record& values, bool inserting) {
 void AccountScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& after) {
   if (op != 'A') return;
   const QString who = after.value("USER_LOGIN").trimmed();
-  if (!newPasswordHash_.isEmpty())
-    w.exec("update usuario set user_senha = :senha where user_login = :login", {{"senha", newPasswordHash_}, {"login", who}});
+  if (!newPasswordHash_.isEmpty()) writePassword(w, who, newPasswordHash_);
   newPasswordHash_.clear();
   // The grants and courses the arrows changed are written with the account, and only then.
   writePending(w, context().session, who, pendingGrants_, pendingCourses_);
@@ -294,9 +285,7 @@ void AccountScreen::beforeDeleteQuestion(const ui::Record& values) {
 
 bool AccountScreen::removeRow(db::Database& db, const ui::Record& values) {
   // Accounts are never removed: the account is deactivated and stays on the screen.
-  db::Query(db, "update usuario set user_ativo = 'N' where user_login = :login")
-      .bind("login", values.value("USER_LOGIN"))
-      .exec();
+  markInactive(db, values.value("USER_LOGIN").text());
   return true;
 }
 

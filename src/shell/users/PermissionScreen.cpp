@@ -1,6 +1,5 @@
 #include "shell/users/PermissionScreen.h"
 
-#include "data/ops/Rows.h"
 #include "shell/users/AccountRules.h"
 #include "ui/Dialogs.h"
 
@@ -84,28 +83,13 @@ PermissionScreen::PermissionScreen(const ui::OpenContext& ctx) : QDialog(ctx.par
 }
 
 void PermissionScreen::loadOperations() {
-  QString sql = "select operacao.* from operacao where oper_tipo = :tipo and oper_niveluser >= :nivel";
-  if (!descricao->text().trimmed().isEmpty()) sql += " and oper_desc containing :desc";
-  if (!codigo->text().trimmed().isEmpty()) sql += " and oper_cod = :cod";
-  db::Query q(ctx_.connections.main(), sql + " order by oper_desc");
-  q.bind("tipo", QString::number(modulo->currentIndex() + 1)).bind("nivel", ctx_.session.nivelUsuario);
-  if (!descricao->text().trimmed().isEmpty()) q.bind("desc", descricao->text().trimmed());
-  if (!codigo->text().trimmed().isEmpty()) q.bind("cod", codigo->text().trimmed().toInt());
-  operacoes->setRows(data::ops::rowsOf(q));
+  operacoes->setRows(bulkOperations(ctx_.connections.main(), ctx_.session, QString::number(modulo->currentIndex() + 1),
+                                    descricao->text(), codigo->text()));
 }
 
 void PermissionScreen::loadAccounts() {
-  QString sql = visibleAccountsSql(ctx_.session);
-  const struct { QLineEdit* e; const char* cond; const char* key; } filters[] = {
-      {nome1, " and user_nome containing :nome1", "nome1"}, {nome2, " and user_nome containing :nome2", "nome2"},
-      {centro, " and user_centro = :centro", "centro"}, {depto, " and user_depto = :depto", "depto"}};
-  for (const auto& f : filters)
-    if (!f.e->text().trimmed().isEmpty()) sql += f.cond;
-  db::Query q(ctx_.connections.main(), sql + " order by user_nome");
-  bindVisibleAccounts(q, ctx_.session);
-  for (const auto& f : filters)
-    if (!f.e->text().trimmed().isEmpty()) q.bind(f.key, f.e->text().trimmed());
-  usuarios->setRows(data::ops::rowsOf(q));
+  usuarios->setRows(
+      bulkAccounts(ctx_.connections.main(), ctx_.session, {nome1->text(), nome2->text(), centro->text(), depto->text()}));
 }
 
 bool PermissionScreen::executar() {

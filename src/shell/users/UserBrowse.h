@@ -13,6 +13,9 @@
 
 namespace shell::users {
 
+// A search's rows, fetched as the grid scrolls.
+using SearchRows = std::unique_ptr<db::Query>;
+
 struct AccountSearch {
   QString login, nome1, nome2, centro, depto;
   std::optional<int> nivel;   // empty: "Todos"
@@ -21,7 +24,7 @@ struct AccountSearch {
   QDate de, ate;              // period of the latest login (either end may be empty)
 };
 // Among the accounts the session's user sees, ordered by name.
-std::unique_ptr<db::Query> accountSearch(db::Database& db, const data::Session& s, const AccountSearch& f);
+SearchRows accountSearch(db::Database& db, const data::Session& s, const AccountSearch& f);
 
 struct GrantSearch {
   QString modulo;             // OPER_TIPO; empty: every module
@@ -29,13 +32,13 @@ struct GrantSearch {
   QString operNome, userNome; // words contained in the names
   QString login;              // one account's grants (the chosen account)
 };
-std::unique_ptr<db::Query> grantSearch(db::Database& db, const data::Session& s, const GrantSearch& f);
+SearchRows grantSearch(db::Database& db, const data::Session& s, const GrantSearch& f);
 
 struct CourseListSearch {
   QString curso, cursoNome, userNome;
   QString login;              // one account's course list (the chosen account)
 };
-std::unique_ptr<db::Query> courseListSearch(db::Database& db, const data::Session& s, const CourseListSearch& f);
+SearchRows courseListSearch(db::Database& db, const data::Session& s, const CourseListSearch& f);
 
 // The operations list (every operation but 0, by module), dated with the server clock's time.
 report::ReportDef operationsReport(const QDateTime& printedAt);

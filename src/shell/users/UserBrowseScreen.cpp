@@ -150,7 +150,7 @@ AccountSearch UserBrowseScreen::accountFilter() const {
   return f;
 }
 
-void UserBrowseScreen::showResult(ui::QueryModel* m, std::unique_ptr<db::Query> q, bool quiet) {
+void UserBrowseScreen::showResult(ui::QueryModel* m, SearchRows q, bool quiet) {
   try {
     m->setQuery(std::move(q));
   } catch (...) {

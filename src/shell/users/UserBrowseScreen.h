@@ -42,7 +42,7 @@ public:
   QTableView *accountGrid, *grantGrid, *courseGrid;
 
 private:
-  void showResult(ui::QueryModel* m, std::unique_ptr<db::Query> q, bool quiet = false);
+  void showResult(ui::QueryModel* m, SearchRows q, bool quiet = false);
   void followChosenAccount(int tab);
   ui::OpenContext ctx_;
 };

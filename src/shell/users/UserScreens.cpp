@@ -13,7 +13,6 @@
 #include "ui/Browse.h"
 #include "ui/Maintenance.h"
 
-#include <QBoxLayout>
 #include <QPushButton>
 
 namespace shell {
@@ -81,9 +80,9 @@ public:
     QPushButton* del = button("E&xcluir");
     del->disconnect(this);
     connect(del, &QPushButton::clicked, this, [this] { excluirOperacao(); });
-    auto* print = new QPushButton("&Imprimir", this);
+    QPushButton* print = addButton("&Imprimir");
     connect(print, &QPushButton::clicked, this, [this] { imprimir(); });
-    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->addWidget(print, 0, Qt::AlignRight);
+    print->setEnabled(true);
   }
 
   void excluirOperacao() {
@@ -105,6 +104,10 @@ public:
   }
 
 protected:
+  // The operations list prints in every state.
+  void onStateChanged(State) override {
+    if (QPushButton* print = button("&Imprimir")) print->setEnabled(true);
+  }
   void beforeDelete(const ui::Record&) override { removing_ = true; }
   void onNew(ui::Record& v) override {
     v["OPER_COD"] = users::nextOperationCode(database());

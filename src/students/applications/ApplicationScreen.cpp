@@ -1,5 +1,6 @@
 #include "students/applications/ApplicationScreen.h"
 
+#include "data/ops/CourseLookups.h"
 #include "students/Names.h"
 
 namespace students::applications {
@@ -105,7 +106,7 @@ ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
 ApplicationScreen::ApplicationScreen(const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(ctx.connections.main()), ctx), intake_(intakeOf(ctx)) {
   setWindowTitle(QStringLiteral("Inscrição de Candidatos - %1 %2 - Turma %3/%4")
-                     .arg(intake_.curso, courseName(ctx.connections.main(), intake_.curso))
+                     .arg(intake_.curso, data::ops::courseName(ctx.connections.main(), intake_.curso))
                      .arg(intake_.ano)
                      .arg(intake_.semestre));
 }

@@ -1,5 +1,6 @@
 #include "students/enrolment/EnrolmentStudentScreen.h"
 
+#include "data/ops/CourseLookups.h"
 #include "students/Names.h"
 #include "students/StudentStore.h"
 #include "students/enrolment/EnrolmentStore.h"
@@ -105,7 +106,7 @@ EnrolmentStudentScreen::EnrolmentStudentScreen(const ui::OpenContext& ctx)
   row->addWidget(dots);
   row->addWidget(name_, 2);
   row->addWidget(course_, 1);
-  static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
+  setHeadingRow(head);
   connect(dots, &QPushButton::clicked, this, &EnrolmentStudentScreen::chooseStudent);
   connect(rga_, &QLineEdit::editingFinished, this, [this] {
     const QString typed = ui::unmasked(rga_->text());
@@ -139,7 +140,7 @@ bool EnrolmentStudentScreen::showStudent(const QString& rga) {
   student_ = s;
   rga_->setText(rga.trimmed());
   name_->setText(s.value("ACD_NOME").trimmed());
-  course_->setText(courseName(database(), curso_));
+  course_->setText(data::ops::courseName(database(), curso_));
   setParentKey({rga.trimmed()});
   onStateChanged(state());
   return true;

@@ -1,5 +1,6 @@
 #include "students/waivers/WaiverScreen.h"
 
+#include "data/ops/CourseLookups.h"
 #include "students/Names.h"
 #include "students/StudentStore.h"
 #include "students/grades/GradeRules.h"
@@ -98,7 +99,7 @@ WaiverScreen::WaiverScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decla
   courseName_->setObjectName("CUR_NOME");
   row->addWidget(studentName_, 1);
   row->addWidget(courseName_, 1);
-  static_cast<QBoxLayout*>(layout())->insertWidget(1, head);
+  setHeadingRow(head);
   connect(rgaField_->edit(), &QLineEdit::editingFinished, this, [this] {
     const QString typed = ui::unmasked(rgaField_->edit()->text()).trimmed();
     if (typed != rga_ && !typed.isEmpty()) chooseStudent(typed);
@@ -118,7 +119,7 @@ bool WaiverScreen::chooseStudent(const QString& rga) {
   rga_ = rga;
   rgaField_->edit()->setText(rga);
   studentName_->setText(student.value("ACD_NOME").trimmed());
-  courseName_->setText(students::courseName(database(), term_.curso));
+  courseName_->setText(data::ops::courseName(database(), term_.curso));
   setParentKey({rga_, QString::number(term_.ano), QString::number(term_.sem)});
   return true;
 }

@@ -520,3 +520,42 @@ TEST(UserScreens, FreshDatabaseOffersTheGrantableOperations) {
         << program;
   EXPECT_EQ(c.count("select count(*) from operacao where oper_programa = 'ALTEXAME' and oper_interior = 'S'"), 1);
 }
+
+// The bulk screen's account list: the accounts the user sees, narrowed by both name words (any
+// case, typed with spaces around), the centre and the department.
+TEST(UserScreens, BulkAccountListFilters) {
+  Client c;
+  c.addAccount("ANA", 3, "Ana Maria Souza");
+  c.addAccount("BETO", 3, "Alberto Souza");
+  c.addAccount("CARLA", 4, "Carla Maria");
+  c.exec("update usuario set user_centro = '54', user_depto = '5401' where user_login in ('ANA', 'CARLA')");
+  c.exec("update usuario set user_centro = '06', user_depto = '0601' where user_login = 'BETO'");
+  using shell::users::BulkAccountFilter;
+  const struct Case {
+    const char* what;
+    int level;
+    const char* login;
+    const char* depto;
+    BulkAccountFilter filter;
+    QStringList accounts;  // by name
+  } cases[] = {
+      {"administrator, no filter", 0, "ROOT", "", {}, {"ROOT", "BETO", "ANA", "CARLA"}},
+      {"one word", 0, "ROOT", "", {"souza", "", "", ""}, {"BETO", "ANA"}},
+      {"both words", 0, "ROOT", "", {"souza", "MARIA", "", ""}, {"ANA"}},
+      {"typed with spaces", 0, "ROOT", "", {"  maria ", "", "", ""}, {"ANA", "CARLA"}},
+      {"centre", 0, "ROOT", "", {"", "", "54", ""}, {"ANA", "CARLA"}},
+      {"department", 0, "ROOT", "", {"", "", "", "0601"}, {"BETO"}},
+      {"centre and another centre's department", 0, "ROOT", "", {"", "", "54", "0601"}, {}},
+      {"centre secretariat: its department", 3, "ANA", "5401", {}, {"ANA", "CARLA"}},
+      {"department secretariat: itself only", 4, "CARLA", "5401", {}, {"CARLA"}},
+  };
+  for (const Case& k : cases) {
+    data::Session s = c.session;
+    s.nivelUsuario = k.level;
+    s.loginUsuario = k.login;
+    s.deptoUsuario = k.depto;
+    QStringList got;
+    for (const db::Row& r : shell::users::bulkAccounts(c.db(), s, k.filter)) got << r["USER_LOGIN"].trimmed();
+    EXPECT_EQ(got, k.accounts) << k.what;
+  }
+}
