@@ -1,7 +1,7 @@
-#include "data/ops/CourseLookups.h"
 #include "shell/users/AccountRules.h"
 
 #include "data/Password.h"
+#include "data/ops/CourseLookups.h"
 #include "data/WriteBracket.h"
 #include "data/ops/Rows.h"
 #include "db/Transaction.h"
