@@ -18,9 +18,17 @@ inline const QString kClientRole = QStringLiteral("ZEPO_CLIENTE");
 // std::invalid_argument for a name or password the rule refuses; nothing is changed then.
 void createSiteAccount(db::Database& db, const QString& name, const QString& password);
 
-// Grants the client role its rights on every table, procedure, sequence and exception of the
-// database. Does nothing when the database has no client role (embedded files).
+// Grants the client role its rights: reading every table; writing every table except the
+// accounts, grants, course lists, change log, counters and schema version, which only the
+// procedures that check the caller write (the tables are granted to those procedures); running
+// every procedure but the counters' own; using every sequence and exception. Rights an older
+// set-up gave on those tables are taken back. Does nothing when the database has no client role
+// (embedded files). Idempotent: every upgrade runs it again for what a new step adds.
 void grantClientRole(db::Database& db);
+
+// The operator's "server-setup": creates the client role when missing and grants as above. Only
+// on a server database; throws db::Error otherwise.
+void setupServer(db::Database& db);
 
 // True when the name may be a server account name: a letter, then letters, digits or "_",
 // at most 31 characters.

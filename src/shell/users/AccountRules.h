@@ -37,13 +37,20 @@ struct AccountForm {
 
 // The checks of "&Gravar" in their order; the first failing message, or empty.
 QString accountRefusal(const data::Session& s, const AccountForm& f);
-// Writes the account (new: active; edited: the password only when a new one was typed).
+// Writes the account (new: active; edited: the password only when a new one was typed) through the
+// server's procedure, which checks the caller; on a server the password goes to the server user.
 void saveAccount(db::Database& db, const data::Session& s, const AccountForm& f, bool inserting);
 // "&Novo" / "&Editar" / "&Excluir" permission checks: the refusal message, or empty.
 QString newRefusal(const data::Session& s);
 QString editRefusal(const data::Session& s, const QString& login, int level);
 QString deactivateRefusal(const data::Session& s, int level);
-void deactivate(db::Database& db, const QString& login);
+// Deactivates through the server's procedure (which checks the caller, `actor` on an embedded
+// file); on a server the account's server user is disabled as well, through an attachment of the
+// administrator's with the role RDB$ADMIN.
+void deactivate(db::Database& db, const QString& login, const QString& actor = {});
+// On a server: creates the account's server user, or gives it the new password, through an
+// attachment of the connected administrator's with the role RDB$ADMIN (the server refuses others).
+void syncServerUser(db::Database& db, const QString& login, const QString& password, int level);
 
 // Grants and course lists may be changed by levels 0 to 3, never on one's own account.
 QString grantRefusal(const data::Session& s, const QString& account);
