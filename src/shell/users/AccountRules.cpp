@@ -76,7 +76,9 @@ QString deactivateRefusal(const data::Session& s, int level) {
 }
 
 void deactivate(db::Database& db, const QString& login, const QString& actor) {
-  db::Transaction tx(db);
+  // Joins the caller's transaction (a screen's removal bracket) or runs in one of its own.
+  std::optional<db::Transaction> tx;
+  if (!db.inTransaction()) tx.emplace(db);
   db::Query(db, "execute procedure zepo_desativa_usuario(:login, :autor)")
       .bind("login", login).bind("autor", actor).exec();
   // On a server the account's server user is disabled too, so that no tool can log in with it.
@@ -85,7 +87,7 @@ void deactivate(db::Database& db, const QString& login, const QString& actor) {
     admin.attach(data::adminParams(db.params()));
     data::disableServerUser(admin, login);
   }
-  tx.commit();
+  if (tx) tx->commit();
 }
 
 QString grantRefusal(const data::Session& s, const QString& account) {

@@ -47,7 +47,7 @@ QString deactivateRefusal(const data::Session& s, int level);
 // Deactivates through the server's procedure (which checks the caller, `actor` on an embedded
 // file); on a server the account's server user is disabled as well, through an attachment of the
 // administrator's with the role RDB$ADMIN.
-void deactivate(db::Database& db, const QString& login, const QString& actor = {});
+void deactivate(db::Database& db, const QString& login, const QString& actor = {});  // joins an open transaction
 // On a server: creates the account's server user, or gives it the new password, through an
 // attachment of the connected administrator's with the role RDB$ADMIN (the server refuses others).
 void syncServerUser(db::Database& db, const QString& login, const QString& password, int level);
