@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     const QString database = QString::fromLocal8Bit(argv[1]);
     // The start-up runs first: the embedded engine lets one process at a time open the file.
     runStartupBenchmarks(database, std::cout);
+    runServerStartupBenchmark(database, std::cout);
     runHistoryBenchmarks(database, std::cout);
     runDisciplineBenchmarks(database, std::cout);
     runOfferBenchmarks(database, std::cout);

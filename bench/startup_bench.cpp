@@ -3,6 +3,9 @@
 #include "app/FirstStart.h"
 #include "app/Screens.h"
 #include "data/Accounts.h"
+#include "data/Schema.h"
+#include "data/ServerUsers.h"
+#include "data/SiteAccount.h"
 #include "data/Connections.h"
 #include "data/Session.h"
 #include "data/SiteConfig.h"
@@ -13,6 +16,7 @@
 #include "ui/Application.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -175,6 +179,72 @@ void runStartupBenchmarks(const QString& database, std::ostream& out) {
   out << "login_to_menu: " << qRound(median(login)) << " ms\n";
 }
 
+void runServerStartupBenchmark(const QString& database, std::ostream& out) {
+  // A Firebird server of the benchmark's own on 127.0.0.1, over a copy of the database.
+  QProcess start;
+  start.start(QStringLiteral(ZEPO_FIREBIRD_SERVER_SCRIPT), {"start"});
+  start.waitForFinished(60000);
+  QString host, operatorPassword, state;
+  for (const QString& line : QString::fromLocal8Bit(start.readAllStandardOutput()).split('\n')) {
+    if (line.startsWith("export ZEPO_TEST_SERVER=")) host = line.section('=', 1);
+    if (line.startsWith("export ZEPO_TEST_SERVER_PASSWORD=")) operatorPassword = line.section('=', 1);
+    if (line.startsWith("export ZEPO_FB_STATE=")) state = line.section('=', 1);
+  }
+  if (host.isEmpty()) {
+    out << "login_to_menu_server: not measured (no Firebird server started)\n";
+    return;
+  }
+  auto stop = [&] { QProcess::execute(QStringLiteral(ZEPO_FIREBIRD_SERVER_SCRIPT), {"stop", state}); };
+  QTemporaryDir dir;
+  const QString file = dir.filePath("servidor.fdb");
+  QFile::copy(QFileInfo(database).absoluteFilePath(), file);
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  const QString remote = host + ":" + file;
+  const QString password = randomPassword();
+  try {
+    db::Database db;
+    db::ConnectionParams p;
+    p.database = remote;
+    p.password = operatorPassword;
+    db.attach(p);
+    data::upgrade(db, data::SchemaKind::Main);
+    data::setupServer(db);
+    db::Query(db, "delete from usuario where user_login = :l").bind("l", kBenchAccount).exec();
+    data::addServerAccount(db, {kBenchAccount, 2, "Conta de medição do zepo-bench"}, password);
+    db::Query(db, "insert into rotina (rot_cod, rot_usuario) select oper_cod, :l from operacao")
+        .bind("l", kBenchAccount)
+        .exec();
+  } catch (const std::exception& e) {
+    out << "login_to_menu_server: not measured (" << e.what() << ")\n";
+    stop();
+    return;
+  }
+  {
+    QSettings ini(dir.filePath("zepo.ini"), QSettings::IniFormat);
+    ini.setValue("Conexao/Principal", remote);
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ZEPO_CONFIG", dir.filePath("zepo.ini"));
+  env.insert("ZEPO_DATA_DIR", dir.filePath("data"));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.remove("ZEPO_DB_PASSWORD");  // the workstation holds no password: the clerk types theirs
+  env.remove("ZEPO_SITE_PASSWORD");
+  const QString program = QFileInfo("/proc/self/exe").symLinkTarget();
+  std::vector<double> login;
+  QString failure;
+  for (int i = 0; i < kRuns && failure.isEmpty(); ++i) {
+    const Figures f = runOnce(program, password, env);
+    if (!f.failure.isEmpty()) failure = f.failure;
+    else login.push_back(f.loginToMenu);
+  }
+  stop();
+  if (!failure.isEmpty()) {
+    out << "login_to_menu_server: not measured (" << failure.toStdString() << ")\n";
+    return;
+  }
+  out << "login_to_menu_server: " << qRound(median(login)) << " ms\n";
+}
+
 int runClientStart(int argc, char** argv) {
   QElapsedTimer step;
   step.start();
@@ -195,7 +265,9 @@ int runClientStart(int argc, char** argv) {
   phase("main_window");
   connections.openMain();
   phase("database");
-  if (!app::ensureAdministrator(connections.main(), config.embedded(), &main)) return 2;
+  // On a server nothing is attached before the login.
+  if (connections.main().isAttached() && !app::ensureAdministrator(connections.main(), config.embedded(), &main))
+    return 2;
   phase("accounts_check");
   shell::LoginWindow login(connections, session, &main);
   main.setLoginWindow(&login);

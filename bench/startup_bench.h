@@ -12,6 +12,11 @@
 // the child on its standard input) is added for the runs and removed afterwards.
 void runStartupBenchmarks(const QString& database, std::ostream& out);
 
+// The same login on a Firebird server the benchmark starts on 127.0.0.1 (scripts/firebird-server)
+// over a copy of the database, the bench account being a server user of its own: the engine
+// authenticates the typed password. Prints login_to_menu_server.
+void runServerStartupBenchmark(const QString& database, std::ostream& out);
+
 // The child's side ("zepo-bench --client-start"): starts the client on the configuration its
 // environment names, says "login-window" when the login window is shown, logs in with the
 // account and password read from standard input and prints login_to_menu.

@@ -3,9 +3,11 @@
 //   zepo-admin create [--web|--hr] DB      new database at the current schema version
 //   zepo-admin upgrade [--web|--hr] DB     upgrade in place
 //   zepo-admin version DB                  schema version and client version of the control row
+//   zepo-admin server-setup DB...          the clients' role, its rights, the procedures' grants
 //   zepo-admin user add LOGIN --level N [--name TEXT] [--db DB]
 //   zepo-admin user passwd LOGIN [--db DB] password read from standard input
-//   zepo-admin site-account create NAME DB...   the workstations' server account and its role
+//   zepo-admin user disable LOGIN [--db DB]
+//   zepo-admin migrate-users DB            server users for the accounts, temporary passwords shown once
 //   zepo-admin sample --scale S DB          sample institution, all or nothing
 //   zepo-admin sample --web WEBDB [--db DB]  sample candidates for the main database's classes
 //   zepo-admin backup DB FILE / restore [--replace|--check] FILE DB   (app/admin/Backup.h)
@@ -23,6 +25,7 @@
 #include "app/admin/Backup.h"
 #include "app/admin/Sample.h"
 #include "app/admin/SampleCandidates.h"
+#include "app/admin/Users.h"
 
 #include "data/Connections.h"
 #include "data/SiteAccount.h"
@@ -57,7 +60,9 @@ int usage() {
                "  zepo-admin version DB\n"
                "  zepo-admin user add LOGIN --level N [--name TEXTO] [--db DB]\n"
                "  zepo-admin user passwd LOGIN [--db DB]   (senha lida da entrada padrão)\n"
-               "  zepo-admin site-account create NOME DB...   (senha lida da entrada padrão)\n"
+               "  zepo-admin user disable LOGIN [--db DB]\n"
+               "  zepo-admin server-setup DB...\n"
+               "  zepo-admin migrate-users DB\n"
                "  zepo-admin sample --scale S DB\n"
                "  zepo-admin sample --web WEBDB [--db DB]\n"
                "  zepo-admin backup DB ARQUIVO\n"
@@ -110,14 +115,6 @@ QString readPassword(const char* prompt) {
   restoreEcho();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return QString::fromStdString(line);
-}
-
-// A server account's password: printable ASCII without spaces, 1 to 32 characters.
-bool validSitePassword(const QString& p) {
-  if (p.isEmpty() || p.size() > 32) return false;
-  for (QChar c : p)
-    if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) return false;
-  return true;
 }
 
 void check(db::Database& db, data::SchemaKind kind, data::Access access = data::Access::Write) {
@@ -200,29 +197,8 @@ int run(QStringList args) {
     say(report);
     return 0;
   }
-  if (cmd == "user" && !args.isEmpty()) {
-    const QString sub = args.takeFirst();
-    const QString database = option(args, "--db");
-    if (sub == "add") {
-      const QString levelText = option(args, "--level");
-      const QString name = option(args, "--name");
-      bool ok = false;
-      const int level = levelText.toInt(&ok);
-      if (args.size() != 1 || !ok) return usage();
-      db.attach(paramsFor(cfg, database));
-      check(db, data::SchemaKind::Main);
-      data::addAccount(db, {args[0], level, name}, readPassword("Senha (de 1 a 8 letras ou números): "));
-      say(QStringLiteral("Usuário %1 cadastrado.").arg(args[0].toUpper()));
-      return 0;
-    }
-    if (sub == "passwd" && args.size() == 1) {
-      db.attach(paramsFor(cfg, database));
-      check(db, data::SchemaKind::Main);
-      data::setPassword(db, args[0], readPassword("Nova senha: "));
-      say(QStringLiteral("Senha de %1 alterada.").arg(args[0].toUpper()));
-      return 0;
-    }
-  }
+  const admin::Tools tools{[&](const QString& database) { return paramsFor(cfg, database); }, readPassword, say};
+  if (const int code = admin::runUserCommand(cmd, args, tools); code >= 0) return code == 2 ? usage() : code;
   if (cmd == "elementos" && args.size() <= 1) {
     // The budget elements, which the menu does not offer, are kept here by the operator as level 0.
     data::Connections connections(cfg);
@@ -242,28 +218,6 @@ int run(QStringList args) {
     });
     const ui::OpenContext ctx{connections, session, nullptr, {}, QStringLiteral("Elemento de Despesa")};
     ui::ScreenRegistry::instance().open("TFrmElemDesp", ctx);
-    return 0;
-  }
-  if (cmd == "site-account" && args.size() >= 3 && args[0] == "create") {
-    const QString name = args[1];
-    const QStringList databases = args.mid(2);
-    if (!data::validSiteAccountName(name))
-      throw std::invalid_argument("Nome de conta inválido: use uma letra seguida de letras, números ou \"_\".");
-    const QString password = readPassword("Senha da conta do site (de 1 a 32 caracteres, sem espaços): ");
-    if (!validSitePassword(password))
-      throw std::invalid_argument("A senha da conta do site deve ter de 1 a 32 letras, números ou "
-                                  "símbolos, sem espaços nem acentos. Nada foi alterado.");
-    for (const QString& database : databases) {
-      db.attach(paramsFor(cfg, database));
-      const auto kind = data::recordedKind(db);
-      if (!kind)
-        throw std::runtime_error(QStringLiteral("O banco de dados %1 não é um banco de dados do ZEPO. "
-                                                "Nada foi alterado.").arg(database).toStdString());
-      check(db, *kind);
-      data::createSiteAccount(db, name, password);
-      say(QStringLiteral("Conta do site %1 com o papel %2 em %3.")
-              .arg(name.toUpper(), data::kClientRole, database));
-    }
     return 0;
   }
   return usage();

@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
     shell::MainWindow main(connections, session);
     connections.openMain();
     app::closeOnSignals(&main);
-    if (!app::ensureAdministrator(connections.main(), config.embedded(), &main)) return 0;
+    // On a server nothing is attached before the login (the clerk logs in as their own user).
+    if (connections.main().isAttached() && !app::ensureAdministrator(connections.main(), config.embedded(), &main))
+      return 0;
     shell::LoginWindow login(connections, session, &main);
     main.setLoginWindow(&login);
     main.showMaximized();

@@ -1,6 +1,7 @@
 #include "data/Connections.h"
 
 #include "data/Schema.h"
+#include "data/ServerUsers.h"
 #include "data/SiteAccount.h"
 #include "db/Error.h"
 
@@ -41,11 +42,26 @@ void openOwn(db::Database& db, const db::ConnectionParams& p, SchemaKind kind, A
 }
 }  // namespace
 
+void serverLogin(Connections& connections, const QString& database, const QString& login, const QString& password) {
+  db::Database& main = connections.main();
+  main.detach();
+  try {
+    main.attach(clientParams(database, login, password));
+    checkDatabase(main, SchemaKind::Main, Access::Write);
+  } catch (...) {
+    main.detach();
+    throw;
+  }
+}
+
 Connections::Connections(SiteConfig config) : config_(std::move(config)) {}
 
 bool Connections::openMain(const StepProgress& progress) {
   const db::ConnectionParams p =
       clientParams(config_.startupDatabase(), config_.startupUser(), config_.startupPassword());
+  // On a server the first attachment is the login's, with the clerk's own server user: a
+  // workstation holds no password for the main database.
+  if (!config_.embedded() && p.password.isEmpty()) return false;
   if (config_.embedded() && !QFileInfo::exists(p.database)) {
     config_.ensureDataFolder();
     createDatabase(main_, p, SchemaKind::Main, progress);
@@ -80,6 +96,8 @@ void Connections::connectSite(const QString& code, SiteTarget target, Session& s
     lastError_ = QStringLiteral("A instalação %1 não está configurada.").arg(code);
     return;
   }
+  // On a server the login attaches the main connection itself, as the clerk (serverLogin).
+  if (target == SiteTarget::Main && db::Database::isRemote(site->mainDatabase)) return;
   try {
     conn.attach(clientParams(site->mainDatabase, site->user, site->password));
     checkDatabase(conn, SchemaKind::Main, Access::Write);
@@ -89,8 +107,18 @@ void Connections::connectSite(const QString& code, SiteTarget target, Session& s
   }
 }
 
+// On a server the clerk's own credentials open the site's other databases too.
+static std::optional<SiteEntry> siteAs(const SiteConfig& config, const db::Database& main) {
+  auto site = config.site("06");
+  if (site && site->password.isEmpty() && main.isAttached() && db::Database::isRemote(main.serverName())) {
+    site->user = main.params().user;
+    site->password = main.params().password;
+  }
+  return site;
+}
+
 std::unique_ptr<db::Database> Connections::openWeb() {
-  const auto site = config_.site("06");
+  const auto site = siteAs(config_, main_);
   auto web = std::make_unique<db::Database>();
   openOwn(*web, clientParams(site->webDatabase, site->user, site->password), SchemaKind::Web,
           Access::Write, config_);
@@ -99,7 +127,7 @@ std::unique_ptr<db::Database> Connections::openWeb() {
 
 db::Database& Connections::hr() {
   if (!hr_.isAttached()) {
-    const auto site = config_.site("06");
+    const auto site = siteAs(config_, main_);
     openOwn(hr_, clientParams(site->hrDatabase, site->user, site->password), SchemaKind::Hr,
             Access::Read, config_);
   }

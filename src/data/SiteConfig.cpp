@@ -76,8 +76,8 @@ SiteConfig SiteConfig::load() {
 
   const QString defMain = c.dataFolder_ + "/zepo.fdb";
   c.startupDatabase_ = ini.value("Conexao/Principal", defMain).toString();
-  // A local file is opened by the embedded engine as its owner; a server database only with the
-  // site account (created by the operator with zepo-admin site-account create).
+  // A local file is opened by the embedded engine as its owner; on a server the login attaches as
+  // the clerk's own server user, and nothing is opened at start-up unless a password is configured.
   c.startupUser_ = ini.value("Conexao/Usuario", db::Database::isRemote(c.startupDatabase_)
                                                     ? QStringLiteral("ZEPO")
                                                     : QStringLiteral("SYSDBA"))

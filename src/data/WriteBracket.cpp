@@ -109,23 +109,21 @@ const char* const kQueueInsert =
     "tipochave, valorchave, campo, tipocampo, valorcampo, recebido) values (:ano, :seq, "
     ":data, :hora, :tipo, :allcent, :centro, :tabela, :chave, :tipochave, :valorchave, "
     ":campo, :tipocampo, :valorcampo, 'N')";
-const char* const kLogInsert =
-    "insert into log (log_ano, log_cod, log_tipo, log_tabela, log_data, log_hora, "
-    "log_login, log_obs, log_chave) values (:ano, :cod, :tipo, :tabela, :data, :hora, "
-    ":login, :obs, :chave)";
+// The log is appended only through the server's procedure: it takes the number, the server's
+// date and time, and (for a clerk connected to a server) the clerk's own login itself.
+const char* const kLogAppend = "execute procedure registralog(:tipo, :tabela, :obs, :chave, :login)";
 const char* const kQueueFailed = "houve problema para atualização da Base de Dados !";
 
 int queueYear(const Session& session, const QDateTime& now) {
   return (session.dataSessao.isValid() ? session.dataSessao : now.date()).year();
 }
 
-void insertLogRow(db::Query& insert, int year, int number, const QDateTime& now, const Session& session,
-                  QChar operation, const QString& table, const QString& changeText, const QString& keyText) {
-  insert.bind("ano", year).bind("cod", number).bind("tipo", QString(operation)).bind("tabela", table.left(15))
-      .bind("data", now.date()).bind("hora", logTimeText(now.time()))
+void appendLogRow(db::Query& append, const Session& session, QChar operation, const QString& table,
+                  const QString& changeText, const QString& keyText) {
+  append.bind("tipo", QString(operation)).bind("tabela", table.left(15))
       .bind("login", session.loginUsuario.left(8)).bind("obs", changeText.left(250))
-      .bind("chave", keyText.left(100))
-      .exec();
+      .bind("chave", keyText.left(100));
+  append.exec();
 }
 }  // namespace
 
@@ -175,13 +173,10 @@ QString logTimeText(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss
 
 void RegistraLog(db::Database& db, const Session& session, QChar operation, const QString& table,
                  const QString& changeText, const QString& keyText) {
-  const QDateTime now = DataServidor(db);
-  const int year = now.date().year();
   // The number comes from the year's counter, bumped in its own transaction: never a duplicate
   // and never a wait on another workstation's open save.
-  const int number = db::Query(db, "select seq from nextlog(:ano)").bind("ano", year).scalar().toInt();
-  db::Query insert(db, kLogInsert);
-  insertLogRow(insert, year, number, now, session, operation, table, changeText, keyText);
+  db::Query append(db, kLogAppend);
+  appendLogRow(append, session, operation, table, changeText, keyText);
 }
 
 void EnfileiraAtualizacao(db::Database& db, const Session& session, const QueueEntry& e) {
@@ -254,14 +249,10 @@ void WriteBracket::flush() {
   logs.swap(logs_);
   queue.swap(queue_);
   if (!logs.empty()) {
-    const QDateTime now = DataServidor(db_);
-    const int year = now.date().year();
-    const int first = db::Query(db_, "select seq from nextlog(:ano, :n)")
-                          .bind("ano", year).bind("n", int(logs.size())).scalar().toInt();
-    db::Query insert(db_, kLogInsert);
-    for (size_t i = 0; i < logs.size(); ++i)
-      insertLogRow(insert, year, first + int(i), now, session_, logs[i].operation, logs[i].table,
-                   logs[i].changeText, logs[i].keyText);
+    // One step takes the run's numbers; each row then takes the next of them.
+    if (logs.size() > 1) db::Query(db_, "execute procedure lotelog(:n)").bind("n", int(logs.size())).exec();
+    db::Query append(db_, kLogAppend);
+    for (const PendingLog& l : logs) appendLogRow(append, session_, l.operation, l.table, l.changeText, l.keyText);
   }
   if (queue.empty()) return;
   try {
@@ -284,8 +275,7 @@ void WriteBracket::flush() {
 void WriteBracket::takeNumbersLeft() noexcept {
   try {
     if (!logs_.empty())
-      (void)db::Query(db_, "select seq from nextlog(:ano, :n)")
-          .bind("ano", DataServidor(db_).date().year()).bind("n", int(logs_.size())).scalar();
+      db::Query(db_, "execute procedure reservalog(:n)").bind("n", int(logs_.size())).exec();
     QMap<int, int> perYear;
     for (const PendingQueue& p : queue_) ++perYear[p.year];
     for (auto it = perYear.cbegin(); it != perYear.cend(); ++it)

@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "data/Password.h"
+#include "data/ServerUsers.h"
 #include "data/Version.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -12,6 +13,14 @@ using Focus = LoginRefused::Focus;
 QString accountName(db::Database& db, const QString& login) {
   return db::Query(db, "select user_nome from usuario where user_login = :l").bind("l", login).scalar().trimmed();
 }
+
+namespace {
+// The account's own session marks, written by the server's procedure (a clerk on a server marks
+// only their own row): 1 logged in, 2 login times, 3 session ended, 4 left the login window.
+void markSession(db::Database& db, int action, const QString& login) {
+  db::Query(db, "execute procedure zepo_marca_sessao(:acao, :login)").bind("acao", action).bind("login", login).exec();
+}
+}  // namespace
 
 QString loggedInCaption(const QString& siteCode) {
   return QStringLiteral("NUTA - Coordenadoria de Informática - LOMI") + QString(10, ' ') + "-" +
@@ -28,6 +37,20 @@ void Login::login(const QString& account, const QString& password) {
 
   s.nivelUsuario = 0;
   s.loginUsuario.clear();
+  const QString login = account.trimmed().toUpper();
+  // On a server the engine checks the password: the main connection is opened as the clerk's
+  // own server user, and a refused login opens nothing.
+  const bool server = db::Database::isRemote(s.servidorBanco);
+  if (server) {
+    if (password.isEmpty()) throw LoginRefused("senha inválida !", Focus::Password);
+    if (login.isEmpty()) throw LoginRefused("Usuário não Cadastrado !", Focus::Account);
+    try {
+      data::serverLogin(conn_, s.servidorBanco, login, password);
+    } catch (const db::Error& e) {
+      if (data::isLoginRefusal(e.engineCodes())) throw LoginRefused("senha não corresponde!", Focus::Password);
+      throw;
+    }
+  }
   if (!db.isAttached())
     throw db::Error(db::Condition::Connection,
                     conn_.lastConnectError().isEmpty()
@@ -36,7 +59,6 @@ void Login::login(const QString& account, const QString& password) {
 
   if (password.isEmpty()) throw LoginRefused("senha inválida !", Focus::Password);
 
-  const QString login = account.trimmed().toUpper();
   auto user = db::Query(db, "select * from usuario where user_login = :login")
                   .bind("login", login)
                   .first();
@@ -45,12 +67,10 @@ void Login::login(const QString& account, const QString& password) {
   if (u["USER_ATIVO"].trimmed() != "S")
     throw LoginRefused("Usuário não está ativo no sistema! Não tem permissão para acessá-lo!",
                        Focus::Account);
-  if (!data::verifyPassword(u["USER_SENHA"].trimmed(), password))
+  if (!server && !data::verifyPassword(u["USER_SENHA"].trimmed(), password))
     throw LoginRefused("senha não corresponde!", Focus::Password);
 
-  db::Query(db, "update usuario set user_acess = 1 where user_login = :login")
-      .bind("login", login)
-      .exec();
+  markSession(db, 1, login);
 
   s.loginUsuario = login;
   s.nivelUsuario = u["USER_NIVEL"].toInt();
@@ -91,28 +111,19 @@ void Login::login(const QString& account, const QString& password) {
                        Focus::None, true);
   }
 
-  const QDateTime now = db::Query(db, "select data from datasistema").scalar().dateTime();
-  db::Query(db, "update usuario set user_dtlog = :agora, user_dtultlog = :agora where user_login = :login")
-      .bind("agora", now)
-      .bind("login", login)
-      .exec();
+  markSession(db, 2, login);
 
   conn_.config().writeSiteFile(s.codFaculdade);
 }
 
 void Login::endSession() {
   if (session_.loginUsuario.isEmpty() || !conn_.main().isAttached()) return;
-  db::Query(conn_.main(),
-            "update usuario set user_acess = 0, user_dtlog = null where user_login = :login")
-      .bind("login", session_.loginUsuario)
-      .exec();
+  markSession(conn_.main(), 3, session_.loginUsuario);
 }
 
 void Login::leaveFromLoginWindow() {
   if (session_.loginUsuario.isEmpty() || !conn_.main().isAttached()) return;
-  db::Query(conn_.main(), "update usuario set user_acess = 0 where user_login = :login")
-      .bind("login", session_.loginUsuario)
-      .exec();
+  markSession(conn_.main(), 4, session_.loginUsuario);
 }
 
 }  // namespace shell

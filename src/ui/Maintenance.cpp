@@ -855,7 +855,7 @@ bool MaintenanceScreen::gravar() {
       insertRecord(db, values);
       after = values;
     } else {
-      writeChecked(db, values);
+      updateRecord(db, values);
     }
     const Record before = inserting ? Record{} : current_;
     if (webTx && !spec_.savedWithoutLog.isEmpty()) {
@@ -899,6 +899,8 @@ bool MaintenanceScreen::gravar() {
   if (grid_) reloadGrid(keys);
   return true;
 }
+
+void MaintenanceScreen::updateRecord(db::Database& db, const Record& values) { writeChecked(db, values); }
 
 void MaintenanceScreen::insertRecord(db::Database& db, Record& values) {
   const QStringList cols = values.keys();

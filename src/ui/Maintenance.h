@@ -241,6 +241,10 @@ protected:
   // counted over the stored rows, a generator's next value) overrides it, puts what it took into
   // `values` and writes the row (the default does, when called).
   virtual void insertRecord(db::Database& db, Record& values);
+  // Writes a change inside the save's bracket. Default: the written columns, only where the row
+  // still holds what was loaded (otherwise the "being changed by another user" refusal). A screen
+  // whose rows are written by a procedure of the server overrides it.
+  virtual void updateRecord(db::Database& db, const Record& values);
 
   // Adds a page of the screen's own to the tab pages.
   void addPage(const QString& title, QWidget* page);

@@ -247,8 +247,9 @@ TEST(AdminCli, CreatesADatabaseOnTheServer) {
   qunsetenv("ZEPO_DB_PASSWORD");
 }
 
-// The site account can do what the client does, and cannot change the schema or the accounts.
-TEST(AdminCli, TheSiteAccountHoldsTheClientsRightsAndNoMore) {
+// A clerk's server user, made by zepo-admin, can do what the client does, and cannot change the
+// schema, the accounts or the server's users.
+TEST(AdminCli, AClerksServerUserHoldsTheClientsRightsAndNoMore) {
   if (serverHost().isEmpty()) GTEST_SKIP() << "no Firebird server configured (ZEPO_TEST_SERVER)";
   testing_support::TempDir dir;
   QFile::setPermissions(dir.root(), QFileDevice::Permissions(0x7777));
@@ -256,18 +257,22 @@ TEST(AdminCli, TheSiteAccountHoldsTheClientsRightsAndNoMore) {
   qputenv("ZEPO_ADMIN_PASSWORD", operatorPassword.toUtf8());
   const QString db = serverHost() + ":" + dir.path("site.fdb");
   ASSERT_EQ(admin({"create", db}, {}, dir.root()).code, 0);
-  const QString account = QStringLiteral("ZT%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')).toUpper();
-  const QString password = "S1t3,;x!";
-  for (const QByteArray& bad : {QByteArray("com espaco\n"), QByteArray("\n")})
-    EXPECT_NE(admin({"site-account", "create", account, db}, bad, dir.root()).code, 0);
-  EXPECT_NE(admin({"site-account", "create", "x;drop", db}, password.toUtf8() + "\n", dir.root()).code, 0);
-  EXPECT_NE(admin({"site-account", "create", account, dir.path("local.fdb")}, password.toUtf8() + "\n", dir.root()).code, 0);
-  CliRun r = admin({"site-account", "create", account, db}, password.toUtf8() + "\n", dir.root());
+  CliRun r = admin({"server-setup", db}, {}, dir.root());
+  ASSERT_EQ(r.code, 0) << r.out.toStdString();
+  ASSERT_EQ(admin({"server-setup", db}, {}, dir.root()).code, 0) << "server-setup runs again unchanged";
+  EXPECT_NE(admin({"server-setup", dir.path("local.fdb")}, {}, dir.root()).code, 0);
+  const QString account = QStringLiteral("Z%1").arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QChar('0'));
+  const QString password = "Cl3rk9";
+  for (const QByteArray& bad : {QByteArray("com espaco\n"), QByteArray("\n"), QByteArray("nove12345\n")})
+    EXPECT_NE(admin({"user", "add", account, "--level", "3", "--db", db}, bad, dir.root()).code, 0);
+  EXPECT_NE(admin({"user", "add", "x;drop", "--level", "3", "--db", db}, password.toUtf8() + "\n", dir.root()).code, 0);
+  r = admin({"user", "add", account, "--level", "3", "--db", db}, password.toUtf8() + "\n", dir.root());
   ASSERT_EQ(r.code, 0) << r.out.toStdString();
   EXPECT_FALSE(r.out.contains(password));
   qunsetenv("ZEPO_ADMIN_PASSWORD");
 
   auto op = attached(db, "SYSDBA", operatorPassword);
+  EXPECT_EQ(db::Query(*op, "select user_senha from usuario where user_login = :l").bind("l", account).scalar().text(), "-");
   auto schemaState = [&] {
     return QStringLiteral("%1|%2|%3|%4")
         .arg(count(*op, "select count(*) from rdb$relations"))
@@ -291,13 +296,61 @@ TEST(AdminCli, TheSiteAccountHoldsTheClientsRightsAndNoMore) {
   EXPECT_EQ(schemaState(), before);
 
   // What the client does: read and write rows, take queue numbers, read the server's clock.
-  EXPECT_EQ(count(*site, "select count(*) from usuario"), 0);
+  EXPECT_EQ(count(*site, "select count(*) from usuario"), 1);
   EXPECT_EQ(db::Query(*site, "insert into uf (uf_sigla, uf_nome) values ('ZZ', 'Teste')").exec(), 1);
   EXPECT_FALSE(db::Query(*site, "select data from datasistema").scalar().isNull());
   db::Query next(*site, "execute procedure nextatualiza(2026)");
   next.exec();
   EXPECT_GT(next.row()[0].toInt(), 0);
   EXPECT_GT(count(*site, "select count(*) from zepo_schema"), 0);
+  site.reset();
+
+  // A new password, then the account disabled: the server refuses its login from then on.
+  qputenv("ZEPO_ADMIN_PASSWORD", operatorPassword.toUtf8());
+  ASSERT_EQ(admin({"user", "passwd", account, "--db", db}, "N0va\n", dir.root()).code, 0);
+  EXPECT_THROW(attached(db, account, password, data::kClientRole), db::Error);
+  EXPECT_NO_THROW(attached(db, account, "N0va", data::kClientRole));
+  ASSERT_EQ(admin({"user", "disable", account, "--db", db}, {}, dir.root()).code, 0);
+  EXPECT_THROW(attached(db, account, "N0va", data::kClientRole), db::Error);
+  op = attached(db, "SYSDBA", operatorPassword);
+  EXPECT_EQ(db::Query(*op, "select user_ativo from usuario where user_login = :l").bind("l", account).scalar().text(), "N");
+  qunsetenv("ZEPO_ADMIN_PASSWORD");
+}
+
+// An installation of the shared site account moves to one server user per clerk with one
+// command: each active account gets a temporary password, shown once; no hash stays readable.
+TEST(AdminCli, MigrationGivesEveryActiveAccountAServerUser) {
+  if (serverHost().isEmpty()) GTEST_SKIP() << "no Firebird server configured (ZEPO_TEST_SERVER)";
+  testing_support::TempDir dir;
+  QFile::setPermissions(dir.root(), QFileDevice::Permissions(0x7777));
+  const QString operatorPassword = qEnvironmentVariable("ZEPO_TEST_SERVER_PASSWORD");
+  const QString db = serverHost() + ":" + dir.path("antigo.fdb");
+  const QString tag = QStringLiteral("%1").arg(QRandomGenerator::global()->generate() % 100000, 5, 10, QChar('0'));
+  const QString active = "MA" + tag, inactive = "MI" + tag;
+  {
+    db::Database d;
+    db::ConnectionParams p;
+    p.database = db;
+    p.password = operatorPassword;
+    data::createDatabase(d, p, data::SchemaKind::Main);
+    for (const QString& login : {active, inactive})
+      db::Query(d, "insert into usuario (user_login, user_senha, user_nivel, user_nome, user_ativo) "
+                   "values (:l, :h, 3, 'X', :a)")
+          .bind("l", login).bind("h", data::hashPassword("velha1")).bind("a", login == active ? "S" : "N").exec();
+  }
+  qputenv("ZEPO_ADMIN_PASSWORD", operatorPassword.toUtf8());
+  const CliRun r = admin({"migrate-users", db}, {}, dir.root());
+  qunsetenv("ZEPO_ADMIN_PASSWORD");
+  ASSERT_EQ(r.code, 0) << r.out.toStdString();
+  QString temporary;
+  for (const QString& line : r.out.split('\n'))
+    if (line.trimmed().startsWith(active + " ")) temporary = line.trimmed().section(' ', 1);
+  ASSERT_EQ(temporary.size(), 8) << r.out.toStdString();
+  EXPECT_FALSE(r.out.contains(inactive)) << r.out.toStdString();
+  EXPECT_NO_THROW(attached(db, active, temporary, data::kClientRole));
+  EXPECT_THROW(attached(db, inactive, "velha1", data::kClientRole), db::Error);
+  auto op = attached(db, "SYSDBA", operatorPassword);
+  EXPECT_EQ(count(*op, "select count(*) from usuario where user_senha <> '-'"), 0);
 }
 
 // The budget elements, which the menu does not offer, open from zepo-admin: the screen stays open

@@ -1,10 +1,11 @@
 // Several client processes against one database on a real Firebird server. The server is started
 // by scripts/test, which exports ZEPO_TEST_SERVER (host/port) and ZEPO_TEST_SERVER_PASSWORD (the
-// operator's, used here only to create the database and its site account). The clients connect
-// with the site account, as workstations do.
+// operator's, used here only to create the database and its clerks' server users). Each client
+// connects as the clerk who logs in, with the password typed at login, as workstations do.
 #include "data/Accounts.h"
 #include "data/Connections.h"
 #include "data/Schema.h"
+#include "data/ServerUsers.h"
 #include "data/SiteAccount.h"
 #include "data/WriteBracket.h"
 #include "db/Error.h"
@@ -23,39 +24,49 @@
 namespace {
 QString serverHost() { return qEnvironmentVariable("ZEPO_TEST_SERVER"); }
 
-const QString kSitePassword = QStringLiteral("s1te,pw;");
-
-// Points this process's client configuration at the server database, with the site account.
-void configureFor(const QString& folder, const QString& database, const QString& account) {
+// Points this process's client configuration at the server database; the workstation holds no
+// password.
+void configureFor(const QString& folder, const QString& database) {
   const QString cfg = folder + "/zepo.ini";
   QSettings ini(cfg, QSettings::IniFormat);
   ini.setValue("Conexao/Principal", database);
-  ini.setValue("Conexao/Usuario", account);
   ini.sync();
   qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
   qputenv("ZEPO_DATA_DIR", (folder + "/dados").toLocal8Bit());
-  qputenv("ZEPO_DB_PASSWORD", kSitePassword.toUtf8());
+  qunsetenv("ZEPO_DB_PASSWORD");
   qunsetenv("ZEPO_SITE_PASSWORD");
 }
 
-// A main database on the server, made by the operator, with a site account of its own.
+std::unique_ptr<db::Database> asOperator(const QString& database) {
+  auto d = std::make_unique<db::Database>();
+  db::ConnectionParams p;
+  p.database = database;
+  p.password = qEnvironmentVariable("ZEPO_TEST_SERVER_PASSWORD");
+  d->attach(p);
+  return d;
+}
+
+// A main database on the server, made by the operator, with a server user per clerk.
 struct ServerDatabase {
   testing_support::TempDir dir;
-  QString database, account;
+  QString database, suffix;
   ServerDatabase() {
     // The server process writes the database file: give it a folder it may write to.
     QFile::setPermissions(dir.root(), QFileDevice::Permissions(0x7777));
     database = serverHost() + ":" + dir.path("multi.fdb");
-    account = QStringLiteral("ZS%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')).toUpper();
+    suffix = QStringLiteral("%1").arg(QRandomGenerator::global()->generate() % 10000, 4, 10, QChar('0'));
     db::Database db;
     db::ConnectionParams p;
     p.database = database;
     p.password = qEnvironmentVariable("ZEPO_TEST_SERVER_PASSWORD");
     data::createDatabase(db, p, data::SchemaKind::Main);
-    data::addAccount(db, {"ANA", 2, "Ana"}, "senha1");
-    data::addAccount(db, {"BETO", 2, "Beto"}, "senha1");
-    data::createSiteAccount(db, account, kSitePassword);
+    data::setupServer(db);
+    data::addServerAccount(db, {ana(), 2, "Ana"}, "senha1");
+    data::addServerAccount(db, {beto(), 2, "Beto"}, "senha1");
   }
+  // Server users belong to the server: each database's clerks have names of their own.
+  QString ana() const { return "ANA" + suffix; }
+  QString beto() const { return "BETO" + suffix; }
 };
 }  // namespace
 
@@ -63,8 +74,7 @@ struct ServerDatabase {
 TEST(MultiUser, ChildLogin) {
   const QString account = qEnvironmentVariable("ZEPO_CHILD_ACCOUNT");
   if (account.isEmpty()) GTEST_SKIP() << "only run as a child process";
-  configureFor(qEnvironmentVariable("ZEPO_CHILD_FOLDER"), qEnvironmentVariable("ZEPO_CHILD_DATABASE"),
-               qEnvironmentVariable("ZEPO_CHILD_SITE"));
+  configureFor(qEnvironmentVariable("ZEPO_CHILD_FOLDER"), qEnvironmentVariable("ZEPO_CHILD_DATABASE"));
   data::Connections conn(data::SiteConfig::load());
   conn.openMain();
   data::Session s;
@@ -82,13 +92,12 @@ TEST(MultiUser, TwoClientProcessesLogInAtOnce) {
   const QString database = server.database;
   const auto& dir = server.dir;
   std::vector<std::unique_ptr<QProcess>> children;
-  for (const char* who : {"ANA", "BETO"}) {
+  for (const QString& who : {server.ana(), server.beto()}) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZEPO_CHILD_ACCOUNT", who);
     env.insert("ZEPO_CHILD_FOLDER", dir.root());
     env.insert("ZEPO_CHILD_DATABASE", database);
-    env.insert("ZEPO_CHILD_SITE", server.account);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=MultiUser.ChildLogin"});
@@ -98,27 +107,26 @@ TEST(MultiUser, TwoClientProcessesLogInAtOnce) {
     ASSERT_TRUE(p->waitForFinished(120000));
     EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
   }
-  configureFor(dir.root(), database, server.account);
-  data::Connections conn(data::SiteConfig::load());
-  conn.openMain();
-  EXPECT_EQ(conn.main().params().user, server.account);
-  EXPECT_EQ(db::Query(conn.main(), "select count(*) from usuario where user_acess = 1 and user_dtlog is not null").scalar().toInt(), 2);
+  auto op = asOperator(database);
+  EXPECT_EQ(db::Query(*op, "select count(*) from usuario where user_acess = 1 and user_dtlog is not null").scalar().toInt(), 2);
 }
 
-// A workstation with the site account: log in, write through the write bracket with its change-log
-// and queue rows, end the session.
-TEST(MultiUser, TheClientWorksWithTheSiteAccount) {
+// A workstation of a clerk: log in as the clerk's own server user, write through the write bracket
+// with its change-log (in the clerk's name) and queue rows, end the session.
+TEST(MultiUser, TheClientWorksAsTheClerksOwnServerUser) {
   if (serverHost().isEmpty()) GTEST_SKIP() << "no Firebird server configured (ZEPO_TEST_SERVER)";
   ServerDatabase server;
-  configureFor(server.dir.root(), server.database, server.account);
+  configureFor(server.dir.root(), server.database);
   data::Connections conn(data::SiteConfig::load());
-  conn.openMain();
+  EXPECT_FALSE(conn.openMain());
+  EXPECT_FALSE(conn.main().isAttached());  // nothing before the login: no password on the workstation
   data::Session s;
   shell::Login login(conn, s);
-  login.login("ANA", "senha1");
-  ASSERT_EQ(s.loginUsuario, "ANA");
+  EXPECT_THROW(login.login(server.ana(), "errada"), shell::LoginRefused);
+  login.login(server.ana(), "senha1");
+  ASSERT_EQ(s.loginUsuario, server.ana());
   db::Database& db = conn.main();
-  EXPECT_EQ(db.params().user.toUpper(), server.account);
+  EXPECT_EQ(db.params().user.toUpper(), server.ana());
   EXPECT_EQ(db::Query(db, "select current_role from rdb$database").scalar().trimmed(), data::kClientRole);
   const int logs = db::Query(db, "select count(*) from log").scalar().toInt();
   const int queued = db::Query(db, "select count(*) from atualiza").scalar().toInt();
@@ -130,10 +138,11 @@ TEST(MultiUser, TheClientWorksWithTheSiteAccount) {
     w.commit();
   }
   EXPECT_EQ(db::Query(db, "select count(*) from log").scalar().toInt(), logs + 1);
+  EXPECT_EQ(db::Query(db, "select first 1 log_login from log order by log_cod desc").scalar().trimmed(), server.ana());
   EXPECT_EQ(db::Query(db, "select count(*) from atualiza").scalar().toInt(), queued + 1);
   EXPECT_EQ(db::Query(db, "select uf_nome from uf where uf_sigla = 'ZZ'").scalar().text(), "Teste");
-  // The site account cannot change the schema even from the client's own connection.
+  // The clerk cannot change the schema even from the client's own connection.
   EXPECT_THROW(db::executeRaw(db, "create table invasao (a integer)"), db::Error);
   login.endSession();
-  EXPECT_EQ(db::Query(db, "select user_acess from usuario where user_login = 'ANA'").scalar().toInt(), 0);
+  EXPECT_EQ(db::Query(db, "select user_acess from usuario where user_login = :l").bind("l", server.ana()).scalar().toInt(), 0);
 }

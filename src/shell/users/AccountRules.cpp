@@ -2,6 +2,7 @@
 
 #include "data/Password.h"
 #include "data/ops/CourseLookups.h"
+#include "data/ServerUsers.h"
 #include "data/WriteBracket.h"
 #include "data/ops/Rows.h"
 #include "db/Transaction.h"
@@ -70,23 +71,36 @@ QString accountRefusal(const data::Session& s, const AccountForm& f) {
 
 void saveAccount(db::Database& db, const data::Session& s, const AccountForm& f, bool inserting) {
   if (const QString m = accountRefusal(s, f); !m.isEmpty()) throw std::runtime_error(m.toStdString());
-  const bool newPassword = inserting || f.senha.trimmed() != kStoredPassword;
-  const QString hash = newPassword ? data::hashPassword(f.senha.trimmed()) : QString();
   data::WriteBracket w(db, s);
-  const db::Value nivel = f.nivel ? db::Value(*f.nivel) : db::Value();
-  if (inserting) {
-    w.exec("insert into usuario (user_login, user_senha, user_nivel, user_nome, user_centro, user_depto, "
-           "user_nivcurso, user_ativo) values (:login, :senha, :nivel, :nome, :centro, :depto, :nivcurso, 'S')",
-           {{"login", f.login.trimmed().toUpper()}, {"senha", hash}, {"nivel", nivel}, {"nome", f.nome.trimmed()},
-            {"centro", f.centro.trimmed()}, {"depto", f.depto.trimmed()}, {"nivcurso", f.nivCurso.trimmed()}});
-  } else {
-    w.exec("update usuario set user_nivel = :nivel, user_nome = :nome, user_centro = :centro, user_depto = :depto, "
-           "user_nivcurso = :nivcurso where user_login = :login",
-           {{"login", f.login.trimmed()}, {"nivel", nivel}, {"nome", f.nome.trimmed()}, {"centro", f.centro.trimmed()},
-            {"depto", f.depto.trimmed()}, {"nivcurso", f.nivCurso.trimmed()}});
-    if (newPassword) writePassword(w, f.login.trimmed(), hash);
-  }
+  writeAccountRow(db, s, f, inserting);
   w.commit();
+}
+
+void writeAccountRow(db::Database& db, const data::Session& s, const AccountForm& f, bool inserting) {
+  const bool newPassword = inserting || f.senha.trimmed() != kStoredPassword;
+  const bool server = db::Database::isRemote(db.serverName());
+  // On a server the password is the server user's, never stored in the account row.
+  const QString hash = newPassword && !server ? data::hashPassword(f.senha.trimmed()) : QString();
+  const QString login = inserting ? f.login.trimmed().toUpper() : f.login.trimmed();
+  db::Query(db, "execute procedure zepo_grava_usuario(:login, :nivel, :nome, :centro, :depto, :nivcurso, :senha, "
+            ":incluir, :autor)")
+      .bind("login", login)
+      .bind("nivel", f.nivel ? db::Value(*f.nivel) : db::Value())
+      .bind("nome", f.nome.trimmed())
+      .bind("centro", f.centro.trimmed())
+      .bind("depto", f.depto.trimmed())
+      .bind("nivcurso", f.nivCurso.trimmed())
+      .bind("senha", hash.isEmpty() ? db::Value() : db::Value(hash))
+      .bind("incluir", inserting ? 1 : 0)
+      .bind("autor", s.loginUsuario)
+      .exec();
+  if (server && newPassword) syncServerUser(db, login, f.senha.trimmed(), f.nivel.value_or(4));
+}
+
+void syncServerUser(db::Database& db, const QString& login, const QString& password, int level) {
+  db::Database admin;
+  admin.attach(data::adminParams(db.params()));
+  data::createServerUser(admin, login, password, level);
 }
 
 QString newRefusal(const data::Session& s) {
@@ -101,10 +115,19 @@ QString deactivateRefusal(const data::Session& s, int level) {
   return level == 0 && s.nivelUsuario != 0 ? kNoPermission : QString();
 }
 
-void deactivate(db::Database& db, const QString& login) {
-  db::Transaction tx(db);
-  markInactive(db, login);
-  tx.commit();
+void deactivate(db::Database& db, const QString& login, const QString& actor) {
+  // Joins the caller's transaction (a screen's removal bracket) or runs in one of its own.
+  std::optional<db::Transaction> tx;
+  if (!db.inTransaction()) tx.emplace(db);
+  db::Query(db, "execute procedure zepo_desativa_usuario(:login, :autor)")
+      .bind("login", login).bind("autor", actor).exec();
+  // On a server the account's server user is disabled too, so that no tool can log in with it.
+  if (db::Database::isRemote(db.serverName())) {
+    db::Database admin;
+    admin.attach(data::adminParams(db.params()));
+    data::disableServerUser(admin, login);
+  }
+  if (tx) tx->commit();
 }
 
 void markInactive(db::Database& db, const QString& login) {
@@ -146,25 +169,25 @@ bool hasGrant(db::Database& db, int code, const QString& account) {
              .bind("c", code).bind("u", account).scalar().toInt() > 0;
 }
 // One grant change inside an open bracket: false when there was nothing to change.
-bool changeGrant(data::WriteBracket& w, int code, const QString& account, bool give, const QString& text) {
+// The server's procedure writes the grant and its change-log row, checking the caller.
+bool changeGrant(data::WriteBracket& w, const data::Session& s, int code, const QString& account, bool give,
+                 const QString& text) {
   if (hasGrant(w.database(), code, account) == give) return false;
-  if (give)
-    w.exec("insert into rotina (rot_cod, rot_usuario) values (:c, :u)", {{"c", code}, {"u", account}});
-  else
-    w.exec("delete from rotina where rot_cod = :c and rot_usuario = :u", {{"c", code}, {"u", account}});
-  w.log(give ? 'I' : 'E', "Rotina", text, QString::number(code) + " " + account);
+  w.exec("execute procedure zepo_muda_rotina(:c, :u, :dar, :obs, :autor)",
+         {{"c", code}, {"u", account}, {"dar", give ? 1 : 0}, {"obs", text.left(250)}, {"autor", s.loginUsuario}});
   return true;
 }
-int changeGrants(data::WriteBracket& w, const QString& account, const QList<int>& codes, bool give) {
+int changeGrants(data::WriteBracket& w, const data::Session& s, const QString& account, const QList<int>& codes,
+                 bool give) {
   int n = 0;
-  for (int c : codes) n += changeGrant(w, c, account, give, description(w.database(), c));
+  for (int c : codes) n += changeGrant(w, s, c, account, give, description(w.database(), c));
   return n;
 }
 int changeGrants(db::Database& db, const data::Session& s, const QString& account, const QList<int>& codes,
                  bool give) {
   refuseIfNotAllowed(s, account);
   data::WriteBracket w(db, s);
-  const int n = changeGrants(w, account, codes, give);
+  const int n = changeGrants(w, s, account, codes, give);
   w.commit();
   return n;
 }
@@ -194,18 +217,18 @@ std::vector<db::Row> coursesOf(db::Database& db, const QString& account) {
 }
 
 namespace {
-int changeCourses(data::WriteBracket& w, const QString& account, const QStringList& courses, bool add) {
+int changeCourses(data::WriteBracket& w, const data::Session& s, const QString& account, const QStringList& courses,
+                  bool add) {
   db::Database& db = w.database();
   int n = 0;
   for (const QString& c : courses) {
     const bool has = db::Query(db, "select count(*) from user_curso where usrc_usuario = :u and usrc_curso = :c")
                          .bind("u", account).bind("c", c).scalar().toInt() > 0;
     if (has == add) continue;
-    if (add)
-      w.exec("insert into user_curso (usrc_usuario, usrc_curso) values (:u, :c)", {{"u", account}, {"c", c}});
-    else
-      w.exec("delete from user_curso where usrc_usuario = :u and usrc_curso = :c", {{"u", account}, {"c", c}});
-    w.log(add ? 'I' : 'E', "User_curso", data::ops::courseName(db, c), account + " " + c);
+    // The server's procedure writes the course and its change-log row, checking the caller.
+    w.exec("execute procedure zepo_muda_curso(:u, :c, :dar, :obs, :autor)",
+           {{"u", account}, {"c", c}, {"dar", add ? 1 : 0}, {"obs", data::ops::courseName(db, c).left(250)},
+            {"autor", s.loginUsuario}});
     ++n;
   }
   return n;
@@ -214,7 +237,7 @@ int changeCourses(db::Database& db, const data::Session& s, const QString& accou
                   bool add) {
   refuseIfNotAllowed(s, account);
   data::WriteBracket w(db, s);
-  const int n = changeCourses(w, account, courses, add);
+  const int n = changeCourses(w, s, account, courses, add);
   w.commit();
   return n;
 }
@@ -304,8 +327,8 @@ int writePending(data::WriteBracket& w, const data::Session& s, const QString& a
                  const PendingCourses& courses) {
   if (grants.empty() && courses.empty()) return 0;
   refuseIfNotAllowed(s, account);
-  return changeGrants(w, account, grants.added, true) + changeGrants(w, account, grants.removed, false) +
-         changeCourses(w, account, courses.added, true) + changeCourses(w, account, courses.removed, false);
+  return changeGrants(w, s, account, grants.added, true) + changeGrants(w, s, account, grants.removed, false) +
+         changeCourses(w, s, account, courses.added, true) + changeCourses(w, s, account, courses.removed, false);
 }
 
 std::vector<db::Row> bulkOperations(db::Database& db, const data::Session& s, const QString& tipo,
@@ -345,7 +368,7 @@ int applyBulk(db::Database& db, const data::Session& s, const QList<int>& operat
   int n = 0;
   for (int c : operations) {
     const QString text = give ? "Permissão: " + description(db, c) : QStringLiteral("Pela permissão...");
-    for (const QString& a : accounts) n += changeGrant(w, c, a, give, text);
+    for (const QString& a : accounts) n += changeGrant(w, s, c, a, give, text);
   }
   w.commit();
   return n;

@@ -46,17 +46,22 @@ struct AccountForm {
 
 // The checks of "&Gravar" in their order; the first failing message, or empty.
 QString accountRefusal(const data::Session& s, const AccountForm& f);
-// Writes the account (new: active; edited: the password only when a new one was typed).
+// Writes the account (new: active; edited: the password only when a new one was typed) through the
+// server's procedure, which checks the caller; on a server the password goes to the server user.
 void saveAccount(db::Database& db, const data::Session& s, const AccountForm& f, bool inserting);
+// The same write inside the caller's open transaction (the screen's save bracket), unchecked.
+void writeAccountRow(db::Database& db, const data::Session& s, const AccountForm& f, bool inserting);
 // "&Novo" / "&Editar" / "&Excluir" permission checks: the refusal message, or empty.
 QString newRefusal(const data::Session& s);
 QString editRefusal(const data::Session& s, const QString& login, int level);
 QString deactivateRefusal(const data::Session& s, int level);
-void deactivate(db::Database& db, const QString& login);
-// The same inside the caller's open transaction (the removal's bracket).
-void markInactive(db::Database& db, const QString& login);
-// A new password of an edited account, as its hash, in the save's bracket.
-void writePassword(data::WriteBracket& w, const QString& login, const QString& hash);
+// Deactivates through the server's procedure (which checks the caller, `actor` on an embedded
+// file); on a server the account's server user is disabled as well, through an attachment of the
+// administrator's with the role RDB$ADMIN.
+void deactivate(db::Database& db, const QString& login, const QString& actor = {});  // joins an open transaction
+// On a server: creates the account's server user, or gives it the new password, through an
+// attachment of the connected administrator's with the role RDB$ADMIN (the server refuses others).
+void syncServerUser(db::Database& db, const QString& login, const QString& password, int level);
 
 // Grants and course lists may be changed by levels 0 to 3, never on one's own account.
 QString grantRefusal(const data::Session& s, const QString& account);

@@ -1,6 +1,5 @@
 #include "shell/users/AccountScreen.h"
 
-#include "data/Password.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
@@ -219,7 +218,7 @@ void AccountScreen::beforeEdit(const ui::Record& values) {
   setFieldLocked("USER_DEPTO", lockDept);
   setFieldLocked("USER_NIVCURSO", lockDept);
   setFieldLocked("USER_NOME", account() == s.loginUsuario);
-  newPasswordHash_.clear();
+  form_ = {};
 }
 
 void AccountScreen::fieldLeft(const QString& column) {
@@ -247,7 +246,7 @@ void AccountScreen::prepare(ui::Record& values, bool inserting) {
   std::optional<int> level;
   if (!values.value("USER_NIVEL").isNull()) level = values.value("USER_NIVEL").toInt();
   else if (!inserting && !current().value("USER_NIVEL").isNull()) level = current().value("USER_NIVEL").toInt();
-  const AccountForm form{.login = values.value("USER_LOGIN").text(),
+  form_ = AccountForm{.login = values.value("USER_LOGIN").text(),
                          .nome = values.value("USER_NOME").text(),
                          .nivel = level,
                          .centro = values.value("USER_CENTRO").text(),
@@ -255,25 +254,31 @@ void AccountScreen::prepare(ui::Record& values, bool inserting) {
                          .nivCurso = values.value("USER_NIVCURSO").text(),
                          .senha = fieldText("USER_SENHA"),
                          .confirmacao = fieldText(kConfirmation)};
-  if (const QString m = accountRefusal(context().session, form); !m.isEmpty()) throw ui::Refusal(m, fieldOfRefusal(m));
+  if (const QString m = accountRefusal(context().session, form_); !m.isEmpty()) throw ui::Refusal(m, fieldOfRefusal(m));
   values.remove(kConfirmation);
-  values.insert("USER_LOGIN", form.login.trimmed().toUpper());
+  values.insert("USER_LOGIN", form_.login.trimmed().toUpper());
   values.insert("USER_NIVEL", level ? db::Value(*level) : db::Value());
-  const QString typed = form.senha.trimmed();
-  if (inserting) {
-    values.insert("USER_SENHA", data::hashPassword(typed));
-  } else {
-    // The stored hash is written again only when a new password was typed.
-    values.remove("USER_SENHA");
-    newPasswordHash_ = typed == kStoredPassword ? QString() : data::hashPassword(typed);
-  }
+  // The password never travels in the record: the server's procedure stores its hash (or, on a
+  // server, gives it to the account's server user), and only when one was typed.
+  values.remove("USER_SENHA");
+}
+
+void AccountScreen::insertRecord(db::Database& db, ui::Record&) {
+  writeAccountRow(db, context().session, form_, true);
+}
+
+void AccountScreen::updateRecord(db::Database& db, const ui::Record&) {
+  // Written only where the account still holds what was loaded.
+  const auto now = visibleAccount(db, context().session, current().value("USER_LOGIN").trimmed());
+  if (!now) throw db::rowRemovedByAnother();
+  for (const char* c : {"USER_NOME", "USER_NIVEL", "USER_CENTRO", "USER_DEPTO", "USER_NIVCURSO", "USER_ATIVO"})
+    if (now->has(c) && current().contains(c) && !((*now)[c] == current().value(c))) throw db::rowChangedByAnother();
+  writeAccountRow(db, context().session, form_, false);
 }
 
 void AccountScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record&, const ui::Record& after) {
   if (op != 'A') return;
   const QString who = after.value("USER_LOGIN").trimmed();
-  if (!newPasswordHash_.isEmpty()) writePassword(w, who, newPasswordHash_);
-  newPasswordHash_.clear();
   // The grants and courses the arrows changed are written with the account, and only then.
   writePending(w, context().session, who, pendingGrants_, pendingCourses_);
 }
@@ -285,7 +290,7 @@ void AccountScreen::beforeDeleteQuestion(const ui::Record& values) {
 
 bool AccountScreen::removeRow(db::Database& db, const ui::Record& values) {
   // Accounts are never removed: the account is deactivated and stays on the screen.
-  markInactive(db, values.value("USER_LOGIN").text());
+  deactivate(db, values.value("USER_LOGIN").text(), context().session.loginUsuario);
   return true;
 }
 

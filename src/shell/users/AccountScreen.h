@@ -48,6 +48,8 @@ protected:
   void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
   void beforeDeleteQuestion(const ui::Record& values) override;
   bool removeRow(db::Database& db, const ui::Record& values) override;
+  void insertRecord(db::Database& db, ui::Record& values) override;
+  void updateRecord(db::Database& db, const ui::Record& values) override;
   ui::Record readRecord(const QStringList& keyValues) const override;
 
 private:
@@ -60,7 +62,7 @@ private:
   QString shownCentre_;        // while editing: the centre whose departments are listed
   bool narrowed_ = false;      // the department list follows the centre (inserting or editing)
   QStringList allDepartments_; // while browsing: every department, so that any account shows its own
-  QString newPasswordHash_; // a password typed on a change, written after the row
+  AccountForm form_;  // the form as the last save checked it, written by the server's procedure
   QList<QPushButton*> arrows_;
   std::vector<db::Row> grants_, courses_;  // the lists as shown, with the pending changes
   PendingGrants pendingGrants_;            // written by "&Gravar", dropped by "&Cancelar"
