@@ -4,6 +4,7 @@
 //                      with a scale-1 sample)
 #include "history_bench.h"
 #include "platform_bench.h"
+#include "report_bench.h"
 #include "startup_bench.h"
 #include "subsystem_bench.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     runGradeBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
+  runReportBenchmarks(std::cout);
   // Every figure is wall-clock time: a machine busy with other work slows them all.
   QFile load("/proc/loadavg");
   if (load.open(QIODevice::ReadOnly))

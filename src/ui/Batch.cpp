@@ -62,23 +62,6 @@ public:
   }
 };
 
-// The named parameters of a statement (":curso"), outside quoted texts.
-QStringList parameterNames(const QString& sql) {
-  QStringList names;
-  static const QRegularExpression re(QStringLiteral("'[^']*'|:([A-Za-z_][A-Za-z0-9_]*)"));
-  for (auto it = re.globalMatch(sql); it.hasNext();) {
-    const auto m = it.next();
-    if (!m.captured(1).isEmpty() && !names.contains(m.captured(1), Qt::CaseInsensitive)) names << m.captured(1);
-  }
-  return names;
-}
-
-QString choiceCode(const QString& text, int codeLength) {
-  if (codeLength > 0) return text.left(codeLength).trimmed();
-  const int dash = int(text.indexOf(" - "));
-  return (dash >= 0 ? text.left(dash) : text).trimmed();
-}
-
 // Where one declared thing goes: a page or the top, and a group box inside it.
 struct Place {
   QVBoxLayout* layout = nullptr;
@@ -401,20 +384,7 @@ QString BatchScreen::value(const QString& key) const {
 
 db::Value BatchScreen::fieldValue(const QString& key) const {
   const BatchField* f = field(key);
-  const QString v = value(key);
-  if (!f || v.isEmpty()) return {};
-  if (f->kind == Kind::Integer) return v.toInt();
-  if (f->kind == Kind::Date) {
-    const QDate d = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) throw Refusal(kInvalidDate, key);
-    return d;
-  }
-  if (f->kind == Kind::Money) {
-    if (const QString why = moneyRefusal(v); !why.isEmpty())
-      throw Refusal(f->label.isEmpty() ? why : QString(f->label).remove('&').remove(':').trimmed() + ": " + why, key);
-    return parseMoney(v);
-  }
-  return v;
+  return f ? typedFieldValue(*f, value(key)) : db::Value();
 }
 
 void BatchScreen::setValue(const QString& key, const QString& text) {
