@@ -1,5 +1,6 @@
 // zepo-bench: speed and memory figures of ZEPO, one "name: value unit" line each.
-//   zepo-bench         platform figures (listing to PDF, spreadsheet export)
+//   zepo-bench         platform figures (listing to PDF, spreadsheet export) and the report
+//                      screens' 5 000-row listing (first preview page, PDF, spreadsheet)
 //   zepo-bench DB      also the client's start-up and the history browse over DB (a database
 //                      with a scale-1 sample)
 #include "history_bench.h"
