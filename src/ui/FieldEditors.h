@@ -1,8 +1,9 @@
 #pragma once
 // The parameter field shared by the batch and report shapes: its declaration (`BatchField`, a
 // field with a key) and how its text is read: a drop-down's code, the value typed for binding,
-// and the named parameters of a statement the values are bound to. The batch screen builds the
-// widgets; a report screen is a batch screen, so both read and bind their fields here.
+// and the named parameters of a statement the values are bound to. Their widgets are made, read
+// and filled in `ui/FieldEditorWidgets.h`; the batch screen hosts them, and a report screen is a
+// batch screen of its parameters, so both shapes make, read and bind their fields here.
 #include "db/Value.h"
 #include "ui/Fields.h"
 
