@@ -1,9 +1,11 @@
 // zepo-bench: speed and memory figures of ZEPO, one "name: value unit" line each.
-//   zepo-bench         platform figures (listing to PDF, spreadsheet export)
+//   zepo-bench         platform figures (listing to PDF, spreadsheet export) and the report
+//                      screens' 5 000-row listing (first preview page, PDF, spreadsheet)
 //   zepo-bench DB      also the client's start-up and the history browse over DB (a database
 //                      with a scale-1 sample)
 #include "history_bench.h"
 #include "platform_bench.h"
+#include "report_bench.h"
 #include "startup_bench.h"
 #include "subsystem_bench.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     runGradeBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
+  runReportBenchmarks(std::cout);
   // Every figure is wall-clock time: a machine busy with other work slows them all.
   QFile load("/proc/loadavg");
   if (load.open(QIODevice::ReadOnly))

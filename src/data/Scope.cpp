@@ -25,10 +25,21 @@ Scope::Scope(const Session& s, ScopeColumns c) : s_(s) {
 }
 
 void Scope::bindTo(db::Query& q) const {
-  if (list_) q.bindList("scope_cursos", s_.cursosUsuario);
-  if (level_) q.bind("scope_nivel", s_.nivCursoUsuario);
-  if (centre_) q.bind("scope_centro", s_.centroUsuario);
-  if (dept_) q.bind("scope_depto", s_.deptoUsuario);
+  for (const auto& [name, list] : lists()) q.bindList(name, list);
+  for (const auto& [name, value] : values()) q.bind(name, value);
+}
+
+std::vector<std::pair<QString, QString>> Scope::values() const {
+  std::vector<std::pair<QString, QString>> v;
+  if (level_) v.emplace_back(QStringLiteral("scope_nivel"), s_.nivCursoUsuario);
+  if (centre_) v.emplace_back(QStringLiteral("scope_centro"), s_.centroUsuario);
+  if (dept_) v.emplace_back(QStringLiteral("scope_depto"), s_.deptoUsuario);
+  return v;
+}
+
+std::vector<std::pair<QString, QStringList>> Scope::lists() const {
+  if (!list_) return {};
+  return {{QStringLiteral("scope_cursos"), s_.cursosUsuario}};
 }
 
 }  // namespace data

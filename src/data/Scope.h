@@ -1,12 +1,16 @@
 #pragma once
 // The session's scope as SQL: the course list, else the course level and the user's centre
-// (level 3) or department (level 4). Values are always bound, never pasted.
+// (level 3) or department (level 4). Values are always bound, never pasted. Browses, batch grids
+// and report screens compose their queries with it; a report's rows are the courses' scope
+// (cur_cod / cur_nivel / cur_cent / cur_depto) unless it names columns of its own.
 //
 //   db::Query q(db, "select * from curso where 1 = 1" + scope.sql());
 //   scope.bindTo(q);
 #include "data/Session.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Query;
@@ -32,6 +36,10 @@ public:
   // The conditions to append (each starts with " and "); empty when the session sees everything.
   QString sql() const { return sql_; }
   void bindTo(db::Query& q) const;
+  // The values bindTo binds, by parameter name: one text each, and the course list (one name,
+  // "scope_cursos", bound as a list) for statements run elsewhere or shown to a test.
+  std::vector<std::pair<QString, QString>> values() const;
+  std::vector<std::pair<QString, QStringList>> lists() const;
 
 private:
   const Session& s_;

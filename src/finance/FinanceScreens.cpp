@@ -14,7 +14,7 @@ void registerFinanceScreens() {
   registerScholarshipScreens();
   auto& reg = ui::ScreenRegistry::instance();
   reg.add("TFrmMensalidade", [](const ui::OpenContext& ctx) { TuitionScreen(ctx).exec(); });
-  ui::registerBatch(tuitionReportDeclaration());
+  ui::registerReport(tuitionReportDeclaration());
   ui::registerBatch(accountsDeclaration());
 }
 

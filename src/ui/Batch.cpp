@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/FieldEditorWidgets.h"
 #include "ui/Fields.h"
 
 #include <QButtonGroup>
@@ -61,23 +62,6 @@ public:
     emit dataChanged(index(row, 0), index(row, 0));
   }
 };
-
-// The named parameters of a statement (":curso"), outside quoted texts.
-QStringList parameterNames(const QString& sql) {
-  QStringList names;
-  static const QRegularExpression re(QStringLiteral("'[^']*'|:([A-Za-z_][A-Za-z0-9_]*)"));
-  for (auto it = re.globalMatch(sql); it.hasNext();) {
-    const auto m = it.next();
-    if (!m.captured(1).isEmpty() && !names.contains(m.captured(1), Qt::CaseInsensitive)) names << m.captured(1);
-  }
-  return names;
-}
-
-QString choiceCode(const QString& text, int codeLength) {
-  if (codeLength > 0) return text.left(codeLength).trimmed();
-  const int dash = int(text.indexOf(" - "));
-  return (dash >= 0 ? text.left(dash) : text).trimmed();
-}
 
 // Where one declared thing goes: a page or the top, and a group box inside it.
 struct Place {
@@ -267,100 +251,31 @@ const BatchField* BatchScreen::field(const QString& key) const {
 }
 
 QWidget* BatchScreen::buildField(const BatchField& f) {
-  const int charWidth = fontMetrics().horizontalAdvance('M');
-  QWidget* w = nullptr;
-  QLineEdit* line = nullptr;
-  if (f.kind == Kind::Choice) {
-    auto* c = new QComboBox(this);
-    c->addItems(f.options);
-    if (!f.optionsSql.isEmpty()) {
-      db::Query q(database(), f.optionsSql);
-      q.exec();
-      while (q.next()) c->addItem(q.row()[0].trimmed());
-    }
-    c->setEnabled(!f.readOnly);
-    connect(c, &QComboBox::activated, this, [this, key = f.key] {
-      if (const BatchField* bf = field(key)) fieldLeft(*bf);
-    });
-    c->setObjectName(f.key);
-    widgets_.insert(f.key, c);
-    if (!f.initial.isEmpty()) setValue(f.key, f.initial);
+  FieldEditorHost host;
+  host.parent = this;
+  host.database = [this]() -> db::Database& { return database(); };
+  host.pickerContext = [this](const QString& key) {
+    OpenContext c = ctx_;
+    c.chosen = nullptr;
+    const BatchField* bf = field(key);
+    c.args = bf && bf->pickerArgs ? bf->pickerArgs(*this) : QVariantMap{};
     return c;
-  }
-  if (f.kind == Kind::Date) {
-    auto* d = new DateField(this);
-    line = d->edit();
-    w = d;
-  } else if (!f.lookupScreen.isEmpty()) {
-    auto* lf = new LookupField(
-        f.lookupScreen, f.lookupColumn,
-        [this, key = f.key] {
-          OpenContext c = ctx_;
-          c.chosen = nullptr;
-          const BatchField* bf = field(key);
-          c.args = bf && bf->pickerArgs ? bf->pickerArgs(*this) : QVariantMap{};
-          return c;
-        },
-        this);
-    // The picker's arguments may refuse it before it opens: shown as the screen's refusal.
-    lf->guard = [this](const std::function<void()>& open) { return runRule(open); };
-    lf->onChosen = [this, key = f.key](const db::Row&) {
-      if (const BatchField* bf = field(key)) {
-        left_.remove(key);  // a pick always runs the field's rule
-        fieldLeft(*bf);
-      }
-    };
-    line = lf->edit();
-    w = lf;
-  } else {
-    line = new QLineEdit(this);
-    w = line;
-  }
-  line->setObjectName(f.key);
-  if (f.kind == Kind::Integer) line->setValidator(new QIntValidator(line));
-  if (f.kind == Kind::Money) line->setAlignment(Qt::AlignRight);
-  if (f.upper) makeUpperCase(line);
-  if (f.mask != Mask::None && f.kind != Kind::Date) applyMask(line, f.mask);
-  if (!f.inputMask.isEmpty()) line->setInputMask(f.inputMask);
-  if (f.maxLength > 0 && f.kind != Kind::Date) {
-    if (f.inputMask.isEmpty() && f.mask == Mask::None) line->setMaxLength(f.maxLength);
-    line->setMaximumWidth(std::max(6, std::min(f.maxLength, 60) + 2) * charWidth);
-  }
-  line->setReadOnly(f.readOnly);
-  if (f.readOnly)
-    if (auto* lf = qobject_cast<LookupField*>(w)) lf->button()->setEnabled(false);
-  connect(line, &QLineEdit::editingFinished, this, [this, key = f.key] {
-    if (const BatchField* bf = field(key)) fieldLeft(*bf);
-  });
-  widgets_.insert(f.key, w);
-  QString preset = f.initial;
-  if (!f.argument.isEmpty() && ctx_.args.contains(f.argument)) preset = ctx_.args.value(f.argument).toString();
-  if (!preset.isEmpty()) setValue(f.key, preset);
-  if (f.lookupName.isEmpty()) return w;
-
-  // The name follows the code however it is filled: preset, typed or picked.
-  auto* name = new QLabel(this);
-  name->setObjectName(f.key + "_nome");
-  name->setMinimumWidth(20 * charWidth);
-  names_.insert(f.key, name);
-  const QString sql = f.lookupName;
-  auto showName = [this, name, sql, key = f.key] {
-    QString shown;
-    if (const QString v = value(key); !v.isEmpty()) {
-      db::Query q(database(), sql);
-      q.bind("v", v);
-      if (auto r = q.first()) shown = (*r)[0].trimmed();
-    }
-    name->setText(shown);
   };
-  connect(line, &QLineEdit::textChanged, name, showName);
-  showName();
-  auto* holder = new QWidget(this);
-  auto* row = new QHBoxLayout(holder);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(w);
-  row->addWidget(name, 1);
-  return holder;
+  host.guard = [this](const std::function<void()>& open) { return runRule(open); };
+  host.left = [this](const QString& key, bool picked) {
+    if (const BatchField* bf = field(key)) {
+      if (picked) left_.remove(key);  // a pick always runs the field's rule
+      fieldLeft(*bf);
+    }
+  };
+  // A drop-down opens on its initial option; a typed field may take the chooser's argument.
+  QString preset = f.initial;
+  if (f.kind != Kind::Choice && !f.argument.isEmpty() && ctx_.args.contains(f.argument))
+    preset = ctx_.args.value(f.argument).toString();
+  const FieldEditor e = makeFieldEditor(f, host, preset);
+  widgets_.insert(f.key, e.widget);
+  if (e.name) names_.insert(f.key, e.name);
+  return e.placed;
 }
 
 void BatchScreen::fieldLeft(const BatchField& f) {
@@ -373,69 +288,22 @@ void BatchScreen::fieldLeft(const BatchField& f) {
   }
 }
 
-QLineEdit* BatchScreen::fieldEdit(const QString& key) const {
-  QWidget* w = widgets_.value(key);
-  if (auto* d = qobject_cast<DateField*>(w)) return d->edit();
-  if (auto* l = qobject_cast<LookupField*>(w)) return l->edit();
-  return qobject_cast<QLineEdit*>(w);
-}
+QLineEdit* BatchScreen::fieldEdit(const QString& key) const { return editorLine(widgets_.value(key)); }
 
-QPushButton* BatchScreen::dotsButton(const QString& key) const {
-  QWidget* w = widgets_.value(key);
-  if (auto* d = qobject_cast<DateField*>(w)) return d->button();
-  if (auto* l = qobject_cast<LookupField*>(w)) return l->button();
-  return nullptr;
-}
+QPushButton* BatchScreen::dotsButton(const QString& key) const { return editorButton(widgets_.value(key)); }
 
 QString BatchScreen::value(const QString& key) const {
   const BatchField* f = field(key);
-  QWidget* w = widgets_.value(key);
-  if (!f || !w) return {};
-  if (auto* c = qobject_cast<QComboBox*>(w)) return choiceCode(c->currentText(), f->codeLength);
-  if (auto* d = qobject_cast<DateField*>(w)) return d->isEmpty() ? QString() : d->edit()->text().trimmed();
-  const QLineEdit* e = fieldEdit(key);
-  if (!e) return {};
-  if (f->mask == Mask::Rga || f->mask == Mask::Cpf || f->mask == Mask::AreaCode) return unmasked(e->text());
-  return e->text().trimmed();
+  return f ? editorValue(*f, widgets_.value(key)) : QString();
 }
 
 db::Value BatchScreen::fieldValue(const QString& key) const {
   const BatchField* f = field(key);
-  const QString v = value(key);
-  if (!f || v.isEmpty()) return {};
-  if (f->kind == Kind::Integer) return v.toInt();
-  if (f->kind == Kind::Date) {
-    const QDate d = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) throw Refusal(kInvalidDate, key);
-    return d;
-  }
-  if (f->kind == Kind::Money) {
-    if (const QString why = moneyRefusal(v); !why.isEmpty())
-      throw Refusal(f->label.isEmpty() ? why : QString(f->label).remove('&').remove(':').trimmed() + ": " + why, key);
-    return parseMoney(v);
-  }
-  return v;
+  return f ? typedFieldValue(*f, value(key)) : db::Value();
 }
 
 void BatchScreen::setValue(const QString& key, const QString& text) {
-  QWidget* w = widgets_.value(key);
-  if (auto* c = qobject_cast<QComboBox*>(w)) {
-    const BatchField* f = field(key);
-    for (int i = 0; i < c->count(); ++i)
-      if (choiceCode(c->itemText(i), f ? f->codeLength : 0) == text.trimmed() || c->itemText(i) == text) {
-        c->setCurrentIndex(i);
-        return;
-      }
-    c->setCurrentIndex(-1);
-    return;
-  }
-  if (auto* d = qobject_cast<DateField*>(w)) {
-    const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (date.isValid()) d->setDate(date);
-    else d->edit()->setText(text);
-    return;
-  }
-  if (QLineEdit* e = fieldEdit(key)) e->setText(text);
+  if (const BatchField* f = field(key)) setEditorValue(*f, widgets_.value(key), text);
 }
 
 void BatchScreen::setOptions(const QString& key, const QStringList& options) {

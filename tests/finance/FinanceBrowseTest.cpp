@@ -151,7 +151,7 @@ TEST(FinanceBrowses, TuitionReportTakesCourseAndSituationFromItsLists) {
   exec(c.db(), "insert into tiposit (ts_tipo, ts_sigla, ts_nome) values ('MAT', '01', 'MATRICULADO TESTE')");
   exec(c.db(), "update academic set acd_tipocor = 'AFA', acd_ocor = '02' where acd_rga = '2024100002'");
   payTuition(c.db(), c.session, {kClass, QDate(2024, 3, 5), 2024, 3, 10, {"2024100001", "2024100002"}});
-  ui::BatchScreen s(*ui::findBatchSpec("TFrmRelMensalidade"), menuContext(c));
+  ui::ReportScreen s(*ui::findReportSpec("TFrmRelMensalidade"), menuContext(c));
   s.show();
   auto* tipocor = qobject_cast<QComboBox*>(s.fieldWidget("tipocor"));
   auto* ocor = qobject_cast<QComboBox*>(s.fieldWidget("ocor"));
@@ -174,7 +174,7 @@ TEST(FinanceBrowses, TuitionReportTakesCourseAndSituationFromItsLists) {
   ocor->setCurrentText("01 - MATRICULADO TESTE");
 
   const QString pdf = c.scratch.dir.path("situacao.pdf");
-  previewTuitionReport(s, pdf);
+  s.run(ui::ReportScreen::Output::Pdf, pdf);
   EXPECT_TRUE(modal.texts.isEmpty()) << modal.texts.join("|").toStdString();
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});

@@ -25,7 +25,7 @@ TEST(TuitionReport, RefusesWhatIsMissingAndPrintsThePaidList) {
   payTuition(c.db(), c.session, {kClass, QDate(2024, 4, 11), 2024, 4, 10, {"2024100002"}});
 
   ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
-  ui::BatchScreen s(*ui::findBatchSpec("TFrmRelMensalidade"), ctx);
+  ui::ReportScreen s(*ui::findReportSpec("TFrmRelMensalidade"), ctx);
   const QString pdf = c.scratch.dir.path("pagas.pdf");
   const struct { const char* curso; const char* ano; const char* de; const char* message; } refusals[] = {
       {"", "2024", "", "O curso e a turma devem ser informados!"},
@@ -38,14 +38,14 @@ TEST(TuitionReport, RefusesWhatIsMissingAndPrintsThePaidList) {
     s.fieldEdit("semestre")->setText("1");
     s.fieldEdit("de")->setText(r.de);
     modal.answer();
-    previewTuitionReport(s, pdf);
+    s.run(ui::ReportScreen::Output::Pdf, pdf);
     EXPECT_EQ(modal.texts.last(), r.message);
     EXPECT_FALSE(QFile::exists(pdf));
   }
   s.fieldEdit("curso")->setText("54100001");
   s.fieldEdit("de")->clear();
   qobject_cast<QComboBox*>(s.fieldWidget("tipo"))->setCurrentIndex(0);
-  previewTuitionReport(s, pdf);
+  s.run(ui::ReportScreen::Output::Pdf, pdf);
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});
   p.waitForFinished(30000);

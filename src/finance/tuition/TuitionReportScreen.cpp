@@ -1,10 +1,6 @@
 #include "finance/tuition/TuitionReportScreen.h"
 
-#include "db/Query.h"
 #include "finance/Closing.h"
-#include "report/Preview.h"
-#include "report/Render.h"
-#include "ui/Dialogs.h"
 
 namespace finance {
 
@@ -12,14 +8,29 @@ namespace {
 const QStringList kKinds = {"Relatório de Mensalidades", "Mensalidades por Academico", "Mensalidades em Atraso"};
 }
 
-ui::BatchSpec tuitionReportDeclaration() {
+namespace {
+TuitionReportFilter filterOf(const ui::ReportValues& v) {
+  TuitionReportFilter f;
+  f.turma = {v.value("curso"), v.value("ano").toInt(), v.value("semestre").toInt()};
+  f.rga = v.value("rga");
+  f.tipocor = v.value("tipocor");
+  f.ocor = v.value("ocor");
+  f.refFrom = v.value("de");
+  f.refTo = v.value("ate");
+  f.nivel = v.value("nivel");
+  f.referenceDay = QDate::currentDate();
+  return f;
+}
+}  // namespace
+
+ui::ReportSpec tuitionReportDeclaration() {
   using F = ui::BatchField;
-  ui::BatchSpec s;
+  ui::ReportSpec s;
   s.screenClass = "TFrmRelMensalidade";
   s.caption = "Relatório de Alunos";
   s.captionFromMenu = true;
+  s.kindDropDown = true;
   s.fields = {
-      F{.key = "tipo", .label = "Tipo de Relatório", .kind = F::Kind::Choice, .options = kKinds},
       // the course list behind "..."
       F{.key = "curso", .label = "Curso", .maxLength = 8, .lookupScreen = "TFrmConCurDisc", .lookupColumn = "CUR_COD",
         .argument = "curso"},
@@ -33,43 +44,31 @@ ui::BatchSpec tuitionReportDeclaration() {
         .options = {"", "ING", "MAT", "AFA", "EXC", "OUT"},
         .onLeave =
             [](ui::BatchScreen& b) {
-              QStringList situations{""};
-              if (const QString tipo = b.value("tipocor"); !tipo.isEmpty()) {
-                db::Query q(b.database(),
-                            "select ts_sigla || ' - ' || ts_nome from tiposit where ts_tipo = :tipo order by ts_sigla");
-                q.bind("tipo", tipo);
-                for (const db::Row& r : q) situations << r[0].trimmed();
-              }
+              const QStringList situations = QStringList{""} + situationsOfType(b.database(), b.value("tipocor"));
               b.setOptions("ocor", situations);
             }},
       F{.key = "ocor", .label = "Situação", .kind = F::Kind::Choice, .options = {""}},
       F{.key = "nivel", .label = "Nível", .kind = F::Kind::Choice,
         .options = {"", "1 - Especialização", "2 - Mestrado", "3 - Doutorado"}}};
-  s.actions = {ui::BatchAction{.caption = "&Visualizar", .run = [](ui::BatchScreen& b) { previewTuitionReport(b); }}};
-  return s;
-}
-
-void previewTuitionReport(ui::BatchScreen& b, const QString& pdfPath) {
-  TuitionReportFilter f;
-  f.turma = {b.value("curso"), b.value("ano").toInt(), b.value("semestre").toInt()};
-  f.rga = b.value("rga");
-  f.tipocor = b.value("tipocor");
-  f.ocor = b.value("ocor");
-  f.refFrom = b.value("de");
-  f.refTo = b.value("ate");
-  f.nivel = b.value("nivel");
-  f.referenceDay = QDate::currentDate();
-  b.showStatus("Gerando o Relatório...");
-  try {
-    const auto kind = TuitionReportKind(std::max(0, int(kKinds.indexOf(b.value("tipo")))));
-    const report::Document doc = tuitionReportDocument(b.database(), kind, f, b.context().session.dataSessao);
-    b.showStatus({});
-    if (pdfPath.isEmpty()) report::preview(doc, &b);
-    else report::writePdf(doc, pdfPath);
-  } catch (const FinanceRefusal& r) {
-    b.showStatus({});
-    ui::Mensagem(r.text);
+  for (int i = 0; i < kKinds.size(); ++i) {
+    const auto kind = TuitionReportKind(i);
+    s.kinds.push_back(ui::ReportKind{
+        .caption = kKinds[i],
+        // The refusals of the rules ("O curso e a turma devem ser informados!", a wrong month),
+        // in their order.
+        .readRows =
+            [kind](db::Database& db, const ui::ReportValues& v, const data::Session&) {
+              try {
+                return tuitionReportRows(db, kind, filterOf(v));
+              } catch (const FinanceRefusal& r) {
+                throw ui::Refusal(r.text);
+              }
+            },
+        .page = [kind](const ui::ReportValues&,
+                       const data::Session& session) { return tuitionReport(kind, session.dataSessao); },
+        .noRows = "Nenhum Aluno foi foi Encontrado !"});
   }
+  return s;
 }
 
 }  // namespace finance

@@ -1,13 +1,11 @@
 #pragma once
-// "Relatório de Alunos" (TFrmRelMensalidade), a batch screen of parameters and one action: the
-// tuition reports of one intake class, previewed (or written to a PDF, as tests do).
+// "Relatório de Alunos" (TFrmRelMensalidade), a report screen: the tuition reports of one intake
+// class, chosen in the drop-down "Tipo de Relatório" and previewed with "&Visualizar".
 #include "finance/tuition/TuitionReports.h"
-#include "ui/Batch.h"
+#include "ui/Report.h"
 
 namespace finance {
 
-ui::BatchSpec tuitionReportDeclaration();
-// What "&Visualizar" does: the preview, or the PDF file when a path is given.
-void previewTuitionReport(ui::BatchScreen& screen, const QString& pdfPath = {});
+ui::ReportSpec tuitionReportDeclaration();
 
 }  // namespace finance

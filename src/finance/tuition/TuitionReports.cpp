@@ -115,6 +115,15 @@ std::vector<report::Row> tuitionReportRows(db::Database& db, TuitionReportKind k
   return rows;
 }
 
+QStringList situationsOfType(db::Database& db, const QString& tipo) {
+  QStringList situations;
+  if (tipo.isEmpty()) return situations;
+  db::Query q(db, "select ts_sigla || ' - ' || ts_nome from tiposit where ts_tipo = :tipo order by ts_sigla");
+  q.bind("tipo", tipo);
+  for (const db::Row& r : q) situations << r[0].trimmed();
+  return situations;
+}
+
 report::ReportDef tuitionReport(TuitionReportKind kind, const QDate& printedOn) {
   const report::Font bold{.bold = true};
   const report::Font title{.size = 12, .bold = true};

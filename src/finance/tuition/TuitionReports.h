@@ -26,6 +26,8 @@ enum class TuitionReportKind { Paid, PerStudent, Overdue };
 // Refuses missing course or class ("O curso e a turma devem ser informados!") and an invalid
 // reference month ("Corriga o mês/ano de referência") with FinanceRefusal.
 std::vector<report::Row> tuitionReportRows(db::Database& db, TuitionReportKind kind, const TuitionReportFilter& f);
+// The situations of a type, "code - description" in code order (none for an empty type).
+QStringList situationsOfType(db::Database& db, const QString& tipo);
 report::ReportDef tuitionReport(TuitionReportKind kind, const QDate& printedOn);
 // Lays the report out; refuses an empty result with "Nenhum Aluno foi foi Encontrado !".
 report::Document tuitionReportDocument(db::Database& db, TuitionReportKind kind, const TuitionReportFilter& f,
