@@ -130,14 +130,6 @@ void deactivate(db::Database& db, const QString& login, const QString& actor) {
   if (tx) tx->commit();
 }
 
-void markInactive(db::Database& db, const QString& login) {
-  db::Query(db, "update usuario set user_ativo = 'N' where user_login = :login").bind("login", login).exec();
-}
-
-void writePassword(data::WriteBracket& w, const QString& login, const QString& hash) {
-  w.exec("update usuario set user_senha = :senha where user_login = :login", {{"senha", hash}, {"login", login}});
-}
-
 QString grantRefusal(const data::Session& s, const QString& account) {
   return s.nivelUsuario == 4 || account.trimmed() == s.loginUsuario ? kNoPermission : QString();
 }
