@@ -1,8 +1,8 @@
 #include "finance/lines/LineScreens.h"
 
+#include "data/ops/CourseLookups.h"
 #include "finance/Closing.h"
 #include "finance/lines/LineRules.h"
-#include "data/ops/CourseLookups.h"
 #include "students/Names.h"
 
 #include <QLabel>

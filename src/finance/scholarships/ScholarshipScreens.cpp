@@ -1,5 +1,6 @@
 #include "finance/scholarships/ScholarshipScreens.h"
 
+#include "data/ops/CourseLookups.h"
 #include "finance/Closing.h"
 #include "finance/scholarships/ScholarshipRules.h"
 #include "report/Preview.h"

@@ -72,9 +72,12 @@ PaymentResult payTuition(db::Database& db, const data::Session& session, const P
                         "and acd_semturma = :s");
     names.bind("c", run.turma.curso).bind("a", run.turma.ano).bind("s", run.turma.sem);
     for (const db::Row& r : names) known.insert(r[0].trimmed(), {r[1].trimmed()});
-    db::Query seqs(db, "select men_rga, max(men_seq), sum(iif(men_anoref = :ano and men_mesref = :mes, 1, 0)) "
-                       "from mensalidade join academic on acd_rga = men_rga where acd_curso = :c "
-                       "and acd_anoturma = :a and acd_semturma = :s group by men_rga");
+    // Driven by the class's students, each student's payments found by its key: the class's
+    // payments are never read by walking every payment of the office.
+    db::Query seqs(db, "select acd_rga, (select max(men_seq) from mensalidade where men_rga = acd_rga), "
+                       "(select count(*) from mensalidade where men_rga = acd_rga and men_anoref = :ano "
+                       "and men_mesref = :mes) from academic where acd_curso = :c and acd_anoturma = :a "
+                       "and acd_semturma = :s");
     seqs.bind("ano", run.anoRef).bind("mes", mes).bind("c", run.turma.curso).bind("a", run.turma.ano)
         .bind("s", run.turma.sem);
     for (const db::Row& r : seqs) {
