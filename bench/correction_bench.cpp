@@ -15,11 +15,12 @@ void runCorrectionBenchmarks(const QString& database, std::ostream& out) {
   attachBenchDatabase(db, database);
   const data::Session session = benchSession("BENCH", 0);
 
-  // The course with the most students; within the rolled-back run its first forty by name (a
-  // class of the sample holds about twenty) are put back at their admission, with no enrolment
-  // holding them, as the correction finds them, and moved to a new class of the course.
-  db::Query pick(db, "select first 1 acd_curso, min(acd_anoturma), min(acd_semturma) from academic "
-                     "group by 1 order by count(*) desc");
+  // The intake class with the most students; within the rolled-back run its first forty by name
+  // are put back at their admission, with no enrolment holding them, as the correction finds
+  // them, and moved to a new class of the course (the correction moves only students of the
+  // course and class it is given).
+  db::Query pick(db, "select first 1 acd_curso, acd_anoturma, acd_semturma from academic "
+                     "group by 1, 2, 3 order by count(*) desc");
   const auto cls = pick.first();
   if (!cls) {
     out << "rga_correction_40: skipped (no class)\n";
@@ -35,8 +36,9 @@ void runCorrectionBenchmarks(const QString& database, std::ostream& out) {
   db::Transaction tx(db);  // never committed
   db::Query(db, "insert into turma_curso (tur_curso, tur_ano, tur_sem) values (:c, :a, :s)")
       .bind("c", c.curso).bind("a", c.novoAno).bind("s", c.novoSem).exec();
-  db::Query students(db, "select first 40 acd_rga from academic where acd_curso = :c order by acd_nome");
-  students.bind("c", c.curso);
+  db::Query students(db, "select first 40 acd_rga from academic where acd_curso = :c and acd_anoturma = :a "
+                         "and acd_semturma = :s order by acd_nome");
+  students.bind("c", c.curso).bind("a", c.ano).bind("s", c.sem);
   for (const db::Row& r : students) c.rgas << r[0].trimmed();
   for (const QString& rga : c.rgas) {
     db::Query(db, "delete from hist where hst_rga = :r").bind("r", rga).exec();

@@ -17,6 +17,7 @@
 #include "app/admin/Sample.h"
 #include "data/Accounts.h"
 #include "data/Schema.h"
+#include "data/ServerUsers.h"
 #include "data/SiteAccount.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -173,8 +174,8 @@ QString addCampusCourse(db::Database& db) {
   return campus;
 }
 
-// The sample's preparation for the run: the site account the workstations connect with, one
-// login per workstation, offer lists of the run's own term for the courses with the largest
+// The sample's preparation for the run: the client role and its grants (with the site account of
+// older set-ups), one login per workstation with its server user, offer lists of the run's own term for the courses with the largest
 // structures, so that the course-wide enrolment has classes to enrol.
 void prepare(db::Database& db, int workstations, const QString& sitePassword, const QString& loadPassword) {
   data::createSiteAccount(db, kSiteAccount, sitePassword);
@@ -187,7 +188,8 @@ void prepare(db::Database& db, int workstations, const QString& sitePassword, co
   for (int i = 1; i <= workstations; ++i) {
     const QString login = QStringLiteral("LOAD%1").arg(i, 2, 10, QChar('0'));
     if (db::Query(db, "select count(*) from usuario where user_login = :l").bind("l", login).scalar().toInt() == 0)
-      data::addAccount(db, {login, 2, QStringLiteral("ESTAÇÃO DE CARGA %1").arg(i)}, loadPassword);
+      // Each workstation logs in as its own server user, authenticated by the engine.
+      data::addServerAccount(db, {login, 2, QStringLiteral("ESTAÇÃO DE CARGA %1").arg(i)}, loadPassword);
   }
   if (db::Query(db, "select count(*) from lista_oferta where lsto_ano = :a").bind("a", kLoadTermYear).scalar().toInt() > 0)
     return;
