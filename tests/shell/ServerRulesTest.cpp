@@ -12,12 +12,16 @@
 #include "shell/Login.h"
 #include "shell/PasswordChange.h"
 #include "shell/users/AccountRules.h"
+#include "shell/users/AccountScreen.h"
+#include "support/GuiHelpers.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,7 +70,7 @@ struct Office {
       db::Query(db, "update usuario set user_centro = :c, user_depto = :d where user_login = :l")
           .bind("c", QString(c.centro)).bind("d", QString(c.depto)).bind("l", QString(c.login)).exec();
     }
-    for (const char* user : {"NOVO1"})
+    for (const char* user : {"NOVO1", "NOVO2"})
       if (data::serverUserExists(db, user)) db::executeRaw(db, QStringLiteral("drop user %1").arg(user));
   }
 };
@@ -92,7 +96,7 @@ QString text(db::Database& db, const QString& sql) { return db::Query(db, sql).s
 QString officeState() {
   auto db = asOperator();
   QStringList parts;
-  for (const QString& sql :
+  for (const char* sql :
        {"select list(user_login || ':' || user_nivel || ':' || user_ativo, ',') from usuario",
         "select count(*) from rotina", "select count(*) from user_curso", "select count(*) from log",
         "select coalesce(max(log_cod), 0) || '/' || coalesce(min(log_login), '') from log",
@@ -294,4 +298,48 @@ TEST_F(ServerRules, ADeactivatedClerkCannotLogInAgain) {
   // A centre secretariat's own client refuses what the server would refuse as well.
   EXPECT_THROW(shell::users::grant(sec.db(), sec.session, "SEC3", {1}), std::runtime_error);
   EXPECT_THROW(db::Query(sec.db(), "execute procedure zepo_desativa_usuario('OUT3', null)").exec(), db::Error);
+}
+
+// The accounts screen on a server, as an administrator keeps accounts there: a new account (a
+// server user that logs in with the password typed), another's level changed and an account
+// deactivated (its server user refused from then on), each written by the server's procedures.
+TEST_F(ServerRules, AnAdministratorKeepsAccountsOnTheAccountScreen) {
+  testing_support::guiApp();
+  Workstation adm("ADM");
+  const ui::OpenContext ctx{adm.conn, adm.session, nullptr, {}, {}, nullptr};
+  shell::users::AccountScreen s(ctx);
+  s.show();
+  testing_support::AnswerEveryMessage answers;
+  auto press = [&](const char* caption) {
+    QPushButton* b = s.button(caption);
+    ASSERT_TRUE(b && b->isEnabled()) << caption;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  auto type = [](QLineEdit* e, const QString& text) {
+    e->clear();
+    QTest::keyClicks(e, text);
+  };
+  press("&Novo");
+  type(s.login, "novo2");
+  type(s.nome, "CONTA NOVA");
+  s.nivel->setCurrentIndex(s.nivel->findText("2 - Daven"));
+  type(s.senha, "nv2pw");
+  type(s.confirmacao, "nv2pw");
+  press("&Gravar");
+  EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Browse) << answers.all();
+  EXPECT_EQ(text(adm.db(), "select user_senha || user_ativo || user_nivel from usuario where user_login = 'NOVO2'"), "-S2");
+  Workstation fresh("NOVO2", "nv2pw");
+  EXPECT_EQ(fresh.session.nivelUsuario, 2);
+
+  ASSERT_TRUE(s.load("ANA"));
+  press("&Editar");
+  s.nivel->setCurrentIndex(s.nivel->findText("4 - Deptos"));
+  press("&Gravar");
+  EXPECT_EQ(s.state(), ui::MaintenanceScreen::State::Browse) << answers.all();
+  EXPECT_EQ(text(adm.db(), "select user_nivel from usuario where user_login = 'ANA'"), "4");
+
+  ASSERT_TRUE(s.load("ALVO"));
+  press("&Excluir");
+  EXPECT_EQ(text(adm.db(), "select user_ativo from usuario where user_login = 'ALVO'"), "N") << answers.all();
+  EXPECT_THROW(Workstation("ALVO"), shell::LoginRefused);
 }
