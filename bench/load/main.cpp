@@ -14,6 +14,7 @@
 #include "Load.h"
 #include "Records.h"
 
+#include "app/admin/Options.h"
 #include "app/admin/Sample.h"
 #include "data/Accounts.h"
 #include "data/Schema.h"
@@ -44,14 +45,6 @@ namespace {
 using namespace load;
 
 const QString kSiteAccount = QStringLiteral("ZLOADSITE");
-
-QString option(QStringList& args, const QString& name, const QString& def = {}) {
-  const int i = int(args.indexOf(name));
-  if (i < 0 || i + 1 >= args.size()) return def;
-  const QString v = args[i + 1];
-  args.remove(i, 2);
-  return v;
-}
 
 QString randomPassword(int length) {
   static const char* chars = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -450,15 +443,15 @@ int main(int argc, char** argv) {
   try {
     if (args.contains("--workstation")) {
       WorkstationOptions o;
-      o.index = option(args, "--workstation").toInt();
-      o.login = option(args, "--login");
+      o.index = admin::option(args, "--workstation").toInt();
+      o.login = admin::option(args, "--login");
       o.password = qEnvironmentVariable("ZEPO_LOAD_PASSWORD");
-      o.seconds = option(args, "--seconds", "20").toInt();
-      o.seed = option(args, "--seed", "1").toUInt();
-      const QString think = option(args, "--think", "300-1500");
+      o.seconds = admin::option(args, "--seconds", "20").toInt();
+      o.seed = admin::option(args, "--seed", "1").toUInt();
+      const QString think = admin::option(args, "--think", "300-1500");
       o.thinkMinMs = think.section('-', 0, 0).toInt();
       o.thinkMaxMs = think.section('-', 1, 1).toInt();
-      o.recordFile = option(args, "--record");
+      o.recordFile = admin::option(args, "--record");
       return runWorkstation(o);
     }
     sigset_t set;
@@ -468,16 +461,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(watchSignals, set).detach();
     Settings st;
-    const QString series = option(args, "--series");
-    const int n = option(args, "--workstations", "5").toInt();
+    const QString series = admin::option(args, "--series");
+    const int n = admin::option(args, "--workstations", "5").toInt();
     if (series.isEmpty()) st.series = {n};
     else
       for (const QString& x : series.split(',')) st.series << x.toInt();
-    st.seconds = option(args, "--seconds", "20").toInt();
-    st.seed = option(args, "--seed", "1").toUInt();
-    st.scale = option(args, "--scale", "1").toDouble();
-    st.sample = option(args, "--sample");
-    const QString think = option(args, "--think", "300-1500");
+    st.seconds = admin::option(args, "--seconds", "20").toInt();
+    st.seed = admin::option(args, "--seed", "1").toUInt();
+    st.scale = admin::option(args, "--scale", "1").toDouble();
+    st.sample = admin::option(args, "--sample");
+    const QString think = admin::option(args, "--think", "300-1500");
     st.thinkMin = think.section('-', 0, 0).toInt();
     st.thinkMax = think.section('-', 1, 1).toInt();
     st.keep = args.removeAll("--keep") > 0;

@@ -16,6 +16,7 @@
 // ZEPO_DB_PASSWORD), never on the command line. Passwords are read from standard input, without
 // echo on a terminal. SIGINT and SIGTERM stop the work: what was running is rolled back and the
 // tool exits with 128 + the signal's number.
+#include "app/admin/Options.h"
 #include "data/Accounts.h"
 #include "data/Schema.h"
 #include "data/SiteConfig.h"
@@ -70,14 +71,6 @@ int usage() {
                "  zepo-admin restore --check ARQUIVO DB [--scratch DB]\n"
                "  zepo-admin elementos [DB]   (cadastro de elementos de despesa, como nível 0)\n";
   return 2;
-}
-
-QString option(QStringList& args, const QString& name, const QString& def = {}) {
-  const int i = int(args.indexOf(name));
-  if (i < 0 || i + 1 >= args.size()) return def;
-  const QString v = args[i + 1];
-  args.remove(i, 2);
-  return v;
 }
 
 bool flag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
@@ -181,7 +174,7 @@ int run(QStringList args) {
   }
   if (cmd == "sample" && kind == data::SchemaKind::Web) {  // sample --web WEBDB [--db MAINDB]
     db::Database main;
-    main.attach(paramsFor(cfg, option(args, "--db")));
+    main.attach(paramsFor(cfg, admin::option(args, "--db")));
     if (args.size() != 1) return usage();
     db.attach(paramsFor(cfg, args[0]));
     data::upgrade(db, data::SchemaKind::Web);
@@ -189,7 +182,7 @@ int run(QStringList args) {
     return 0;
   }
   if (cmd == "sample") {
-    const double scale = option(args, "--scale", "0.05").toDouble();
+    const double scale = admin::option(args, "--scale", "0.05").toDouble();
     if (args.size() != 1 || scale <= 0) return usage();
     db.attach(paramsFor(cfg, args[0]));
     data::upgrade(db, data::SchemaKind::Main);  // refuses another kind or a newer database

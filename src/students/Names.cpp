@@ -24,14 +24,6 @@ QString studentLevelName(db::Database& db, const QString& rga) {
                   rga);
 }
 
-QString professorName(db::Database& db, const QString& cpf) {
-  return scalarOf(db, "select doc_nome from docente where doc_cpf = :v", cpf);
-}
-
-bool professorExists(db::Database& db, const QString& cpf) {
-  return found(db, "select doc_cpf from docente where doc_cpf = :v", cpf);
-}
-
 bool disciplineExists(db::Database& db, const QString& disc) {
   return found(db, "select disc_cod from disciplina where disc_cod = :v", disc);
 }

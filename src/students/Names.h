@@ -12,10 +12,7 @@ namespace students {
 QString courseLevelName(db::Database& db, const QString& curso);
 // The name of the level of the student's course.
 QString studentLevelName(db::Database& db, const QString& rga);
-// DOC_NOME of the professor.
-QString professorName(db::Database& db, const QString& cpf);
-// Whether a professor or a discipline has that code.
-bool professorExists(db::Database& db, const QString& cpf);
+// Whether a discipline has that code.
 bool disciplineExists(db::Database& db, const QString& disc);
 
 // A drop-down's options read from a table: an empty entry (nothing chosen), then the first

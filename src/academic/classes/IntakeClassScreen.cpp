@@ -222,7 +222,7 @@ void IntakeClassScreen::fieldLeft(const QString& column) {
   } else if (column == "TUR_COORDENADOR") {
     const QString cpf = fieldText("TUR_COORDENADOR").trimmed();
     if (cpf.isEmpty()) return;
-    if (!professors::professorExists(database(), cpf)) {
+    if (!data::ops::professorExists(database(), cpf)) {
       setFieldText("TUR_COORDENADOR", {});
       throw ui::Refusal("Coordenador não cadastrado!", "TUR_COORDENADOR");
     }

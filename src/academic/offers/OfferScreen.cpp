@@ -1,5 +1,6 @@
 #include "academic/offers/OfferScreen.h"
 
+#include "data/ops/ReferenceLookups.h"
 #include "academic/professors/ProfessorRules.h"
 #include "db/Decimal.h"
 #include "db/Query.h"
@@ -119,11 +120,11 @@ OfferScreen::OfferScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declara
   lay->addLayout(form);
   // The name follows the typed CPF; a CPF that is no professor is refused on leaving.
   connect(profCpf_->edit(), &QLineEdit::textChanged, this, [this, profName](const QString& t) {
-    profName->setText(t.trimmed().isEmpty() ? QString() : professors::professorName(database(), t));
+    profName->setText(t.trimmed().isEmpty() ? QString() : data::ops::professorName(database(), t));
   });
   connect(profCpf_->edit(), &QLineEdit::editingFinished, this, [this] {
     if (!profEditing_ || profCpf_->edit()->text().trimmed().isEmpty()) return;
-    if (!professors::professorExists(database(), profCpf_->edit()->text())) {
+    if (!data::ops::professorExists(database(), profCpf_->edit()->text())) {
       profCpf_->edit()->clear();
       ui::showError("Docente não cadastrado!", this);
       profCpf_->edit()->setFocus();

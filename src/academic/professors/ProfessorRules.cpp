@@ -8,18 +8,6 @@
 
 namespace academic::professors {
 
-bool professorExists(db::Database& db, const QString& cpf) {
-  db::Query q(db, "select doc_cpf from docente where doc_cpf = :cpf");
-  q.bind("cpf", cpf.trimmed());
-  return q.first().has_value();
-}
-
-QString professorName(db::Database& db, const QString& cpf) {
-  db::Query q(db, "select doc_nome from docente where doc_cpf = :c");
-  q.bind("c", cpf.trimmed());
-  return q.scalar().trimmed();
-}
-
 bool degreeExists(db::Database& db, const QString& code) {
   db::Query t(db, "select tit_cod from titulacao where tit_cod = :t");
   t.bind("t", code.trimmed());

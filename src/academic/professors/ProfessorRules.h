@@ -14,9 +14,6 @@ class Query;
 
 namespace academic::professors {
 
-// Whether a professor has this CPF, and the professor's name (trimmed; empty when none).
-bool professorExists(db::Database& db, const QString& cpf);
-QString professorName(db::Database& db, const QString& cpf);
 // Whether the degree code and the assignment (lotação) code exist.
 bool degreeExists(db::Database& db, const QString& code);
 bool assignmentExists(db::Database& db, const QString& code);

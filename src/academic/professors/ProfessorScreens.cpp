@@ -1,5 +1,6 @@
 #include "academic/professors/ProfessorScreens.h"
 
+#include "data/ops/ReferenceLookups.h"
 #include "academic/AcademicScreens.h"
 #include "academic/professors/ProfessorRules.h"
 #include "academic/reference/CheckedBrowse.h"
@@ -148,7 +149,7 @@ void AccreditationScreen::fieldLeft(const QString& column) {
   if (column != "DOCC_CPF" || state() != State::Insert) return;
   const QString cpf = fieldText("DOCC_CPF").trimmed();
   if (cpf.isEmpty()) return setFieldText("DOCC_SEQ", QString());
-  if (!professorExists(database(), cpf)) {
+  if (!data::ops::professorExists(database(), cpf)) {
     setFieldText("DOCC_SEQ", QString());
     throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
   }
@@ -157,7 +158,7 @@ void AccreditationScreen::fieldLeft(const QString& column) {
 }
 
 void AccreditationScreen::validate(const ui::Record& values, bool inserting) {
-  if (!professorExists(database(), values.value("DOCC_CPF").trimmed())) throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
+  if (!data::ops::professorExists(database(), values.value("DOCC_CPF").trimmed())) throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
   if (auto missing = missingAccreditationField(values)) {
     const QString col = values.value("DOCC_ATIVO").trimmed().isEmpty() ? "DOCC_ATIVO"
                         : values.value("DOCC_DTINI").isNull()           ? "DOCC_DTINI"

@@ -1,5 +1,6 @@
 #include "app/admin/Users.h"
 
+#include "app/admin/Options.h"
 #include "data/Accounts.h"
 #include "data/Schema.h"
 #include "data/ServerUsers.h"
@@ -14,14 +15,6 @@
 namespace admin {
 
 namespace {
-QString option(QStringList& args, const QString& name, const QString& def = {}) {
-  const int i = int(args.indexOf(name));
-  if (i < 0 || i + 1 >= args.size()) return def;
-  const QString v = args[i + 1];
-  args.remove(i, 2);
-  return v;
-}
-
 bool onServer(const db::Database& db) { return db::Database::isRemote(db.serverName()); }
 
 void attachMain(db::Database& db, const Tools& t, const QString& database) {

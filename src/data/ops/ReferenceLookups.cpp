@@ -4,6 +4,14 @@
 
 namespace data::ops {
 
+bool professorExists(db::Database& db, const QString& cpf) {
+  return db::Query(db, "select doc_cpf from docente where doc_cpf = :c").bind("c", cpf.trimmed()).first().has_value();
+}
+
+QString professorName(db::Database& db, const QString& cpf) {
+  return db::Query(db, "select doc_nome from docente where doc_cpf = :c").bind("c", cpf.trimmed()).scalar().trimmed();
+}
+
 std::vector<db::Row> BuscaSituacoesDisc(db::Database& db, const QString& tipo, Comparacao comparacao) {
   QString sql = "select * from sitdisc";
   if (!tipo.isEmpty()) sql += comparacao == Comparacao::Igual ? " where sdsc_tipo = :tipo" : " where sdsc_tipo <> :tipo";

@@ -10,6 +10,10 @@
 
 namespace data::ops {
 
+// Whether a professor has this CPF, and the professor's name (trimmed; empty when none).
+bool professorExists(db::Database& db, const QString& cpf);
+QString professorName(db::Database& db, const QString& cpf);
+
 enum class Comparacao { Igual, Diferente };
 
 // Enrolment situations by description: those whose type is (or, with Diferente, is not) `tipo`;

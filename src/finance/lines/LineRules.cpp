@@ -1,5 +1,6 @@
 #include "finance/lines/LineRules.h"
 
+#include "data/ops/ReferenceLookups.h"
 #include "db/Query.h"
 #include "students/Names.h"
 #include "ui/Fields.h"
@@ -48,7 +49,7 @@ std::optional<LineRefusal> actualRefusal(const LineValues& v) {
 }
 
 std::optional<LineRefusal> feeReferenceRefusal(db::Database& db, const LineValues& v) {
-  if (!students::professorExists(db, v.value("PROL_CPF").trimmed()))
+  if (!data::ops::professorExists(db, v.value("PROL_CPF").trimmed()))
     return LineRefusal{"Docente não cadastrado!", "PROL_CPF"};
   if (!students::disciplineExists(db, v.value("PROL_DISC").trimmed()))
     return LineRefusal{"Disciplina não cadastrada!", "PROL_DISC"};

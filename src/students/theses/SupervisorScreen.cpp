@@ -1,5 +1,6 @@
 #include "students/theses/SupervisorScreen.h"
 
+#include "data/ops/ReferenceLookups.h"
 #include "students/Names.h"
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
@@ -75,7 +76,7 @@ void SupervisorScreen::showName() {
   const QString cpf = ui::unmasked(cpf_->edit()->text());
   name_->clear();
   if (cpf.isEmpty()) return;
-  const QString name = professorName(database(), cpf);
+  const QString name = data::ops::professorName(database(), cpf);
   if (name.isEmpty()) {
     ui::showError("Docente Inexistente!", this);
     cpf_->setFocus();

@@ -1,5 +1,6 @@
 #include "students/theses/WorkScreen.h"
 
+#include "data/ops/ReferenceLookups.h"
 #include "db/Error.h"
 #include "students/Names.h"
 #include "ui/Application.h"
@@ -154,7 +155,7 @@ WorkScreen::WorkScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declarati
   });
   rga_->onChosen = [this](const db::Row&) { checkTypedStudent(); };
   auto showTypedName = [this] {
-    memberName_->setText(professorName(database(), ui::unmasked(cpf_->edit()->text())));
+    memberName_->setText(data::ops::professorName(database(), ui::unmasked(cpf_->edit()->text())));
   };
   connect(cpf_->edit(), &QLineEdit::editingFinished, this, showTypedName);
   cpf_->onChosen = [showTypedName](const db::Row&) { showTypedName(); };
