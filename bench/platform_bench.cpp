@@ -1,5 +1,6 @@
 #include "platform_bench.h"
 
+#include "bench_support.h"
 #include "report/Layout.h"
 #include "report/Render.h"
 #include "report/TableExport.h"
@@ -76,15 +77,7 @@ CallbackSource studentRows(int count, int perCourse)
 
 void runPlatformBenchmarks(std::ostream& out)
 {
-    // Fonts need a GUI application; the caller may not have made one.
-    std::unique_ptr<QGuiApplication> app;
-    static int argc = 1;
-    static char name[] = "zepo-bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const auto app = guiAppForFonts();
     QTemporaryDir dir;
     QElapsedTimer t;
 

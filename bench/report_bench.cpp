@@ -1,5 +1,6 @@
 #include "report_bench.h"
 
+#include "bench_support.h"
 #include "report/Listing.h"
 #include "report/Render.h"
 #include "ui/Report.h"
@@ -47,15 +48,7 @@ std::vector<report::Row> students(int n) {
 }  // namespace
 
 void runReportBenchmarks(std::ostream& out) {
-  // The layout measures fonts: it needs a GUI application (offscreen is enough).
-  std::unique_ptr<QGuiApplication> app;
-  static int argc = 1;
-  static char name[] = "zepo-bench";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  const auto app = guiAppForFonts();
   const ui::ReportSpec spec = listingSpec();
   data::Session session;
   const ui::ReportRun run(spec, session);
