@@ -16,7 +16,7 @@
 
 namespace {
 
-ui::ReportSpec listingSpec() {
+ui::ReportSpec listingDeclaration() {
   ui::ReportSpec s;
   s.screenClass = "TFrmBenchRelatorio";
   s.kinds = {ui::ReportKind{
@@ -49,9 +49,9 @@ std::vector<report::Row> students(int n) {
 
 void runReportBenchmarks(std::ostream& out) {
   const auto app = guiAppForFonts();
-  const ui::ReportSpec spec = listingSpec();
+  const ui::ReportSpec decl = listingDeclaration();
   data::Session session;
-  const ui::ReportRun run(spec, session);
+  const ui::ReportRun run(decl, session);
   const auto rows = students(5000);
   QTemporaryDir dir;
   {

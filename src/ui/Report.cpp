@@ -82,12 +82,12 @@ void ReportQuery::bindTo(db::Query& q) const {
 }
 
 const ReportKind& ReportRun::kind(int index) const {
-  if (index < 0 || size_t(index) >= spec_.kinds.size()) throw Refusal(QStringLiteral("Escolha o tipo de relatório!"));
-  return spec_.kinds[size_t(index)];
+  if (index < 0 || size_t(index) >= decl_.kinds.size()) throw Refusal(QStringLiteral("Escolha o tipo de relatório!"));
+  return decl_.kinds[size_t(index)];
 }
 
 const BatchField* ReportRun::field(const QString& key) const {
-  for (const BatchField& f : spec_.fields)
+  for (const BatchField& f : decl_.fields)
     if (f.key.compare(key, Qt::CaseInsensitive) == 0) return &f;
   return nullptr;
 }
@@ -113,7 +113,7 @@ void ReportRun::check(int index, const ReportValues& values) const {
     }
   }
   // A typed value that is none (an impossible date) is refused before anything runs.
-  for (const BatchField& f : spec_.fields) typedFieldValue(f, values.value(f.key).trimmed());
+  for (const BatchField& f : decl_.fields) typedFieldValue(f, values.value(f.key).trimmed());
 }
 
 ReportQuery ReportRun::query(int index, const ReportValues& values) const {
@@ -218,33 +218,33 @@ QStringList ReportRun::writeDocx(int index, const ReportValues& values, const st
       .missing;
 }
 
-BatchSpec ReportScreen::batchOf(const ReportSpec& spec) {
+BatchSpec ReportScreen::batchOf(const ReportSpec& decl) {
   BatchSpec b;
-  b.screenClass = spec.screenClass;
-  b.caption = spec.caption;
-  b.captionFromMenu = spec.captionFromMenu;
-  b.onOpen = spec.onOpen;
+  b.screenClass = decl.screenClass;
+  b.caption = decl.caption;
+  b.captionFromMenu = decl.captionFromMenu;
+  b.onOpen = decl.onOpen;
   QStringList captions;
-  for (const ReportKind& k : spec.kinds) captions << k.caption;
+  for (const ReportKind& k : decl.kinds) captions << k.caption;
   const auto chosen = [](BatchScreen& s) { static_cast<ReportScreen&>(s).kindChosen(); };
-  if (spec.kindDropDown)
-    b.fields.push_back(BatchField{.key = spec.kindKey, .label = spec.kindLabel, .kind = BatchField::Kind::Choice,
+  if (decl.kindDropDown)
+    b.fields.push_back(BatchField{.key = decl.kindKey, .label = decl.kindLabel, .kind = BatchField::Kind::Choice,
                                   .options = captions, .onLeave = chosen});
   else
-    b.choices.push_back(BatchChoice{.key = spec.kindKey, .label = spec.kindLabel, .options = captions, .onChange = chosen});
-  for (const BatchField& f : spec.fields) b.fields.push_back(f);
+    b.choices.push_back(BatchChoice{.key = decl.kindKey, .label = decl.kindLabel, .options = captions, .onChange = chosen});
+  for (const BatchField& f : decl.fields) b.fields.push_back(f);
   const auto action = [](const QString& caption, Output out) {
     return BatchAction{.caption = caption, .run = [out](BatchScreen& s) { static_cast<ReportScreen&>(s).run(out); }};
   };
-  b.actions.push_back(action(spec.previewButton, Output::Preview));
-  if (!spec.printButton.isEmpty()) b.actions.push_back(action(spec.printButton, Output::Print));
-  if (!spec.pdfButton.isEmpty()) b.actions.push_back(action(spec.pdfButton, Output::Pdf));
-  if (!spec.excelButton.isEmpty()) b.actions.push_back(action(spec.excelButton, Output::Table));
+  b.actions.push_back(action(decl.previewButton, Output::Preview));
+  if (!decl.printButton.isEmpty()) b.actions.push_back(action(decl.printButton, Output::Print));
+  if (!decl.pdfButton.isEmpty()) b.actions.push_back(action(decl.pdfButton, Output::Pdf));
+  if (!decl.excelButton.isEmpty()) b.actions.push_back(action(decl.excelButton, Output::Table));
   return b;
 }
 
-ReportScreen::ReportScreen(const ReportSpec& spec, const OpenContext& ctx)
-    : BatchScreen(batchOf(spec), ctx), report_(spec) {
+ReportScreen::ReportScreen(const ReportSpec& decl, const OpenContext& ctx)
+    : BatchScreen(batchOf(decl), ctx), report_(decl) {
   cancel_ = new QPushButton(QStringLiteral("&Cancelar"), this);
   cancel_->setObjectName(QStringLiteral("cancelar"));
   cancel_->setAutoDefault(false);
@@ -418,9 +418,9 @@ bool ReportScreen::run(Output output, const QString& path) {
   return done;
 }
 
-void registerReport(const ReportSpec& spec) {
-  reportSpecs().insert(spec.screenClass, spec);
-  const QString cls = spec.screenClass;
+void registerReport(const ReportSpec& decl) {
+  reportSpecs().insert(decl.screenClass, decl);
+  const QString cls = decl.screenClass;
   ScreenRegistry::instance().add(cls, [cls](const OpenContext& ctx) {
     ReportScreen s(reportSpecs().value(cls), ctx);
     s.exec();

@@ -119,7 +119,7 @@ struct ReportControl {
 // The headless run of a report screen's kind.
 class ReportRun {
 public:
-  ReportRun(const ReportSpec& spec, const data::Session& session) : spec_(spec), session_(session) {}
+  ReportRun(const ReportSpec& decl, const data::Session& session) : decl_(decl), session_(session) {}
 
   const ReportKind& kind(int index) const;
   // Throws Refusal for the first check of the kind that fails (and for a typed value that is
@@ -143,7 +143,7 @@ public:
 
 private:
   const BatchField* field(const QString& key) const;
-  const ReportSpec& spec_;
+  const ReportSpec& decl_;
   const data::Session& session_;
 };
 
@@ -152,7 +152,7 @@ class ReportScreen : public BatchScreen {
   Q_OBJECT
 public:
   enum class Output { Preview, Print, Pdf, Table, Docx };
-  ReportScreen(const ReportSpec& spec, const OpenContext& ctx);
+  ReportScreen(const ReportSpec& decl, const OpenContext& ctx);
 
   int kindIndex() const;
   void setKind(int index);
@@ -168,7 +168,7 @@ public:
   QString chooseFile(const QString& suggested, const QStringList& filters);
 
 private:
-  static BatchSpec batchOf(const ReportSpec& spec);
+  static BatchSpec batchOf(const ReportSpec& decl);
   void kindChosen();
   const ReportSpec report_;
   QPushButton* cancel_ = nullptr;
@@ -177,7 +177,7 @@ private:
   bool openAfter_ = false;
 };
 
-void registerReport(const ReportSpec& spec);
+void registerReport(const ReportSpec& decl);
 const ReportSpec* findReportSpec(const QString& screenClass);
 
 }  // namespace ui

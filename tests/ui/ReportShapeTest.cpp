@@ -29,7 +29,7 @@ namespace {
 
 const char* const kNoStudents = "Nenhum Aluno foi Selecionado !";
 
-ui::ReportSpec studentsSpec() {
+ui::ReportSpec studentsDeclaration() {
   using F = ui::BatchField;
   ui::ReportSpec s;
   s.screenClass = "TFrmTesteRelatorio";
@@ -89,9 +89,9 @@ std::pair<QString, int> busiestCourse(db::Database& db) {
 // The checks of a kind run in order; the first that fails gives its message and the field that
 // gets the cursor.
 TEST(ReportRun, ChecksRunInOrderAndNameTheFieldThatGetsTheCursor) {
-  const ui::ReportSpec spec = studentsSpec();
+  const ui::ReportSpec decl = studentsDeclaration();
   data::Session session;
-  const ui::ReportRun run(spec, session);
+  const ui::ReportRun run(decl, session);
   const struct {
     int kind;
     ui::ReportValues values;
@@ -122,7 +122,7 @@ TEST(ReportRun, ChecksRunInOrderAndNameTheFieldThatGetsTheCursor) {
 // One condition per filled filter, in declared order, between the scope and the tail; every value
 // bound, never pasted; the session's scope bound too.
 TEST(ReportRun, StatementHasOneBoundConditionPerFilledFilterAndTheScope) {
-  const ui::ReportSpec spec = studentsSpec();
+  const ui::ReportSpec decl = studentsDeclaration();
   data::Session everything;
   everything.nivCursoUsuario = "0";
   data::Session centre = everything;
@@ -147,7 +147,7 @@ TEST(ReportRun, StatementHasOneBoundConditionPerFilledFilterAndTheScope) {
       {&list, {}, " and cur_cod in (:scope_cursos) order by acd_nome, acd_rga", {"scope_cursos=06200001,06200002"}},
   };
   for (const auto& c : cases) {
-    const ui::ReportQuery q = ui::ReportRun(spec, *c.session).query(0, c.values);
+    const ui::ReportQuery q = ui::ReportRun(decl, *c.session).query(0, c.values);
     SCOPED_TRACE(q.sql.toStdString());
     ASSERT_TRUE(q.sql.startsWith(base));
     EXPECT_EQ(q.sql.mid(base.size()), c.sqlAfterBase);
@@ -163,8 +163,8 @@ TEST(ReportRun, StatementHasOneBoundConditionPerFilledFilterAndTheScope) {
 // The rows as the sample holds them, the kind's message when there are none, and a stopped run.
 TEST(ReportRun, ReadsTheRowsRefusesNoneAndStopsWhenCancelled) {
   SampleClient c;
-  const ui::ReportSpec spec = studentsSpec();
-  const ui::ReportRun run(spec, c.session);
+  const ui::ReportSpec decl = studentsDeclaration();
+  const ui::ReportRun run(decl, c.session);
   const auto [course, students] = busiestCourse(c.db());
   ASSERT_GT(students, 1);
 
@@ -204,10 +204,10 @@ namespace {
 
 struct ReportWalk : SampleClient {
   ModalHandler modal;
-  ui::ReportSpec spec = studentsSpec();
+  ui::ReportSpec decl = studentsDeclaration();
   std::unique_ptr<ui::ReportScreen> screen;
   ReportWalk() {
-    screen = std::make_unique<ui::ReportScreen>(spec, ctx());
+    screen = std::make_unique<ui::ReportScreen>(decl, ctx());
     screen->show();
     QApplication::setActiveWindow(screen.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
