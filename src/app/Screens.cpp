@@ -3,6 +3,7 @@
 #include "academic/AcademicScreens.h"
 #include "finance/FinanceScreens.h"
 #include "help/HelpScreens.h"
+#include "listings/ListingScreens.h"
 #include "shell/ShellScreens.h"
 #include "students/StudentScreens.h"
 
@@ -14,6 +15,7 @@ void registerAllScreens() {
     academic::registerAcademicScreens();
     students::registerStudentScreens();
     finance::registerFinanceScreens();
+    listings::registerListingScreens();
     help::registerHelpScreens();
     return true;
   }();
