@@ -4,6 +4,7 @@
 //   zepo-bench DB      also the client's start-up and the history browse over DB (a database
 //                      with a scale-1 sample)
 #include "history_bench.h"
+#include "listings_bench.h"
 #include "platform_bench.h"
 #include "report_bench.h"
 #include "startup_bench.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     runCorrectionBenchmarks(database, std::cout);
     runEnrolmentBenchmarks(database, std::cout);
     runGradeBenchmarks(database, std::cout);
+    runListingBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   runReportBenchmarks(std::cout);
