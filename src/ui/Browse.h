@@ -13,6 +13,7 @@
 //   registerBrowse(s);
 #include "data/Scope.h"
 #include "ui/QueryModel.h"
+#include "ui/RowLocate.h"
 #include "ui/ScreenRegistry.h"
 
 #include <QDialog>
@@ -101,6 +102,15 @@ struct BrowseDependentGrid {
   int follows = -1;           // -1: the main grid; otherwise an earlier dependent grid's index
 };
 
+// Opening on a row the caller names: after the rows are read on opening, the grid is positioned
+// on the row whose `column` holds the caller's argument `argument` (found with SQL, however far
+// down it is); `notFound` is shown as an alert when no row holds it (nothing when empty).
+struct BrowseLocate {
+  QString argument;
+  QString column;
+  QString notFound;
+};
+
 struct BrowseSpec {
   QString screenClass;
   QString caption;
@@ -134,6 +144,7 @@ struct BrowseSpec {
   // A long text of the current row shown read-only below the grid (e.g. a title wider than its
   // column); empty: none.
   QString currentRowMemo;
+  std::optional<BrowseLocate> locateOn;
 };
 
 class BrowseScreen : public QDialog {
@@ -155,6 +166,10 @@ public:
   QueryModel* model() const { return model_; }
   // The SQL the filters build (for tests and the status line).
   QString builtSql() const;
+  // Positions the grid on the first row of the last query holding the key, found with SQL: the
+  // rows above it are not read to find it (they are read a chunk at a time when shown). False
+  // when no row holds it.
+  bool locate(const RowKey& key);
   // The value a filter binds (empty: the filter is not applied).
   QString filterValue(const QString& key) const;
   // Orders the rows by that grid column (as a click on its header does) and runs the query again.
@@ -178,6 +193,12 @@ protected:
 
 private:
   QString filterValue(const BrowseFilter& f) const;
+  // The select with the filled filters' conditions and the scope (no plan, no order); `filtered`
+  // tells whether a filter is filled.
+  QString filteredSql(bool* filtered = nullptr) const;
+  QString builtOrder() const;  // the order, without "order by"
+  void bindFilters(db::Query& q) const;
+  std::unique_ptr<db::Query> boundQuery(const QString& sql) const;
   QWidget* buildFilter(const BrowseFilter& f);
   // Reads the drop-down's options again from its `optionsSql` (a following drop-down).
   void fillOptions(const BrowseFilter& f, QComboBox* c);
