@@ -7,9 +7,13 @@
 #include "ui/Fields.h"
 #include "db/Error.h"
 #include "ui/RowLocate.h"
+#include "report/Error.h"
+#include "report/Preview.h"
+#include "ui/Report.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -213,8 +217,16 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   for (const BrowseSpec::Command& c : decl.commands) {
     auto* b = new QPushButton(c.caption, this);
     b->setAutoDefault(false);
+    if (!c.name.isEmpty()) b->setObjectName(c.name);
     commands_.insert(c.caption, b);
     connect(b, &QPushButton::clicked, this, [this, run = c.run] { run(*this, ctx_); });
+    buttons->addWidget(b);
+  }
+  for (const BrowsePrint& p : decl.prints) {
+    auto* b = new QPushButton(p.caption, this);
+    b->setAutoDefault(false);
+    commands_.insert(p.caption, b);
+    connect(b, &QPushButton::clicked, this, [this, caption = p.caption] { print(caption); });
     buttons->addWidget(b);
   }
   buttons->addWidget(leave);
@@ -590,5 +602,39 @@ std::vector<db::Row> BrowseScreen::allRows() const {
 }
 
 QPushButton* BrowseScreen::commandButton(const QString& caption) const { return commands_.value(caption); }
+
+bool BrowseScreen::print(const QString& caption, const QString& path) {
+  const BrowsePrint* p = nullptr;
+  for (const BrowsePrint& x : spec_.prints)
+    if (x.caption == caption) p = &x;
+  if (!p || !p->report) return false;
+  ReportValues values;
+  for (const BrowseFilter& f : spec_.filters) values.insert(f.key, filterValue(f));
+  const ReportRun run(*p->report, ctx_.session);
+  try {
+    const std::vector<report::Row> rows = run.rows(ctx_.web ? *ctx_.web : ctx_.connections.main(), p->kind, values);
+    QString file = path;
+    if (file.isEmpty() && p->output != BrowsePrint::Output::Preview) {
+      const bool pdf = p->output == BrowsePrint::Output::Pdf;
+      file = QFileDialog::getSaveFileName(this, p->saveCaption, QString(),
+                                          pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Planilha (*.xlsx)"),
+                                          nullptr, QFileDialog::DontUseNativeDialog);
+      if (file.isEmpty()) return false;
+    }
+    if (p->output == BrowsePrint::Output::Table) {
+      run.writeTable(p->kind, rows, file);
+      return true;
+    }
+    const report::Document doc = run.document(p->kind, values, rows);
+    if (file.isEmpty()) report::preview(doc, this);
+    else run.writePdf(doc, file);
+    return true;
+  } catch (const Refusal& r) {
+    if (!r.text.isEmpty()) Mensagem(r.text);
+  } catch (const report::Error& e) {
+    showError(e.text(), this);
+  }
+  return false;
+}
 
 }  // namespace ui

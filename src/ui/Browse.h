@@ -32,6 +32,7 @@ class QButtonGroup;
 namespace ui {
 
 class BrowseScreen;
+struct ReportSpec;
 
 struct BrowseFilter {
   QString key;          // parameter name in `condition`
@@ -111,6 +112,20 @@ struct BrowseLocate {
   QString notFound;
 };
 
+// A print of the browse's list declared as a report kind: its button runs that kind of the report
+// declaration (ui::ReportRun) with the browse's filters as the report's values (a filter and a
+// report field share their key; a drop-down gives its code), and shows the document, or saves it
+// (or the kind's table) in the file the clerk names. The kind's message is shown when no row
+// comes back, and then no file is asked for.
+struct BrowsePrint {
+  enum class Output { Preview, Pdf, Table };
+  QString caption;
+  std::shared_ptr<const ReportSpec> report;
+  int kind = 0;
+  Output output = Output::Preview;
+  QString saveCaption;  // the save dialog's title (Pdf, Table)
+};
+
 struct BrowseSpec {
   QString screenClass;
   QString caption;
@@ -139,8 +154,11 @@ struct BrowseSpec {
   struct Command {
     QString caption;
     std::function<void(BrowseScreen&, const OpenContext&)> run;
+    QString name;  // the button's object name (empty: none)
   };
   std::vector<Command> commands;
+  // Prints of the list, as buttons after the commands.
+  std::vector<BrowsePrint> prints;
   // A long text of the current row shown read-only below the grid (e.g. a title wider than its
   // column); empty: none.
   QString currentRowMemo;
@@ -183,8 +201,12 @@ public:
   QueryModel* dependentModel(int i) const { return dependentModels_.at(size_t(i)); }
   // Every row of the last query, fetching the rest when the grid has not shown them yet.
   std::vector<db::Row> allRows() const;
-  // The command button with that caption (null when the browse declares none).
+  // The command or print button with that caption (null when the browse declares none).
   QPushButton* commandButton(const QString& caption) const;
+  // Runs the declared print with that caption as its button does. With a path the file is
+  // written there without the save dialog (a preview's document as PDF). False when nothing was
+  // produced (no rows, the dialog given up, a refusal).
+  bool print(const QString& caption, const QString& path = {});
   // The read-only text of `currentRowMemo` (null when none is declared).
   QPlainTextEdit* currentRowMemo() const { return memo_; }
 

@@ -5,16 +5,19 @@
 namespace ui {
 
 std::optional<int> rowPosition(db::Database& db, const KeyedSelect& s, const RowKey& key) {
-  QStringList where;
-  for (int i = 0; i < key.size(); ++i)
+  QStringList where, columns;
+  for (int i = 0; i < key.size(); ++i) {
+    columns << QStringLiteral("zepo_r.%1").arg(key[i].first);
     where << (key[i].second.isNull() ? QStringLiteral("%1 is null").arg(key[i].first)
                                      : QStringLiteral("%1 = :zepo_k%2").arg(key[i].first).arg(i));
-  // The engine numbers the rows in the result's own order and hands back the first that holds the key.
+  }
+  // The engine numbers the rows in the result's own order and hands back the first that holds the
+  // key; only the key's columns go through the numbering's sort.
   const QString order = s.orderBy.trimmed().isEmpty() ? QString() : QStringLiteral("order by ") + s.orderBy;
   const QString sql = QStringLiteral(
-                          "select min(zepo_pos) from (select row_number() over (%1) as zepo_pos, zepo_r.* "
-                          "from (%2) zepo_r) zepo_n where %3")
-                          .arg(order, s.select, where.join(QStringLiteral(" and ")));
+                          "select min(zepo_pos) from (select row_number() over (%1) as zepo_pos, %2 "
+                          "from (%3) zepo_r) zepo_n where %4")
+                          .arg(order, columns.join(QStringLiteral(", ")), s.select, where.join(QStringLiteral(" and ")));
   db::Query q(db, sql);
   q.readOnly();
   if (s.bind) s.bind(q);
