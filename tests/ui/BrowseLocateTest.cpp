@@ -28,7 +28,7 @@ struct LocateFixture : ClientOnScratch {
       ins.bind("c", code(i)).bind("n", QString("PEÇA %1").arg((i * 611) % kRows, 5, 10, QChar('0'))).bind("g", i % 4).exec();
     tx.commit();
   }
-  ui::BrowseSpec spec(const QString& select, const QString& order) {
+  ui::BrowseSpec declaration(const QString& select, const QString& order) {
     ui::BrowseSpec s;
     s.screenClass = "TFrmTestePeca";
     s.caption = "Peças";
@@ -69,7 +69,7 @@ TEST(BrowseLocate, OpensOnTheNamedRowWithoutReadingTheRowsAbove) {
   for (const Case& c : cases) {
     ui::OpenContext ctx{*f.connections, f.session, nullptr, {}, {}, nullptr};
     ctx.args = {{"peca", code(c.row)}};
-    ui::BrowseScreen b(f.spec(c.select, c.order), ctx);
+    ui::BrowseScreen b(f.declaration(c.select, c.order), ctx);
     const QStringList order = f.shown(c.select, c.order);
     const int at = int(order.indexOf(code(c.row)));
     ASSERT_EQ(b.grid()->currentIndex().row(), at) << c.what;
@@ -82,7 +82,7 @@ TEST(BrowseLocate, OpensOnTheNamedRowWithoutReadingTheRowsAbove) {
   // A name no row holds: the alert, and the grid stays on its first row.
   ui::OpenContext ctx{*f.connections, f.session, nullptr, {}, {}, nullptr};
   ctx.args = {{"peca", "P999999"}};
-  ui::BrowseScreen b(f.spec(plain, "pc_cod"), ctx);
+  ui::BrowseScreen b(f.declaration(plain, "pc_cod"), ctx);
   EXPECT_EQ(f.answers.texts, QStringList{"Peça não encontrada."});
   EXPECT_EQ(b.grid()->currentIndex().row(), 0);
   EXPECT_EQ(b.model()->firstFetched(), 0);

@@ -21,7 +21,7 @@ const QString kNoProduction = QStringLiteral("Nenhuma produção foi selecionada
 
 // "Relação de Produções Científicas": the browse's list with its filters, on the page and as a spreadsheet.
 std::shared_ptr<const ui::ReportSpec> productionListReport() {
-  static const std::shared_ptr<const ui::ReportSpec> spec = [] {
+  static const std::shared_ptr<const ui::ReportSpec> declared = [] {
     auto s = std::make_shared<ui::ReportSpec>();
     s->caption = "Relação de Produções Científicas";
     ui::ReportKind k;
@@ -36,7 +36,7 @@ std::shared_ptr<const ui::ReportSpec> productionListReport() {
     s->kinds = {k};
     return s;
   }();
-  return spec;
+  return declared;
 }
 }  // namespace
 
