@@ -5,6 +5,7 @@
 //                      with a scale-1 sample)
 #include "history_bench.h"
 #include "listings_bench.h"
+#include "locate_bench.h"
 #include "platform_bench.h"
 #include "report_bench.h"
 #include "startup_bench.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   }
   runPlatformBenchmarks(std::cout);
   runReportBenchmarks(std::cout);
+  runLocateBenchmarks(std::cout);
   // Every figure is wall-clock time: a machine busy with other work slows them all.
   QFile load("/proc/loadavg");
   if (load.open(QIODevice::ReadOnly))

@@ -7,35 +7,12 @@
 #include "data/ops/CourseLookups.h"
 #include "ui/Browse.h"
 
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace finance {
 
 namespace {
-// The budget elements' browse also opens their maintenance ("Elemento de Despesa" is reached from
-// the "..." of the finance screens), and shows the elements again when it closes.
-class ElementBrowse : public ui::BrowseScreen {
-public:
-  ElementBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx) : BrowseScreen(decl, ctx), ctx_(ctx) {
-    auto* cadastro = new QPushButton("Cadastro de Elemento de Despesa", this);
-    cadastro->setAutoDefault(false);
-    cadastro->setObjectName("cadastro");
-    connect(cadastro, &QPushButton::clicked, this, [this] {
-      ui::OpenContext c = ctx_;
-      c.chosen = nullptr;
-      c.parent = this;
-      ui::ScreenRegistry::instance().open("TFrmElemDesp", c);
-      runQuery();
-    });
-    layout()->addWidget(cadastro);
-  }
-
-private:
-  ui::OpenContext ctx_;
-};
-
 ui::BrowseFilter classFilter(const QString& key, const QString& label, int len, const QString& cond,
                              const QString& argument) {
   ui::BrowseFilter f{.key = key, .label = label, .maxLength = len, .condition = cond};
@@ -102,8 +79,18 @@ void registerFinanceBrowses() {
   e.runOnOpen = true;
   e.keyColumn = "ELEM_COD";
   e.emptyMessage = "Nenhum elemento foi encontrado!";
+  // The browse also opens the elements' maintenance ("Elemento de Despesa" is reached from the
+  // "..." of the finance screens), and shows the elements again when it closes.
+  e.commands = {{"Cadastro de Elemento de Despesa",
+                 [](ui::BrowseScreen& b, const ui::OpenContext& ctx) {
+                   ui::OpenContext c = ctx;
+                   c.chosen = nullptr;
+                   c.parent = &b;
+                   ui::ScreenRegistry::instance().open("TFrmElemDesp", c);
+                   b.runQuery();
+                 },
+                 "cadastro"}};
   ui::registerBrowse(e);
-  ui::ScreenRegistry::instance().add(e.screenClass, [e](const ui::OpenContext& ctx) { ElementBrowse(e, ctx).exec(); });
 
   ui::BrowseSpec m;
   m.screenClass = "TFrmConMensalidades";

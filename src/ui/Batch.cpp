@@ -6,7 +6,11 @@
 #include "ui/FieldEditorWidgets.h"
 #include "ui/Fields.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -231,6 +235,18 @@ BatchScreen::BatchScreen(const BatchSpec& decl, const OpenContext& ctx)
   bar_ = new QProgressBar(this);
   bar_->setVisible(false);
   lay->addWidget(bar_);
+  cancelRun_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+  cancelRun_->setObjectName(QStringLiteral("cancelar"));
+  cancelRun_->setAutoDefault(false);
+  cancelRun_->setVisible(false);
+  connect(cancelRun_, &QPushButton::clicked, this, [this] {
+    cancelAsked_ = true;
+    if (worker_) worker_->cancel();
+  });
+  auto* cancelRow = new QHBoxLayout;
+  cancelRow->addStretch();
+  cancelRow->addWidget(cancelRun_);
+  lay->addLayout(cancelRow);
   status_ = new QLabel(this);
   status_->setFrameShape(QFrame::StyledPanel);
   lay->addWidget(status_);
@@ -478,11 +494,81 @@ bool BatchScreen::runRule(const std::function<void()>& rule) {
   } catch (const Refusal& r) {
     if (!r.text.isEmpty()) showError(r.text, this);
     if (!r.column.isEmpty()) focusField(r.column);
+  } catch (const RunCancelled&) {
+    status_->clear();  // stopped by the clerk: nothing was written, nothing to tell
   } catch (...) {
     reportException(std::current_exception());
   }
   bar_->setVisible(false);
   return ok;
+}
+
+namespace {
+// While a worker runs, the screen takes no input but the clicks and keys of its "&Cancelar".
+class InputGate : public QObject {
+public:
+  InputGate(QWidget* screen, QWidget* open) : screen_(screen), open_(open) { qApp->installEventFilter(this); }
+  ~InputGate() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        return o != open_ && !(o->isWidgetType() && open_->isAncestorOf(static_cast<QWidget*>(o)));
+      case QEvent::Close:
+        return o == screen_;
+      default:
+        return false;
+    }
+  }
+
+private:
+  QWidget* screen_;
+  QWidget* open_;
+};
+}  // namespace
+
+void BatchScreen::runOffThread(const WorkerRun::Rule& rule, const std::function<void(const WorkerRun::Status&)>& show) {
+  WorkerRun run(database().params());
+  cancelAsked_ = false;
+  worker_ = &run;
+  cancelRun_->setVisible(true);
+  cancelRun_->setEnabled(true);
+  const QPointer<QWidget> focused = QApplication::focusWidget();
+  {
+    InputGate gate(this, cancelRun_);
+    run.start(rule);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(40);
+    WorkerRun::Status last;
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+      if (run.waitFor(0)) return loop.quit();
+      const WorkerRun::Status now = run.status();
+      if (now.what == last.what && now.done == last.done && now.total == last.total) return;
+      last = now;
+      if (show) {
+        show(now);
+      } else {
+        bar_->setVisible(true);
+        bar_->setRange(0, std::max(now.total, 1));
+        bar_->setValue(std::min(now.done, std::max(now.total, 1)));
+        bar_->setFormat(QStringLiteral("%1 de %2").arg(now.done).arg(now.total));
+        status_->setText(now.what);
+      }
+    });
+    tick.start();
+    if (!run.waitFor(0)) loop.exec();
+  }
+  worker_ = nullptr;
+  cancelRun_->setVisible(false);
+  if (focused) focused->setFocus();
+  run.result();
 }
 
 void BatchScreen::runAction(const QString& name) {

@@ -25,6 +25,7 @@
 #include "ui/Maintenance.h"
 #include "ui/QueryModel.h"
 #include "ui/ScreenRegistry.h"
+#include "ui/WorkerRun.h"
 
 #include <QDialog>
 #include <QHash>
@@ -141,6 +142,16 @@ public:
   // Runs a rule as the buttons do: a Refusal is shown and its field gets the cursor, any other
   // error goes to the error box; the progress bar is hidden again. True when the rule went through.
   bool runRule(const std::function<void()>& rule);
+  // Runs a long rule on a worker thread with an attachment of its own (this screen's connection's):
+  // the status line and bar follow its progress, the screen takes no other input, and "&Cancelar"
+  // stops its statement in the engine; nothing of a cancelled run is written. Throws RunCancelled
+  // after a cancel (runRule then shows nothing) and the rule's own error otherwise. `show` replaces
+  // the status line's and bar's showing of the progress.
+  void runOffThread(const WorkerRun::Rule& rule,
+                    const std::function<void(const WorkerRun::Status&)>& show = {});
+  // The "&Cancelar" shown while a run goes on, and whether it was pressed in the current run.
+  QPushButton* cancelRunButton() const { return cancelRun_; }
+  bool cancelAsked() const { return cancelAsked_; }
   // Opens a browse as a picker with these arguments; the row chosen, if any.
   std::optional<db::Row> pick(const QString& screenClass, const QVariantMap& args = {});
   // Presses an action (by name, else by caption) as a click would.
@@ -186,6 +197,9 @@ private:
   QTabWidget* tabs_ = nullptr;
   QLabel* status_;
   QProgressBar* bar_;
+  QPushButton* cancelRun_ = nullptr;
+  bool cancelAsked_ = false;
+  WorkerRun* worker_ = nullptr;  // the run going on now
   bool shown_ = false;
   QHash<QString, std::any> memos_;
 

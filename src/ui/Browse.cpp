@@ -5,9 +5,15 @@
 
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
+#include "db/Error.h"
+#include "ui/RowLocate.h"
+#include "report/Error.h"
+#include "report/Preview.h"
+#include "ui/Report.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -211,8 +217,16 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   for (const BrowseSpec::Command& c : decl.commands) {
     auto* b = new QPushButton(c.caption, this);
     b->setAutoDefault(false);
+    if (!c.name.isEmpty()) b->setObjectName(c.name);
     commands_.insert(c.caption, b);
     connect(b, &QPushButton::clicked, this, [this, run = c.run] { run(*this, ctx_); });
+    buttons->addWidget(b);
+  }
+  for (const BrowsePrint& p : decl.prints) {
+    auto* b = new QPushButton(p.caption, this);
+    b->setAutoDefault(false);
+    commands_.insert(p.caption, b);
+    connect(b, &QPushButton::clicked, this, [this, caption = p.caption] { print(caption); });
     buttons->addWidget(b);
   }
   buttons->addWidget(leave);
@@ -290,6 +304,11 @@ BrowseScreen::BrowseScreen(const BrowseSpec& decl, const OpenContext& ctx)
   for (auto* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
   for (auto* c : findChildren<QComboBox*>()) c->installEventFilter(this);
   if (decl.runOnOpen) runQuery();
+  if (decl.locateOn && model_->loadedRows() > 0) {
+    const QString wanted = ctx.args.value(decl.locateOn->argument).toString().trimmed();
+    if (!wanted.isEmpty() && !locate({{decl.locateOn->column, wanted}}) && !decl.locateOn->notFound.isEmpty())
+      showAlert(decl.locateOn->notFound, this);
+  }
 }
 
 QString BrowseScreen::filterValue(const BrowseFilter& f) const {
@@ -311,25 +330,100 @@ QString BrowseScreen::filterValue(const QString& key) const {
   return {};
 }
 
-QString BrowseScreen::builtSql() const {
+QString BrowseScreen::filteredSql(bool* filtered) const {
   QString sql = spec_.select;
-  bool filtered = false;
+  if (filtered) *filtered = false;
   for (const BrowseFilter& f : spec_.filters)
     if (!filterValue(f).isEmpty()) {
       sql += f.condition;
-      filtered = true;
+      if (filtered) *filtered = true;
     }
   if (spec_.scope) sql += data::Scope(ctx_.session, *spec_.scope).sql();
+  return sql;
+}
+
+QString BrowseScreen::builtOrder() const {
   // The clicked column and the chosen order come from the declaration, never from what was typed.
   QString order = chosenOrder();
-  if (!filtered && sortColumn_ < 0 && order == spec_.orderBy && !spec_.unfilteredPlan.isEmpty())
-    sql += " " + spec_.unfilteredPlan;
   if (sortColumn_ >= 0 && sortColumn_ < int(spec_.columns.size())) {
     const QString col = spec_.columns[size_t(sortColumn_)].name + (sortOrder_ == Qt::DescendingOrder ? " desc" : "");
     order = order.isEmpty() ? col : col + ", " + order;
   }
+  return order;
+}
+
+QString BrowseScreen::builtSql() const {
+  bool filtered = false;
+  QString sql = filteredSql(&filtered);
+  if (!filtered && sortColumn_ < 0 && chosenOrder() == spec_.orderBy && !spec_.unfilteredPlan.isEmpty())
+    sql += " " + spec_.unfilteredPlan;
+  const QString order = builtOrder();
   if (!order.isEmpty()) sql += " order by " + order;
   return sql;
+}
+
+void BrowseScreen::bindFilters(db::Query& q) const {
+  for (const BrowseFilter& f : spec_.filters) {
+    const QString v = filterValue(f);
+    if (v.isEmpty()) continue;
+    if (f.date) q.bind(f.key, QDate::fromString(v, "dd/MM/yyyy"));
+    else if (f.money) q.bind(f.key, parseMoney(v));
+    else q.bind(f.key, v);
+  }
+  if (spec_.scope) data::Scope(ctx_.session, *spec_.scope).bindTo(q);
+}
+
+std::unique_ptr<db::Query> BrowseScreen::boundQuery(const QString& sql) const {
+  auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(), sql);
+  bindFilters(*q);
+  return q;
+}
+
+bool BrowseScreen::locate(const RowKey& key) {
+  QueryModel* m = model_;
+  auto select = [this, m](int row) {
+    grid_->setCurrentIndex(m->index(row, 0));
+    grid_->selectRow(row);
+    grid_->scrollTo(m->index(row, 0), QAbstractItemView::PositionAtCenter);
+    return true;
+  };
+  // Rows already read are looked at first: nothing is read again for them.
+  const int held = m->loadedRows();
+  for (int i = m->firstFetched(); i < held; ++i)
+    if (rowHolds(m->rowAt(i), key)) return select(i);
+  if (m->atEnd() && m->firstFetched() == 0) return false;
+  db::Database& db = ctx_.web ? *ctx_.web : ctx_.connections.main();
+  std::optional<int> at;
+  try {
+    at = rowPosition(db, {filteredSql(), builtOrder(), [this](db::Query& q) { bindFilters(q); }}, key);
+  } catch (const db::Error&) {
+    // A select the engine cannot number as a whole: every row is read until the key turns up.
+    while (m->canFetchMore({})) {
+      const int from = m->loadedRows();
+      m->fetchMore({});
+      for (int i = from; i < m->loadedRows(); ++i)
+        if (rowHolds(m->rowAt(i), key)) return select(i);
+    }
+    return false;
+  }
+  if (!at) return false;
+  if (*at < m->loadedRows() && rowHolds(m->rowAt(*at), key)) return select(*at);
+  // The grid holds the rows from the located row's chunk on; the rows above are read a chunk at a
+  // time when they are shown.
+  const QString sql = builtSql();
+  const int first = *at / QueryModel::kChunk * QueryModel::kChunk;
+  m->setQueryFrom(first, boundQuery(rowsWindow(sql, first, -1)),
+                  [this, sql](int from, int count) { return boundQuery(rowsWindow(sql, from, count)); });
+  // Rows of equal order may come back in another order than they were numbered in: the key is
+  // looked for around its place.
+  const int near = std::max(0, *at - QueryModel::kChunk);
+  for (int i = *at; i < m->loadedRows() && i < *at + QueryModel::kChunk; ++i) {
+    if (rowHolds(m->rowAt(i), key)) return select(i);
+    if (i + 1 == m->loadedRows() && m->canFetchMore({})) m->fetchMore({});
+  }
+  for (int i = *at - 1; i >= near; --i)
+    if (rowHolds(m->rowAt(i), key)) return select(i);
+  return false;
 }
 
 QString BrowseScreen::chosenOrder() const {
@@ -390,15 +484,7 @@ void BrowseScreen::runQuery() {
       if (auto* w = filters_.value(f.key)) w->setFocus();
       return;
     }
-  auto q = std::make_unique<db::Query>(ctx_.web ? *ctx_.web : ctx_.connections.main(), builtSql());
-  for (const BrowseFilter& f : spec_.filters) {
-    const QString v = filterValue(f);
-    if (v.isEmpty()) continue;
-    if (f.date) q->bind(f.key, QDate::fromString(v, "dd/MM/yyyy"));
-    else if (f.money) q->bind(f.key, parseMoney(v));
-    else q->bind(f.key, v);
-  }
-  if (spec_.scope) data::Scope(ctx_.session, *spec_.scope).bindTo(*q);
+  auto q = boundQuery(builtSql());
   model_->setQuery(std::move(q));
   fitColumns(grid_);
   for (size_t i = 0; i < spec_.dependents.size(); ++i)
@@ -516,5 +602,39 @@ std::vector<db::Row> BrowseScreen::allRows() const {
 }
 
 QPushButton* BrowseScreen::commandButton(const QString& caption) const { return commands_.value(caption); }
+
+bool BrowseScreen::print(const QString& caption, const QString& path) {
+  const BrowsePrint* p = nullptr;
+  for (const BrowsePrint& x : spec_.prints)
+    if (x.caption == caption) p = &x;
+  if (!p || !p->report) return false;
+  ReportValues values;
+  for (const BrowseFilter& f : spec_.filters) values.insert(f.key, filterValue(f));
+  const ReportRun run(*p->report, ctx_.session);
+  try {
+    const std::vector<report::Row> rows = run.rows(ctx_.web ? *ctx_.web : ctx_.connections.main(), p->kind, values);
+    QString file = path;
+    if (file.isEmpty() && p->output != BrowsePrint::Output::Preview) {
+      const bool pdf = p->output == BrowsePrint::Output::Pdf;
+      file = QFileDialog::getSaveFileName(this, p->saveCaption, QString(),
+                                          pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Planilha (*.xlsx)"),
+                                          nullptr, QFileDialog::DontUseNativeDialog);
+      if (file.isEmpty()) return false;
+    }
+    if (p->output == BrowsePrint::Output::Table) {
+      run.writeTable(p->kind, rows, file);
+      return true;
+    }
+    const report::Document doc = run.document(p->kind, values, rows);
+    if (file.isEmpty()) report::preview(doc, this);
+    else run.writePdf(doc, file);
+    return true;
+  } catch (const Refusal& r) {
+    if (!r.text.isEmpty()) Mensagem(r.text);
+  } catch (const report::Error& e) {
+    showError(e.text(), this);
+  }
+  return false;
+}
 
 }  // namespace ui

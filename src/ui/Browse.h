@@ -13,6 +13,7 @@
 //   registerBrowse(s);
 #include "data/Scope.h"
 #include "ui/QueryModel.h"
+#include "ui/RowLocate.h"
 #include "ui/ScreenRegistry.h"
 
 #include <QDialog>
@@ -31,6 +32,7 @@ class QButtonGroup;
 namespace ui {
 
 class BrowseScreen;
+struct ReportSpec;
 
 struct BrowseFilter {
   QString key;          // parameter name in `condition`
@@ -101,6 +103,29 @@ struct BrowseDependentGrid {
   int follows = -1;           // -1: the main grid; otherwise an earlier dependent grid's index
 };
 
+// Opening on a row the caller names: after the rows are read on opening, the grid is positioned
+// on the row whose `column` holds the caller's argument `argument` (found with SQL, however far
+// down it is); `notFound` is shown as an alert when no row holds it (nothing when empty).
+struct BrowseLocate {
+  QString argument;
+  QString column;
+  QString notFound;
+};
+
+// A print of the browse's list declared as a report kind: its button runs that kind of the report
+// declaration (ui::ReportRun) with the browse's filters as the report's values (a filter and a
+// report field share their key; a drop-down gives its code), and shows the document, or saves it
+// (or the kind's table) in the file the clerk names. The kind's message is shown when no row
+// comes back, and then no file is asked for.
+struct BrowsePrint {
+  enum class Output { Preview, Pdf, Table };
+  QString caption;
+  std::shared_ptr<const ReportSpec> report;
+  int kind = 0;
+  Output output = Output::Preview;
+  QString saveCaption;  // the save dialog's title (Pdf, Table)
+};
+
 struct BrowseSpec {
   QString screenClass;
   QString caption;
@@ -129,11 +154,15 @@ struct BrowseSpec {
   struct Command {
     QString caption;
     std::function<void(BrowseScreen&, const OpenContext&)> run;
+    QString name;  // the button's object name (empty: none)
   };
   std::vector<Command> commands;
+  // Prints of the list, as buttons after the commands.
+  std::vector<BrowsePrint> prints;
   // A long text of the current row shown read-only below the grid (e.g. a title wider than its
   // column); empty: none.
   QString currentRowMemo;
+  std::optional<BrowseLocate> locateOn;
 };
 
 class BrowseScreen : public QDialog {
@@ -155,6 +184,10 @@ public:
   QueryModel* model() const { return model_; }
   // The SQL the filters build (for tests and the status line).
   QString builtSql() const;
+  // Positions the grid on the first row of the last query holding the key, found with SQL: the
+  // rows above it are not read to find it (they are read a chunk at a time when shown). False
+  // when no row holds it.
+  bool locate(const RowKey& key);
   // The value a filter binds (empty: the filter is not applied).
   QString filterValue(const QString& key) const;
   // Orders the rows by that grid column (as a click on its header does) and runs the query again.
@@ -168,8 +201,12 @@ public:
   QueryModel* dependentModel(int i) const { return dependentModels_.at(size_t(i)); }
   // Every row of the last query, fetching the rest when the grid has not shown them yet.
   std::vector<db::Row> allRows() const;
-  // The command button with that caption (null when the browse declares none).
+  // The command or print button with that caption (null when the browse declares none).
   QPushButton* commandButton(const QString& caption) const;
+  // Runs the declared print with that caption as its button does. With a path the file is
+  // written there without the save dialog (a preview's document as PDF). False when nothing was
+  // produced (no rows, the dialog given up, a refusal).
+  bool print(const QString& caption, const QString& path = {});
   // The read-only text of `currentRowMemo` (null when none is declared).
   QPlainTextEdit* currentRowMemo() const { return memo_; }
 
@@ -178,6 +215,12 @@ protected:
 
 private:
   QString filterValue(const BrowseFilter& f) const;
+  // The select with the filled filters' conditions and the scope (no plan, no order); `filtered`
+  // tells whether a filter is filled.
+  QString filteredSql(bool* filtered = nullptr) const;
+  QString builtOrder() const;  // the order, without "order by"
+  void bindFilters(db::Query& q) const;
+  std::unique_ptr<db::Query> boundQuery(const QString& sql) const;
   QWidget* buildFilter(const BrowseFilter& f);
   // Reads the drop-down's options again from its `optionsSql` (a following drop-down).
   void fillOptions(const BrowseFilter& f, QComboBox* c);

@@ -207,6 +207,9 @@ QueryModel::~QueryModel() = default;
 void QueryModel::setQuery(std::unique_ptr<db::Query> query) {
   beginResetModel();
   store_ = std::make_unique<Store>();
+  base_ = 0;
+  window_ = {};
+  head_.clear();
   query_ = std::move(query);
   if (query_) query_->readOnly();
   endResetModel();
@@ -218,24 +221,72 @@ void QueryModel::keepOnly(const QStringList& extraColumns) {
   keepExtra_ = extraColumns;
 }
 
+void QueryModel::setQueryFrom(int first, std::unique_ptr<db::Query> tail, Window window) {
+  beginResetModel();
+  store_ = std::make_unique<Store>();
+  base_ = std::max(first, 0);
+  window_ = std::move(window);
+  head_.clear();
+  query_ = std::move(tail);
+  if (query_) query_->readOnly();
+  endResetModel();
+  fetchMore({});
+}
+
+const QueryModel::Store& QueryModel::storeOf(int i, size_t& at) const {
+  if (i >= base_) {
+    at = size_t(i - base_);
+    return *store_;
+  }
+  const int from = i / kChunk * kChunk;
+  auto it = head_.find(from);
+  if (it == head_.end()) {
+    // The chunk is read in a read-only transaction of its own, as the tail's cursor is.
+    auto chunk = std::make_unique<Store>();
+    const int count = std::min(kChunk, base_ - from);
+    if (window_) {
+      std::unique_ptr<db::Query> q = window_(from, count);
+      q->readOnly();
+      while (int(chunk->rows) < count && q->next()) {
+        if (chunk->names == nullptr) chunk->layout(q->row(), columns_, keepAll_, keepExtra_);
+        chunk->append(q->row());
+      }
+    }
+    it = head_.emplace(from, std::move(chunk)).first;
+  }
+  at = size_t(i - from);
+  return *it->second;
+}
+
 void QueryModel::clear() {
   beginResetModel();
   store_ = std::make_unique<Store>();
+  base_ = 0;
+  window_ = {};
+  head_.clear();
   query_.reset();
   endResetModel();
 }
 
-int QueryModel::loadedRows() const { return int(store_->rows); }
+int QueryModel::loadedRows() const { return base_ + int(store_->rows); }
 
 db::Row QueryModel::rowAt(int i) const {
-  if (i < 0 || size_t(i) >= store_->rows) throw std::out_of_range("QueryModel::rowAt");
+  if (i < 0 || i >= loadedRows()) throw std::out_of_range("QueryModel::rowAt");
+  size_t at = 0;
+  const Store& s = storeOf(i, at);
+  // A chunk before the start that came back short (rows removed since) reads as an empty row.
+  if (at >= s.rows) {
+    auto names = s.names ? s.names : store_->names;
+    if (!names) names = std::make_shared<db::Columns>();
+    return db::Row(names, std::vector<db::Value>(size_t(names->names.size())));
+  }
   std::vector<db::Value> values;
-  values.reserve(store_->columns.size());
-  for (const Column& c : store_->columns) values.push_back(c.value(size_t(i)));
-  return db::Row(store_->names, std::move(values));
+  values.reserve(s.columns.size());
+  for (const Column& c : s.columns) values.push_back(c.value(at));
+  return db::Row(s.names, std::move(values));
 }
 
-int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(store_->rows); }
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : loadedRows(); }
 int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QString QueryModel::displayText(const db::Value& v) {
@@ -260,17 +311,21 @@ QString QueryModel::displayText(const db::Value& v) {
 }
 
 QString QueryModel::cellText(int row, int column) const {
-  const int c = store_->shown.empty() ? -1 : store_->shown[size_t(column)];
+  size_t at = 0;
+  const Store& s = storeOf(row, at);
+  const int c = s.shown.empty() || at >= s.rows ? -1 : s.shown[size_t(column)];
   if (c < 0) return {};
-  return displayText(store_->columns[size_t(c)].value(size_t(row)));
+  return displayText(s.columns[size_t(c)].value(at));
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
   if (index.isValid() && role == Qt::TextAlignmentRole) {
     // Amounts stand right-aligned, so that their commas line up.
-    const int c = store_->shown.empty() ? -1 : store_->shown[size_t(index.column())];
+    size_t at = 0;
+    const Store& st = storeOf(index.row(), at);
+    const int c = st.shown.empty() || at >= st.rows ? -1 : st.shown[size_t(index.column())];
     if (c < 0) return {};
-    const db::Value v = store_->columns[size_t(c)].value(size_t(index.row()));
+    const db::Value v = st.columns[size_t(c)].value(at);
     if (std::holds_alternative<db::Decimal>(v.storage())) return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
   }
@@ -300,7 +355,7 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
   }
   if (fetched.empty()) return;
   if (store_->names == nullptr) store_->layout(fetched.front(), columns_, keepAll_, keepExtra_);
-  beginInsertRows({}, int(store_->rows), int(store_->rows + fetched.size()) - 1);
+  beginInsertRows({}, loadedRows(), loadedRows() + int(fetched.size()) - 1);
   for (const db::Row& r : fetched) store_->append(r);
   endInsertRows();
 }

@@ -245,17 +245,7 @@ BatchSpec ReportScreen::batchOf(const ReportSpec& decl) {
 
 ReportScreen::ReportScreen(const ReportSpec& decl, const OpenContext& ctx)
     : BatchScreen(batchOf(decl), ctx), report_(decl) {
-  cancel_ = new QPushButton(QStringLiteral("&Cancelar"), this);
-  cancel_->setObjectName(QStringLiteral("cancelar"));
-  cancel_->setAutoDefault(false);
-  cancel_->setVisible(false);
-  connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
-  if (auto* lay = qobject_cast<QVBoxLayout*>(layout())) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(cancel_);
-    lay->insertLayout(lay->indexOf(progressBar()) + 1, row);
-  }
+  connect(cancelRunButton(), &QPushButton::clicked, this, [this] { cancelled_ = true; });
   kindChosen();
 }
 
@@ -330,19 +320,22 @@ bool ReportScreen::run(Output output, const QString& path) {
   running_ = true;
   cancelled_ = false;
   QProgressBar* bar = progressBar();
+  const auto showCount = [this, bar](int done, int total) {
+    bar->setVisible(true);
+    cancelRunButton()->setVisible(true);
+    bar->setRange(0, std::max(total, 0));  // while reading, the count of rows read so far
+    bar->setValue(total > 0 ? std::min(done, total) : 0);
+    bar->setFormat(total > 0 ? QStringLiteral("%1 de %2").arg(done).arg(total) : QString::number(done));
+  };
   const ReportControl control{
-      [this, bar](const QString&, int done, int total) {
-        bar->setVisible(true);
-        cancel_->setVisible(true);
-        bar->setRange(0, std::max(total, 0));  // while reading, the count of rows read so far
-        bar->setValue(total > 0 ? std::min(done, total) : 0);
-        bar->setFormat(total > 0 ? QStringLiteral("%1 de %2").arg(done).arg(total) : QString::number(done));
+      [showCount](const QString&, int done, int total) {
+        showCount(done, total);
         QCoreApplication::processEvents();
       },
       [this] { return cancelled_; }};
   const auto finish = [&] {
     bar->setVisible(false);
-    cancel_->setVisible(false);
+    cancelRunButton()->setVisible(false);
     showStatus(QString());
     running_ = false;
   };
@@ -352,7 +345,11 @@ bool ReportScreen::run(Output output, const QString& path) {
     const ReportRun r(report_, context().session);
     const ReportValues v = values();
     showStatus(report_.running);
-    const std::vector<report::Row> rows = r.rows(database(), k, v, control);
+    // The rows are read on a worker with an attachment of its own, so that "&Cancelar" stops a
+    // long statement in the engine and not only between rows.
+    std::vector<report::Row> rows;
+    runOffThread([&](db::Database& db, const data::Progress& progress) { rows = r.rows(db, k, v, {progress, {}}); },
+                 [&](const WorkerRun::Status& s) { showCount(s.done, s.total); });
     const QString name = kind.suggestedName.isEmpty() ? QString(kind.caption).remove('&').trimmed() : kind.suggestedName;
     switch (output) {
       case Output::Preview:
@@ -402,6 +399,9 @@ bool ReportScreen::run(Output output, const QString& path) {
     if (!e.column.isEmpty()) focusField(e.column);
     return false;
   } catch (const ReportCancelled&) {
+    finish();
+    return false;
+  } catch (const RunCancelled&) {
     finish();
     return false;
   } catch (const report::Error& e) {

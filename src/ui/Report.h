@@ -160,7 +160,7 @@ public:
   // Runs the chosen kind as the buttons do. With a path the file is written there without the
   // save dialog. Refusals and the no-rows message are shown; false when nothing was produced.
   bool run(Output output, const QString& path = {});
-  QPushButton* cancelButton() const { return cancel_; }
+  QPushButton* cancelButton() const { return cancelRunButton(); }
   const ReportSpec& reportSpec() const { return report_; }
 
   // Asks where to save: the save dialog with the suggested name and "Abrir o arquivo após gravar";
@@ -171,7 +171,6 @@ private:
   static BatchSpec batchOf(const ReportSpec& decl);
   void kindChosen();
   const ReportSpec report_;
-  QPushButton* cancel_ = nullptr;
   bool cancelled_ = false;
   bool running_ = false;
   bool openAfter_ = false;

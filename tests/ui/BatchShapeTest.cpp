@@ -2,6 +2,7 @@
 // table: a filter that narrows the grid, rows marked with a double click and the space bar, a
 // grid that follows the current row, and an action that writes the marked rows with progress.
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "ui/Batch.h"
 #include "support/GuiHelpers.h"
 
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -63,7 +65,22 @@ ui::BatchSpec statesSpec(Seen* seen) {
               seen->progress << QString("%1 %2/%3").arg(r["UF_SIGLA"].trimmed()).arg(done).arg(rows.size());
               if (b.progressBar()->isVisible()) ++seen->barShown;
             }
-          }}};
+          }},
+      // Writes every row on a worker and then runs a statement that never ends by itself.
+      ui::BatchAction{.caption = "&Longo", .run = [](ui::BatchScreen& b) {
+                        QStringList siglas;
+                        for (const db::Row& r : b.rows("ufs")) siglas << r["UF_SIGLA"].trimmed();
+                        b.runOffThread([siglas, prep = b.value("prep")](db::Database& db, const data::Progress& p) {
+                          db::Transaction tx(db);
+                          int done = 0;
+                          for (const QString& uf : siglas) {
+                            db::Query(db, "update uf set uf_prep = :p where uf_sigla = :s").bind("p", prep).bind("s", uf).exec();
+                            p(uf, ++done, int(siglas.size()));
+                          }
+                          db::Query(db, "select count(*) from rdb$types a, rdb$types b, rdb$types c, rdb$types d").scalar();
+                          tx.commit();
+                        });
+                      }}};
   return s;
 }
 
@@ -246,4 +263,44 @@ TEST(BatchShape, MoneyFieldGivesTheAmountOrItsRefusal) {
     }
     EXPECT_EQ(s.screen->fieldValue("valor").decimal().toString(), k.value) << k.typed;
   }
+}
+
+// A long rule runs on a worker: while its statement runs the screen repaints, takes no other
+// click, and "&Cancelar" stops the statement in the engine; nothing of the run is written and
+// nothing is shown.
+TEST(BatchShape, CancelStopsALongRunAndNothingIsWritten) {
+  StatesScreen s;
+  s.type("prep", "do");
+  QPushButton* cancel = s.screen->cancelRunButton();
+  EXPECT_FALSE(cancel->isVisible());
+  bool cancelShown = false;
+  QString statusWhileRunning;
+  QTimer watch;
+  int ticks = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!cancel->isVisible()) return;
+    cancelShown = true;
+    if (++ticks == 5) {
+      statusWhileRunning = s.screen->findChild<QProgressBar*>()->format();
+      // A click elsewhere does nothing while the run goes on.
+      QTest::mouseClick(s.screen->button("&Sair"), Qt::LeftButton);
+    }
+    if (ticks == 10) QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  watch.start(30);
+  QTest::mouseClick(s.screen->button("&Longo"), Qt::LeftButton);
+  watch.stop();
+  EXPECT_TRUE(cancelShown);
+  EXPECT_GE(ticks, 10);
+  const int rows = s.grid("ufs")->model()->rowCount();
+  EXPECT_EQ(statusWhileRunning, QString("%1 de %1").arg(rows));
+  EXPECT_TRUE(s.screen->isVisible());
+  EXPECT_FALSE(cancel->isVisible());
+  EXPECT_FALSE(s.screen->progressBar()->isVisible());
+  EXPECT_TRUE(s.answers.texts.isEmpty()) << s.answers.texts.join("|").toStdString();
+  EXPECT_EQ(db::Query(s.db(), "select count(*) from uf where uf_prep is not null").scalar().toInt(), 0);
+  // The screen works on as before.
+  s.doubleClick("ufs", 0);
+  s.screen->button("&Alterar")->click();
+  EXPECT_EQ(s.prep(s.cell("ufs", 0, 1).toUtf8().constData()), "do");
 }

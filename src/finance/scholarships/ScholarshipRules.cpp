@@ -69,6 +69,13 @@ QString scholarshipChange(const QDate& oldIni, const QDate& newIni, const QDate&
 }
 
 report::Document scholarshipList(db::Database& db, const data::Session& s, const ScholarshipFilter& f) {
+  std::vector<report::Row> rows = scholarshipRows(db, s, f);
+  if (rows.empty()) throw FinanceRefusal(QStringLiteral("Nenhum Aluno foi Encontrado!"));
+  report::VectorSource src(std::move(rows));
+  return report::layout(scholarshipListDef(), src);
+}
+
+std::vector<report::Row> scholarshipRows(db::Database& db, const data::Session& s, const ScholarshipFilter& f) {
   const data::Scope scope = data::Scope::courses(s);
   QString sql = "select bolsista.*, org_sigla, acd_nome, cur_cod, cur_nome from bolsista, orgao, academic, curso "
                 "where bol_orgao = org_cod and bol_rga = acd_rga and acd_curso = cur_cod" + scope.sql();
@@ -93,8 +100,10 @@ report::Document scholarshipList(db::Database& db, const data::Session& s, const
                     {"ORG_SIGLA", r["ORG_SIGLA"].trimmed()},
                     {"PERIODO", r["BOL_DTINI"].date().toString("dd/MM/yyyy") + " a " +
                                     r["BOL_DTFIM"].date().toString("dd/MM/yyyy")}});
-  if (rows.empty()) throw FinanceRefusal(QStringLiteral("Nenhum Aluno foi Encontrado!"));
+  return rows;
+}
 
+report::ReportDef scholarshipListDef() {
   using report::Text;
   using report::Value;
   const report::Font bold{.bold = true};
@@ -122,8 +131,7 @@ report::Document scholarshipList(db::Database& db, const data::Session& s, const
   def.pageFooter.height = 6;
   def.pageFooter.items = {Text{.at = {130, 0, 50, 5}, .value = Value::literal("Página {page}"),
                                .align = Qt::AlignRight | Qt::AlignVCenter}};
-  report::VectorSource src(std::move(rows));
-  return report::layout(def, src);
+  return def;
 }
 
 }  // namespace finance

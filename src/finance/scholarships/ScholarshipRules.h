@@ -5,6 +5,8 @@
 #include "db/Database.h"
 #include "finance/Money.h"
 #include "report/Document.h"
+#include "report/ReportDef.h"
+#include "report/RowSource.h"
 
 #include <QMap>
 
@@ -48,5 +50,8 @@ struct ScholarshipFilter {
 };
 // "Relação de Bolsista por Curso"; refuses an empty result with "Nenhum Aluno foi Encontrado!".
 report::Document scholarshipList(db::Database& db, const data::Session& s, const ScholarshipFilter& f);
+// The list's rows (none: an empty list) and its page.
+std::vector<report::Row> scholarshipRows(db::Database& db, const data::Session& s, const ScholarshipFilter& f);
+report::ReportDef scholarshipListDef();
 
 }  // namespace finance

@@ -3,10 +3,9 @@
 #include "data/ops/CourseLookups.h"
 #include "finance/Closing.h"
 #include "finance/scholarships/ScholarshipRules.h"
-#include "report/Preview.h"
-#include "report/Render.h"
 #include "students/Names.h"
 #include "ui/Dialogs.h"
+#include "ui/Report.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -117,30 +116,32 @@ ui::WriteEntries ScholarshipScreen::writeEntries(QChar op, const ui::Record& bef
 }
 
 ScholarshipBrowse::ScholarshipBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx)
-    : CheckedBrowse(decl, ctx, {{"rga", "select acd_rga from academic where acd_rga = :v", "Acadêmico não cadastrado!"}}),
-      ctx_(ctx) {
-  auto* imprimir = new QPushButton("&Imprimir", this);
-  imprimir->setAutoDefault(false);
-  imprimir->setObjectName("imprimir");
-  connect(imprimir, &QPushButton::clicked, this, [this] { print(); });
-  layout()->addWidget(imprimir);
-}
+    : CheckedBrowse(decl, ctx, {{"rga", "select acd_rga from academic where acd_rga = :v", "Acadêmico não cadastrado!"}}) {}
 
-void ScholarshipBrowse::print(const QString& pdfPath) {
-  ScholarshipFilter f;
-  f.curso = filterValue("curso");
-  f.ano = filterValue("ano").toInt();
-  f.sem = filterValue("semestre").toInt();
-  f.rga = filterValue("rga");
-  f.orgao = filterValue("orgao").toInt();
-  try {
-    const report::Document doc = scholarshipList(ctx_.connections.main(), ctx_.session, f);
-    if (pdfPath.isEmpty()) report::preview(doc, this);
-    else report::writePdf(doc, pdfPath);
-  } catch (const FinanceRefusal& r) {
-    ui::Mensagem(r.text);
-  }
+void ScholarshipBrowse::print(const QString& pdfPath) { BrowseScreen::print("&Imprimir", pdfPath); }
+
+namespace {
+// "Relação de Bolsista por Curso" with the browse's filters.
+std::shared_ptr<const ui::ReportSpec> scholarshipListReport() {
+  auto s = std::make_shared<ui::ReportSpec>();
+  s->caption = "Relação de Bolsista por Curso";
+  ui::ReportKind k;
+  k.caption = s->caption;
+  k.readRows = [](db::Database& db, const ui::ReportValues& v, const data::Session& session) {
+    ScholarshipFilter f;
+    f.curso = v.value("curso");
+    f.ano = v.value("ano").toInt();
+    f.sem = v.value("semestre").toInt();
+    f.rga = v.value("rga");
+    f.orgao = v.value("orgao").toInt();
+    return scholarshipRows(db, session, f);
+  };
+  k.page = [](const ui::ReportValues&, const data::Session&) { return scholarshipListDef(); };
+  k.noRows = "Nenhum Aluno foi Encontrado!";
+  s->kinds = {k};
+  return s;
 }
+}  // namespace
 
 void registerScholarshipScreens() {
   ui::registerMaintenanceScreen<ScholarshipScreen>("TFrmCadBol");
@@ -166,6 +167,7 @@ void registerScholarshipScreens() {
   b.scope = data::ScopeColumns{};
   b.keyColumn = "BOL_RGA";
   b.emptyMessage = "Não foi encontrado nenhum dado!";
+  b.prints = {{"&Imprimir", scholarshipListReport()}};
   ui::registerBrowse(b);
   ui::ScreenRegistry::instance().add(b.screenClass, [b](const ui::OpenContext& ctx) { ScholarshipBrowse(b, ctx).exec(); });
 }

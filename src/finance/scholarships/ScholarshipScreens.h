@@ -31,11 +31,8 @@ class ScholarshipBrowse : public academic::CheckedBrowse {
   Q_OBJECT
 public:
   ScholarshipBrowse(const ui::BrowseSpec& decl, const ui::OpenContext& ctx);
-  // "&Imprimir": previews the list (to a PDF when a path is given, as tests do).
+  // "&Imprimir" (the declared print): previews the list (to a PDF when a path is given, as tests do).
   void print(const QString& pdfPath = {});
-
-private:
-  ui::OpenContext ctx_;
 };
 
 void registerScholarshipScreens();

@@ -1,14 +1,10 @@
 #include "students/applications/ApplicationScreens.h"
 
-#include "report/Error.h"
-#include "report/Preview.h"
-#include "report/Render.h"
 #include "students/applications/ApplicationScreen.h"
 #include "students/production/ProductionList.h"
 #include "students/production/ProductionScreen.h"
 #include "ui/Dialogs.h"
-
-#include <QFileDialog>
+#include "ui/Report.h"
 
 namespace students {
 
@@ -23,27 +19,26 @@ void add(const QString& screenClass) {
 
 const QString kNoProduction = QStringLiteral("Nenhuma produção foi selecionada !");
 
-// Writes the list to a file the clerk names.
-void saveList(ui::BrowseScreen& b, const QString& caption, const QString& filter, bool pdf) {
-  const QString path = QFileDialog::getSaveFileName(&b, caption, QString(), filter, nullptr,
-                                                    QFileDialog::DontUseNativeDialog);
-  if (path.isEmpty()) return;
-  printProductionList(b, pdf ? path : QString(), pdf ? QString() : path);
+// "Relação de Produções Científicas": the browse's list with its filters, on the page and as a spreadsheet.
+std::shared_ptr<const ui::ReportSpec> productionListReport() {
+  static const std::shared_ptr<const ui::ReportSpec> declared = [] {
+    auto s = std::make_shared<ui::ReportSpec>();
+    s->caption = "Relação de Produções Científicas";
+    ui::ReportKind k;
+    k.caption = s->caption;
+    k.readRows = [](db::Database& db, const ui::ReportValues& v, const data::Session&) {
+      return production::listRows(db, v);
+    };
+    k.page = [](const ui::ReportValues&, const data::Session&) { return production::productionListDef(); };
+    k.table = production::productionListColumns();
+    k.tableTitle = "Produções Científicas";
+    k.noRows = kNoProduction;
+    s->kinds = {k};
+    return s;
+  }();
+  return declared;
 }
 }  // namespace
-
-void printProductionList(ui::BrowseScreen& browse, const QString& pdfPath, const QString& xlsxPath) {
-  const auto rows = production::reportRows(browse.allRows());
-  if (rows.empty()) return ui::Mensagem(kNoProduction);
-  try {
-    if (!xlsxPath.isEmpty()) return production::exportProductionList(rows, xlsxPath);
-    const report::Document doc = production::productionListDocument(rows);
-    if (pdfPath.isEmpty()) report::preview(doc, &browse);
-    else report::writePdf(doc, pdfPath);
-  } catch (const report::Error& e) {
-    ui::showError(e.text(), &browse);
-  }
-}
 
 ui::BrowseSpec productionBrowse() {
   ui::BrowseSpec b;
@@ -51,19 +46,19 @@ ui::BrowseSpec productionBrowse() {
   b.caption = "Consulta de Produções Científicas";
   b.select = production::productionListSelect();
   b.orderBy = production::kProductionListOrder;
+  // The conditions are the printed list's (production::listFilters), so both read the same rows.
+  const auto cond = [](const char* key) { return production::listCondition(key); };
   b.filters = {
-      {.key = "TITULO", .label = "Titulo", .maxLength = 60, .condition = " and pc_titulo containing :TITULO"},
-      {.key = "TIPO", .label = "Tipo", .condition = " and pc_tipo = :TIPO", .options = {""},
+      {.key = "TITULO", .label = "Titulo", .maxLength = 60, .condition = cond("TITULO")},
+      {.key = "TIPO", .label = "Tipo", .condition = cond("TIPO"), .options = {""},
        .optionsSql = "select tprod_cod || ' - ' || tprod_desc from tipoprod order by tprod_cod"},
-      {.key = "COLAB", .label = "Colaboração", .condition = " and pc_colaboracao = :COLAB", .options = {""},
+      {.key = "COLAB", .label = "Colaboração", .condition = cond("COLAB"), .options = {""},
        .optionsSql = "select col_cod || ' - ' || col_descricao from colaboracao order by col_cod"},
-      {.key = "DE", .label = "Período", .maxLength = 10, .condition = " and pc_data >= :DE", .date = true},
-      {.key = "ATE", .label = "até", .maxLength = 10, .condition = " and pc_data <= :ATE", .date = true},
-      // The CPF typed with its mask finds the stored digits.
-      {.key = "CPF", .label = "C.P.F", .maxLength = 14,
-       .condition = " and pc_cpf = replace(replace(cast(:CPF as varchar(14)), '.', ''), '-', '')"},
-      {.key = "LOCAL", .label = "Local", .maxLength = 80, .condition = " and pc_local = :LOCAL"},
-      {.key = "NOME", .label = "Nome do Autor", .maxLength = 120, .condition = " and nome containing :NOME"},
+      {.key = "DE", .label = "Período", .maxLength = 10, .condition = cond("DE"), .date = true},
+      {.key = "ATE", .label = "até", .maxLength = 10, .condition = cond("ATE"), .date = true},
+      {.key = "CPF", .label = "C.P.F", .maxLength = 14, .condition = cond("CPF")},
+      {.key = "LOCAL", .label = "Local", .maxLength = 80, .condition = cond("LOCAL")},
+      {.key = "NOME", .label = "Nome do Autor", .maxLength = 120, .condition = cond("NOME")},
   };
   b.columns = {{"NOME", "Nome do Autor", 35}, {"PC_CPF", "C.P.F", 12},       {"PC_DATA", "Data", 10},
                {"PC_LOCAL", "Local", 25},     {"COL_DESCRICAO", "Colaboração", 15}, {"TPROD_DESC", "Tipo", 15},
@@ -73,13 +68,10 @@ ui::BrowseSpec productionBrowse() {
   b.keyColumn = "PC_CPF";
   b.focusOnEmpty = "NOME";
   b.currentRowMemo = "PC_TITULO";
-  b.commands = {
-      {"&Visualizar", [](ui::BrowseScreen& s, const ui::OpenContext&) { printProductionList(s); }},
-      {"Gerar &PDF",
-       [](ui::BrowseScreen& s, const ui::OpenContext&) { saveList(s, "Gerar PDF", "PDF (*.pdf)", true); }},
-      {"Gerar E&xcel",
-       [](ui::BrowseScreen& s, const ui::OpenContext&) { saveList(s, "Gerar Excel", "Planilha (*.xlsx)", false); }},
-  };
+  using Output = ui::BrowsePrint::Output;
+  b.prints = {{"&Visualizar", productionListReport(), 0, Output::Preview},
+              {"Gerar &PDF", productionListReport(), 0, Output::Pdf, "Gerar PDF"},
+              {"Gerar E&xcel", productionListReport(), 0, Output::Table, "Gerar Excel"}};
   return b;
 }
 

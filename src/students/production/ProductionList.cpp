@@ -4,6 +4,8 @@
 #include "report/ReportDef.h"
 #include "report/TableExport.h"
 
+#include "db/Query.h"
+
 #include <QDate>
 
 namespace students::production {
@@ -33,6 +35,44 @@ QString cpfText(const QString& cpf) {
 }
 }  // namespace
 
+const std::vector<ListFilter>& listFilters() {
+  static const std::vector<ListFilter> filters = {
+      {"TITULO", " and pc_titulo containing :TITULO"},
+      {"TIPO", " and pc_tipo = :TIPO"},
+      {"COLAB", " and pc_colaboracao = :COLAB"},
+      {"DE", " and pc_data >= :DE", true},
+      {"ATE", " and pc_data <= :ATE", true},
+      // The CPF typed with its mask finds the stored digits.
+      {"CPF", " and pc_cpf = replace(replace(cast(:CPF as varchar(14)), '.', ''), '-', '')"},
+      {"LOCAL", " and pc_local = :LOCAL"},
+      {"NOME", " and nome containing :NOME"},
+  };
+  return filters;
+}
+
+QString listCondition(const QString& key) {
+  for (const ListFilter& f : listFilters())
+    if (f.key == key) return f.condition;
+  return {};
+}
+
+std::vector<report::Row> listRows(db::Database& db, const QMap<QString, QString>& values) {
+  QString sql = productionListSelect();
+  for (const ListFilter& f : listFilters())
+    if (!values.value(f.key).isEmpty()) sql += f.condition;
+  db::Query q(db, sql + " order by " + kProductionListOrder);
+  q.readOnly();
+  for (const ListFilter& f : listFilters()) {
+    const QString v = values.value(f.key);
+    if (v.isEmpty()) continue;
+    if (f.date) q.bind(f.key, QDate::fromString(v, "dd/MM/yyyy"));
+    else q.bind(f.key, v);
+  }
+  std::vector<db::Row> rows;
+  for (const db::Row& r : q) rows.push_back(r);
+  return reportRows(rows);
+}
+
 std::vector<report::Row> reportRows(const std::vector<db::Row>& rows) {
   std::vector<report::Row> out;
   out.reserve(rows.size());
@@ -53,6 +93,11 @@ std::vector<report::Row> reportRows(const std::vector<db::Row>& rows) {
 }
 
 report::Document productionListDocument(const std::vector<report::Row>& rows) {
+  report::VectorSource source(rows);
+  return report::layout(productionListDef(), source);
+}
+
+report::ReportDef productionListDef() {
   using report::Text;
   using report::Value;
   report::ReportDef def;
@@ -90,12 +135,16 @@ report::Document productionListDocument(const std::vector<report::Row>& rows) {
                       Text{.at = {67, 0, 35, 5}, .value = Value::column("COL_DESCRICAO"), .wrap = true},
                       Text{.at = {103, 0, 30, 5}, .value = Value::column("TPROD_DESC"), .wrap = true},
                       Text{.at = {134, 0, 51, 5}, .value = Value::column("PC_TITULO"), .wrap = true}};
-  report::VectorSource source(rows);
-  return report::layout(def, source);
+  return def;
 }
 
 void exportProductionList(const std::vector<report::Row>& rows, const QString& xlsxPath) {
-  const std::vector<report::Column> columns = {
+  report::VectorSource source(rows);
+  report::exportXlsx(productionListColumns(), source, xlsxPath, "Produções Científicas");
+}
+
+std::vector<report::Column> productionListColumns() {
+  return {
       {"Nome", "NOME"},
       {"C.P.F", "PC_CPF", report::ColumnKind::Text},
       {"Data", "PC_DATA"},
@@ -103,8 +152,6 @@ void exportProductionList(const std::vector<report::Row>& rows, const QString& x
       {"Colaboração", "COL_DESCRICAO"},
       {"Tipo", "TPROD_DESC"},
       {"Título", "PC_TITULO", report::ColumnKind::Text}};
-  report::VectorSource source(rows);
-  report::exportXlsx(columns, source, xlsxPath, "Produções Científicas");
 }
 
 }  // namespace students::production

@@ -3,11 +3,18 @@
 // Produções Científicas": the select the browse filters, the report (one group per author) and
 // the spreadsheet of the same rows.
 #include "db/Row.h"
+#include "report/TableExport.h"
+#include "report/ReportDef.h"
 #include "report/Document.h"
 #include "report/RowSource.h"
 
+#include <QMap>
 #include <QString>
 #include <vector>
+
+namespace db {
+class Database;
+}
 
 namespace students::production {
 
@@ -18,7 +25,23 @@ namespace students::production {
 QString productionListSelect();
 inline const QString kProductionListOrder = QStringLiteral("NOME, PC_CPF, PC_DATA, PC_LOCAL");
 
+// The list's filters: the browse's field key, its condition on the select, and whether it is a
+// date typed "dd/mm/yyyy".
+struct ListFilter {
+  QString key;
+  QString condition;
+  bool date = false;
+};
+const std::vector<ListFilter>& listFilters();
+QString listCondition(const QString& key);
+
 std::vector<report::Row> reportRows(const std::vector<db::Row>& rows);
+// The printed list's rows: the select with the filled filters (values by key), in the browse's order.
+std::vector<report::Row> listRows(db::Database& db, const QMap<QString, QString>& values);
+// The page of "Relação de Produções Científicas".
+report::ReportDef productionListDef();
+// The spreadsheet's columns.
+std::vector<report::Column> productionListColumns();
 // "Relação de Produções Científicas", Letter portrait: per CPF "Nome:" and "C.P.F :", a line per
 // production (date, place, collaboration, type, title) and "Total de Produções:".
 report::Document productionListDocument(const std::vector<report::Row>& rows);
