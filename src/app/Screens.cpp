@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "academic/AcademicScreens.h"
+#include "documents/DocumentScreens.h"
 #include "finance/FinanceScreens.h"
 #include "help/HelpScreens.h"
 #include "shell/ShellScreens.h"
@@ -14,6 +15,7 @@ void registerAllScreens() {
     academic::registerAcademicScreens();
     students::registerStudentScreens();
     finance::registerFinanceScreens();
+    documents::registerDocumentScreens();
     help::registerHelpScreens();
     return true;
   }();

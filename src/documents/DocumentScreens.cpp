@@ -1,0 +1,119 @@
+#include "documents/DocumentScreens.h"
+
+#include "documents/Generation.h"
+#include "documents/Issue.h"
+#include "documents/ScreenIds.h"
+#include "documents/TranscriptRules.h"
+#include "report/Listing.h"
+
+namespace documents {
+
+namespace {
+
+// "3-NOME" -> 3; 0 when none was chosen.
+int sequenceOf(const QString& choice) { return choice.section(QLatin1Char('-'), 0, 0).trimmed().toInt(); }
+
+TranscriptFilter filterOf(const ui::ReportValues& v) {
+  return {v.value("rga"), v.value("curso"), v.value("ano").toInt(), v.value("sem").toInt()};
+}
+
+bool noSelection(const ui::ReportValues& v) {
+  return v.value("rga").isEmpty() && (v.value("curso").isEmpty() || v.value("ano").isEmpty());
+}
+
+ui::ReportKind transcriptKind(const QString& caption, TranscriptLayout layout, const QString& kindName) {
+  const ui::ReportCheck selection{.message = "Informe o Rga,curso ou ano!", .focus = "rga", .refuses = noSelection};
+  return ui::ReportKind{
+      .caption = caption,
+      .fields = {"rga", "curso", "ano", "sem", "ass1", "ass2", "dtimp", "obs"},
+      .checks = {selection},
+      .readRows =
+          [layout, kindName](db::Database& db, const ui::ReportValues& v, const data::Session& session) {
+            TranscriptOptions o;
+            o.layout = layout;
+            o.printDate = QDate::fromString(v.value("dtimp"), "dd/MM/yyyy");
+            o.observation = v.value("obs");
+            const TranscriptFilter f = filterOf(v);
+            // the signatories of the register are keyed by course and sequence
+            const QString course = !f.course.isEmpty() ? f.course : f.rga.mid(5, 8);
+            if (const int s = sequenceOf(v.value("ass1"))) o.signature1 = signatory(db, course, s);
+            if (const int s = sequenceOf(v.value("ass2"))) o.signature2 = signatory(db, course, s);
+            const auto students = readTranscripts(db, session, f, o);
+            registerPrinted(db, session, students, kindName);
+            return allLines(students);
+          },
+      .page =
+          [](const ui::ReportValues&, const data::Session&) {
+            report::ReportDef def = linesReport("Histórico Escolar de Pós-Graduação Stricto Sensu");
+            def.groups.push_back(report::Group{.column = "ACD_RGA", .newPage = true});
+            return def;
+          },
+      .noRows = "Nenhum Histórico foi Selecionado !",
+      .suggestedName = "historico"};
+}
+
+}  // namespace
+
+ui::ReportSpec diplomaReportDeclaration() {
+  using F = ui::BatchField;
+  ui::ReportSpec s;
+  s.screenClass = ids::kRelDiploma;
+  s.caption = "Relatório do Diploma";
+  s.pdfButton = "&PDF";
+  s.printButton = "&Imprimir";
+  const QString signatures =
+      "select rub_seq || '-' || trim(rub_nome) from rubrica group by rub_seq, rub_nome order by rub_seq";
+  s.fields = {
+      F{.key = "rga", .label = "RGA", .mask = ui::Mask::Rga, .lookupScreen = "TFrmConAcd", .lookupColumn = "ACD_RGA",
+        .group = "Opção de Consulta"},
+      F{.key = "curso", .label = "Curso", .maxLength = 8, .lookupScreen = "TFrmConCurso", .lookupColumn = "CUR_COD",
+        .lookupName = "select cur_nome from curso where cur_cod = :v", .group = "Opção de Consulta"},
+      F{.key = "ano", .label = "Ano de Ingresso", .maxLength = 4, .kind = F::Kind::Integer, .group = "Opção de Consulta"},
+      F{.key = "sem", .label = "Semestre", .maxLength = 1, .kind = F::Kind::Integer, .sameRow = true,
+        .group = "Opção de Consulta"},
+      F{.key = "ass1", .label = "1ª Assinatura", .kind = F::Kind::Choice, .options = {""}, .optionsSql = signatures,
+        .group = "Opção de Consulta"},
+      F{.key = "ass2", .label = "2ª Assinatura", .kind = F::Kind::Choice, .options = {""}, .optionsSql = signatures,
+        .group = "Opção de Consulta"},
+      F{.key = "dtimp", .label = "Dt. Impressão Histórico", .kind = F::Kind::Date, .mask = ui::Mask::Date,
+        .group = "Opção de Consulta"},
+      F{.key = "obs", .label = "Observação (impressa no final do histórico)", .maxLength = 100,
+        .group = "Opção de Consulta"},
+  };
+  s.kinds.push_back(transcriptKind("&1.Emissão do Histórico - Completo", TranscriptLayout::Full, "Histórico Escolar"));
+  s.kinds.push_back(transcriptKind("&2.Emissão do Histórico - Somente com Disciplinas",
+                                   TranscriptLayout::DisciplinesOnly, "Histórico Escolar (Disciplinas)"));
+  s.kinds.push_back(ui::ReportKind{
+      .caption = "&3.Relação de Disciplinas na qual o aluno foi matriculado",
+      .fields = {"rga"},
+      .checks = {{.fields = {"rga"}, .message = "Informe o RGA do Aluno!"}},
+      .rows = {.select = "select acd_rga, acd_nome, hst_ano, hst_sem, hst_disc, disc_nome, hst_ch, hst_tiposit, "
+                         "sdsc_descricao, hst_conceito, cur_nome, nivc_nome from academic, hist, curso, disciplina, "
+                         "nivel_curso, sitdisc where acd_rga = hst_rga and hst_curso = cur_cod and hst_disc = disc_cod "
+                         "and cur_nivel = nivc_cod and hst_tiposit = sdsc_cod",
+               .scope = data::ScopeColumns{},
+               .conditions = {{"rga", " and acd_rga = :rga"}},
+               .tail = "order by hst_curso, hst_ano, hst_sem, hst_rga"},
+      .page =
+          [](const ui::ReportValues&, const data::Session& session) {
+            return report::listing({.title = "Relação de Disciplinas nas quais o aluno foi matriculado",
+                                    .columns = {{"Ano", "HST_ANO", 12},
+                                                {"Sem", "HST_SEM", 10},
+                                                {"Disciplina", "HST_DISC", 25},
+                                                {"Nome", "DISC_NOME", 75},
+                                                {"C.H.", "HST_CH", 12, Qt::AlignRight | Qt::AlignVCenter},
+                                                {"Situação", "SDSC_DESCRICAO", 36},
+                                                {"Conc.", "HST_CONCEITO", 10}},
+                                    .printedOn = session.dataSessao.toString("dd/MM/yyyy"),
+                                    .totalLabel = "Total de Disciplinas:"});
+          },
+      .noRows = "Nenhuma Disciplina foi Selecionada !"});
+  return s;
+}
+
+void registerDocumentScreens() {
+  ui::registerReport(diplomaReportDeclaration());
+  registerGenerationScreen();
+}
+
+}  // namespace documents
