@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     runCorrectionBenchmarks(database, std::cout);
     runEnrolmentBenchmarks(database, std::cout);
     runGradeBenchmarks(database, std::cout);
+    runDocumentBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   runReportBenchmarks(std::cout);

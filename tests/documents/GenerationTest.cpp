@@ -1,6 +1,11 @@
 // Generation of diplomas: the refusals in their order, the rows one run writes, the variant
 // without a final work and a run that fails part-way writing nothing.
+#include "app/Screens.h"
 #include "documents/Generation.h"
+#include "documents/Register.h"
+#include "documents/TranscriptRules.h"
+#include "ui/Batch.h"
+#include "ui/Report.h"
 #include "DocumentsFixture.h"
 #include "ui/Maintenance.h"
 
@@ -193,4 +198,56 @@ TEST_F(Generation, AllOrNothingAndWithoutWork) {
   EXPECT_EQ(count("select count(*) from log where log_obs = :t and log_chave starting with :r",
                   {{"t", "Gerou Diploma/Certificado .... mesmo sem trabalho de conclusão!"}, {"r", noWork}}),
             1);
+}
+
+// The office's walk: diplomas generated for an intake class on the screen (one student refused for
+// a failed discipline), then the graduate's transcript saved as PDF on the report screen, read
+// back, and its printed code found in the register.
+TEST_F(Generation, WalkGenerateThenPrintTheTranscriptAndCheckItsCode) {
+  app::registerAllScreens();
+  GenerationInput in = awaitingClass();
+  makeReady(in);
+  const auto students = list(in);
+  ASSERT_GE(students.size(), 2u);
+  const QString failed = students[0].first;
+  exec("update hist set hst_tiposit = 'REP' where hst_rga = :r and hst_disc = (select first 1 hst_disc from hist "
+       "where hst_rga = :r)",
+       {{"r", failed}});
+  testing_support::AnswerEveryMessage answers;
+  {
+    ui::BatchScreen s(*ui::findBatchSpec("TFrmGeraDip"), ctx());
+    s.show();
+    s.fieldEdit("curso")->setText(in.course);
+    s.fieldEdit("ano")->setText(in.year);
+    s.fieldEdit("sem")->setText(in.semester);
+    s.runAction("OK");
+    ASSERT_EQ(s.rows("alunos").size(), students.size());
+    s.fieldEdit("conclusao")->setText("10/02/2025");
+    s.fieldEdit("diploma")->setText("20/02/2025");
+    s.fieldEdit("estano")->setText(in.versionYear);
+    s.fieldEdit("estsem")->setText(in.versionSemester);
+    s.runAction("&Gerar");
+  }
+  EXPECT_TRUE(answers.texts.join("|").contains("tem reprovação!")) << answers.all();
+  EXPECT_EQ(answers.last(), QString("Operação finalizada com sucesso! %1 certificados/Diplomas foram gerados.")
+                                .arg(students.size() - 1))
+      << answers.all();
+  const QString graduate = students[1].first;
+  EXPECT_EQ(count("select count(*) from academic where acd_rga = :r and acd_ocor = 'EDI'", {{"r", graduate}}), 1);
+
+  ui::ReportScreen r(*ui::findReportSpec("TFrmRelDiploma"), ctx());
+  r.show();
+  r.setKind(0);
+  r.fieldEdit("rga")->setText(graduate);
+  r.fieldEdit("dtimp")->setText("05/03/2025");
+  const QString pdf = scratch.dir.path("historico.pdf");
+  ASSERT_TRUE(r.run(ui::ReportScreen::Output::Pdf, pdf)) << answers.all();
+  const QString text = documents_test::pdfText(pdf).replace(QChar(0xFB01), "fi");
+  EXPECT_TRUE(text.contains(dottedRga(graduate)));
+  EXPECT_TRUE(text.contains("05 de março de 2025"));
+  const auto m = QRegularExpression("Código de verificação: ([A-Z0-9-]{19})").match(text);
+  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+  const Verification v = verifyDocument(db(), m.captured(1));
+  EXPECT_EQ(v.outcome, Verification::Outcome::Valid) << v.text.toStdString();
+  EXPECT_EQ(v.doc->rga, graduate);
 }
