@@ -1,5 +1,6 @@
 #include "documents/DocumentScreens.h"
 
+#include "documents/DiplomaRules.h"
 #include "documents/Generation.h"
 #include "documents/Issue.h"
 #include "documents/ScreenIds.h"
@@ -52,6 +53,48 @@ ui::ReportKind transcriptKind(const QString& caption, TranscriptLayout layout, c
       .suggestedName = "historico"};
 }
 
+const QStringList kDiplomaFields = {"rga", "curso", "reitor", "reitorTitulo", "coord", "coordTitulo",
+                                   "papel", "esquerda", "superior", "fonte"};
+
+DiplomaOptions diplomaOptions(const ui::ReportValues& v, DiplomaSide side, bool test) {
+  DiplomaOptions o;
+  o.side = side;
+  o.test = test;
+  o.paper.name = v.value("papel").isEmpty() ? QStringLiteral("Ofício") : v.value("papel");
+  o.paper.left = v.value("esquerda").replace(',', '.').toDouble();
+  o.paper.top = v.value("superior").replace(',', '.').toDouble();
+  if (const double f = v.value("fonte").toDouble(); f > 0) o.paper.fontSize = f;
+  o.rector = v.value("reitor");
+  o.rectorTitle = v.value("reitorTitulo");
+  o.coordinator = v.value("coord");
+  o.coordinatorTitle = v.value("coordTitulo");
+  return o;
+}
+
+ui::ReportKind diplomaKind(const QString& caption, DiplomaSide side, bool test, const QString& kindName) {
+  return ui::ReportKind{
+      .caption = caption,
+      .fields = kDiplomaFields,
+      .checks = {{.message = "Informe o Rga,curso ou ano!", .focus = "rga",
+                  .refuses = [](const ui::ReportValues& v) { return v.value("rga").isEmpty() && v.value("curso").isEmpty(); }}},
+      .readRows =
+          [side, test, kindName](db::Database& db, const ui::ReportValues& v, const data::Session& session) {
+            auto rows = readDiplomas(db, session, v.value("rga"), v.value("curso"), diplomaOptions(v, side, test));
+            if (!test) {
+              std::vector<TranscriptStudent> issued;
+              for (const report::Row& r : rows)
+                issued.push_back(TranscriptStudent{.rga = r.value("ACD_RGA").toString(),
+                                                   .course = r.value("ACD_CURSO").toString(),
+                                                   .code = r.value("CODIGO").toString()});
+              registerPrinted(db, session, issued, kindName);
+            }
+            return rows;
+          },
+      .page = [side, test](const ui::ReportValues& v,
+                           const data::Session&) { return diplomaForm(diplomaOptions(v, side, test)); },
+      .suggestedName = "diploma"};
+}
+
 }  // namespace
 
 ui::ReportSpec diplomaReportDeclaration() {
@@ -79,6 +122,16 @@ ui::ReportSpec diplomaReportDeclaration() {
         .group = "Opção de Consulta"},
       F{.key = "obs", .label = "Observação (impressa no final do histórico)", .maxLength = 100,
         .group = "Opção de Consulta"},
+      F{.key = "reitor", .label = "Nome do(a) Reitor(a)", .maxLength = 100, .group = "Diploma"},
+      F{.key = "reitorTitulo", .label = "Título", .maxLength = 100, .group = "Diploma", .initial = "Reitora"},
+      F{.key = "coord", .label = "Coordenador(a) de Assuntos Acadêmicos", .maxLength = 100, .group = "Diploma"},
+      F{.key = "coordTitulo", .label = "Título", .maxLength = 100, .group = "Diploma",
+        .initial = "Coordenadora de Assuntos Acadêmicos"},
+      F{.key = "papel", .label = "Papel", .kind = F::Kind::Choice, .options = {"Ofício", "Fólio", "Legal", "A4"},
+        .group = "Diploma"},
+      F{.key = "esquerda", .label = "Esquerda (mm):", .maxLength = 5, .group = "Diploma", .initial = "0"},
+      F{.key = "superior", .label = "Superior (mm):", .maxLength = 5, .sameRow = true, .group = "Diploma", .initial = "0"},
+      F{.key = "fonte", .label = "Tamanho da fonte", .maxLength = 2, .group = "Diploma", .initial = "12"},
   };
   s.kinds.push_back(transcriptKind("&1.Emissão do Histórico - Completo", TranscriptLayout::Full, "Histórico Escolar"));
   s.kinds.push_back(transcriptKind("&2.Emissão do Histórico - Somente com Disciplinas",
@@ -108,6 +161,15 @@ ui::ReportSpec diplomaReportDeclaration() {
                                     .totalLabel = "Total de Disciplinas:"});
           },
       .noRows = "Nenhuma Disciplina foi Selecionada !"});
+  s.kinds.push_back(diplomaKind("&4.Emissão do Diploma (Verso)", DiplomaSide::Back, false, "Diploma (Verso)"));
+  s.kinds.push_back(diplomaKind("&5.Emissão do Diploma (Frente) - Com área de concentração", DiplomaSide::Front, false,
+                                "Diploma (Frente)"));
+  s.kinds.push_back(diplomaKind("&6.Emissão do Diploma (Frente) - Sem área de concentração",
+                                DiplomaSide::FrontWithoutArea, false, "Diploma (Frente)"));
+  s.kinds.push_back(diplomaKind("&7.Emissão do Diploma (TESTE)", DiplomaSide::Front, true, {}));
+  s.kinds.push_back(diplomaKind("&8.Emissão do Diploma (TESTE) - Verso", DiplomaSide::Back, true, {}));
+  s.kinds.push_back(diplomaKind("&9.Emissão do Diploma (Verso) - sem área de concentração", DiplomaSide::BackWithoutArea,
+                                false, "Diploma (Verso)"));
   return s;
 }
 
