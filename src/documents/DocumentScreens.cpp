@@ -1,5 +1,7 @@
 #include "documents/DocumentScreens.h"
 
+#include "documents/CertificateRelease.h"
+#include "documents/CertificateRules.h"
 #include "documents/DiplomaRules.h"
 #include "documents/Generation.h"
 #include "documents/Issue.h"
@@ -15,23 +17,25 @@ namespace {
 int sequenceOf(const QString& choice) { return choice.section(QLatin1Char('-'), 0, 0).trimmed().toInt(); }
 
 TranscriptFilter filterOf(const ui::ReportValues& v) {
-  return {v.value("rga"), v.value("curso"), v.value("ano").toInt(), v.value("sem").toInt()};
+  return {v.value("rga"), v.value("curso"), v.value("ano").toInt(), v.value("sem").toInt(), v.value("subturma").toInt()};
 }
 
 bool noSelection(const ui::ReportValues& v) {
   return v.value("rga").isEmpty() && (v.value("curso").isEmpty() || v.value("ano").isEmpty());
 }
 
-ui::ReportKind transcriptKind(const QString& caption, TranscriptLayout layout, const QString& kindName) {
+ui::ReportKind transcriptKind(const QString& caption, TranscriptLayout layout, const QString& kindName,
+                              bool latoSensu = false) {
   const ui::ReportCheck selection{.message = "Informe o Rga,curso ou ano!", .focus = "rga", .refuses = noSelection};
   return ui::ReportKind{
       .caption = caption,
-      .fields = {"rga", "curso", "ano", "sem", "ass1", "ass2", "dtimp", "obs"},
+      .fields = {"rga", "curso", "ano", "sem", "subturma", "ass1", "ass2", "dtimp", "obs"},
       .checks = {selection},
       .readRows =
-          [layout, kindName](db::Database& db, const ui::ReportValues& v, const data::Session& session) {
+          [layout, kindName, latoSensu](db::Database& db, const ui::ReportValues& v, const data::Session& session) {
             TranscriptOptions o;
             o.layout = layout;
+            o.latoSensu = latoSensu;
             o.printDate = QDate::fromString(v.value("dtimp"), "dd/MM/yyyy");
             o.observation = v.value("obs");
             const TranscriptFilter f = filterOf(v);
@@ -44,8 +48,9 @@ ui::ReportKind transcriptKind(const QString& caption, TranscriptLayout layout, c
             return allLines(students);
           },
       .page =
-          [](const ui::ReportValues&, const data::Session&) {
-            report::ReportDef def = linesReport("Histórico Escolar de Pós-Graduação Stricto Sensu");
+          [latoSensu](const ui::ReportValues&, const data::Session&) {
+            report::ReportDef def = linesReport(latoSensu ? "Histórico Escolar de Pós-Graduação Lato Sensu"
+                                                          : "Histórico Escolar de Pós-Graduação Stricto Sensu");
             def.groups.push_back(report::Group{.column = "ACD_RGA", .newPage = true});
             return def;
           },
@@ -95,7 +100,110 @@ ui::ReportKind diplomaKind(const QString& caption, DiplomaSide side, bool test, 
       .suggestedName = "diploma"};
 }
 
+CertificateOptions certificateOptions(const ui::ReportValues& v, CertificateSide side, bool test) {
+  CertificateOptions o;
+  o.side = side;
+  o.test = test;
+  const auto mm = [&v](const char* key, double def) {
+    bool ok = false;
+    const double d = v.value(key).replace(',', '.').toDouble(&ok);
+    return ok ? d : def;
+  };
+  o.paper.left = mm("esquerda", 25);
+  o.paper.top = mm("superior", 10);
+  o.right = mm("direita", 10);
+  o.showArea = v.value("mostrarArea") != QLatin1String("N");
+  o.proRector = v.value("proreitor");
+  if (!v.value("funcao").isEmpty()) o.function = v.value("funcao");
+  return o;
+}
+
+ui::ReportKind certificateKind(const QString& caption, CertificateSide side, bool test, const QString& kindName) {
+  return ui::ReportKind{
+      .caption = caption,
+      .fields = {"rga", "curso", "ano", "sem", "subturma", "proreitor", "funcao", "esquerda", "direita", "superior",
+                 "inferior", "impressora", "mostrarArea", "instituicao"},
+      .checks = {{.message = "Informe o Rga,curso ou ano!", .focus = "rga", .refuses = noSelection}},
+      .readRows =
+          [side, test, kindName](db::Database& db, const ui::ReportValues& v, const data::Session& session) {
+            const TranscriptFilter f = filterOf(v);
+            auto rows = readCertificates(db, session, {f.rga, f.course, f.year, f.semester, f.subclass},
+                                         certificateOptions(v, side, test));
+            if (!test) {
+              std::vector<TranscriptStudent> issued;
+              QSet<QString> seen;
+              for (const report::Row& r : rows)
+                if (!seen.contains(r.value("CODIGO").toString())) {
+                  seen.insert(r.value("CODIGO").toString());
+                  issued.push_back(TranscriptStudent{.rga = r.value("ACD_RGA").toString(),
+                                                     .course = r.value("ACD_CURSO").toString(),
+                                                     .code = r.value("CODIGO").toString()});
+                }
+              registerPrinted(db, session, issued, kindName);
+            }
+            return rows;
+          },
+      .page = [side, test](const ui::ReportValues& v,
+                           const data::Session&) { return certificateForm(certificateOptions(v, side, test)); },
+      .noRows = QString::fromUtf8(kNoCertificate),
+      .suggestedName = "certificado"};
+}
+
 }  // namespace
+
+ui::ReportSpec certificateReportDeclaration() {
+  using F = ui::BatchField;
+  ui::ReportSpec s;
+  s.screenClass = ids::kRelCertificado;
+  s.caption = "Relatório do Certificado";
+  s.pdfButton = "&PDF";
+  s.printButton = "&Imprimir";
+  const QString signatures =
+      "select rub_seq || '-' || trim(rub_nome) from rubrica group by rub_seq, rub_nome order by rub_seq";
+  s.fields = {
+      F{.key = "rga", .label = "RGA", .mask = ui::Mask::Rga, .lookupScreen = "TFrmConAcd", .lookupColumn = "ACD_RGA"},
+      F{.key = "curso", .label = "Curso", .maxLength = 8, .lookupScreen = "TFrmConCurso", .lookupColumn = "CUR_COD",
+        .lookupName = "select cur_nome from curso where cur_cod = :v"},
+      F{.key = "ano", .label = "Ano e Semestre de Ingresso", .maxLength = 4, .kind = F::Kind::Integer},
+      F{.key = "sem", .label = "Semestre", .maxLength = 1, .kind = F::Kind::Integer, .sameRow = true},
+      F{.key = "subturma", .label = "Sub-Turma", .maxLength = 1, .kind = F::Kind::Integer},
+      F{.key = "ass1", .label = "1ª Assinatura", .kind = F::Kind::Choice, .options = {""}, .optionsSql = signatures},
+      F{.key = "ass2", .label = "2ª Assinatura", .kind = F::Kind::Choice, .options = {""}, .optionsSql = signatures},
+      F{.key = "dtimp", .label = "Dt. Impressão Histórico", .kind = F::Kind::Date, .mask = ui::Mask::Date},
+      F{.key = "obs", .label = "Observação (impressa no final do histórico)", .maxLength = 100},
+      F{.key = "proreitor", .label = "Nome do(a) Pró-Reitor(a) ", .maxLength = 100},
+      F{.key = "funcao", .label = "Função", .maxLength = 100, .initial = "Pró-Reitoria de Estudos Avançados"},
+      F{.key = "esquerda", .label = "Esquerda:", .maxLength = 5, .group = "Margens", .initial = "25"},
+      F{.key = "direita", .label = "Direita:", .maxLength = 5, .sameRow = true, .group = "Margens", .initial = "10"},
+      F{.key = "superior", .label = "Superior:", .maxLength = 5, .group = "Margens", .initial = "10"},
+      F{.key = "inferior", .label = "Inferior:", .maxLength = 5, .sameRow = true, .group = "Margens", .initial = "5"},
+      F{.key = "impressora", .label = "Tipo de Impressora", .kind = F::Kind::Choice,
+        .options = {"1.Personalizado", "2.Xerox DocuPrint P8e", "3.Laser Jet 5L", "4.HP Jato de Tinta",
+                    "5.HP Laser Jet 1015", "6.Brother"}},
+      F{.key = "mostrarArea", .label = "Mostrar Área de Concentração", .kind = F::Kind::Choice,
+        .options = {"S - Sim", "N - Não"}},
+      F{.key = "instituicao", .label = "Instituição", .kind = F::Kind::Choice, .options = {"LOMI", "RUVA"}},
+  };
+  s.kinds.push_back(transcriptKind("&1.Emissão do Histórico ", TranscriptLayout::Full, "Histórico Escolar (Lato Sensu)",
+                                   true));
+  ui::ReportSpec stricto = diplomaReportDeclaration();
+  ui::ReportKind list = stricto.kinds[2];
+  list.caption = "&2.Relação de Disciplinas nas quais o aluno foi matriculado";
+  s.kinds.push_back(list);
+  s.kinds.push_back(certificateKind("&3.Emissão do Certificado (Verso) ", CertificateSide::Back, false, "Certificado (Verso)"));
+  s.kinds.push_back(certificateKind("&4.Emissão do Certificado (Frente)", CertificateSide::Front, false, "Certificado (Frente)"));
+  s.kinds.push_back(certificateKind("&5.Emissão do Certificado (Frente e Verso)", CertificateSide::FrontAndBack, false,
+                                    "Certificado (Frente e Verso)"));
+  s.kinds.push_back(certificateKind("&6.Emissão do Certificado (Frente) (sem área de concentração)",
+                                    CertificateSide::FrontWithoutArea, false, "Certificado (Frente)"));
+  s.kinds.push_back(certificateKind("&7.Emissão do Certificado (Frente)  (sem área de concentração, 4 assinaturas)",
+                                    CertificateSide::FrontFourSignatures, false, "Certificado (Frente)"));
+  s.kinds.push_back(certificateKind("&8.Emissão do Certificado (TESTE) - Verso", CertificateSide::Back, true, {}));
+  s.kinds.push_back(certificateKind("&9.Emissão do Certificado (TESTE) - Frente", CertificateSide::Front, true, {}));
+  s.kinds.push_back(certificateKind("1&0.Emissão do Certificado (Frente) - A4 Novo Formulário", CertificateSide::FrontA4,
+                                    false, "Certificado (Frente)"));
+  return s;
+}
 
 ui::ReportSpec diplomaReportDeclaration() {
   using F = ui::BatchField;
@@ -175,7 +283,9 @@ ui::ReportSpec diplomaReportDeclaration() {
 
 void registerDocumentScreens() {
   ui::registerReport(diplomaReportDeclaration());
+  ui::registerReport(certificateReportDeclaration());
   registerGenerationScreen();
+  registerReleaseScreen();
 }
 
 }  // namespace documents

@@ -7,6 +7,8 @@ namespace documents {
 
 // "Relatório do Diploma": the transcripts (1 to 3) and the diplomas.
 ui::ReportSpec diplomaReportDeclaration();
+// "Relatório do Certificado": the lato sensu transcript and the certificates.
+ui::ReportSpec certificateReportDeclaration();
 void registerDocumentScreens();
 
 }  // namespace documents

@@ -82,6 +82,11 @@ ProgramLine programLine(const QString& code, const QString& curNivel, const QStr
   return {" " + name, QString()};
 }
 
+bool dentalCourse(const QString& code) {
+  return code == QLatin1String("51100007") || code == QLatin1String("51100012") || code == QLatin1String("51100013") ||
+         code == QLatin1String("51100017");
+}
+
 bool doctoralLayout(const QString& code) { return code.size() > 2 && code.at(2) == QLatin1Char('3'); }
 
 bool endorsementApplies(const std::optional<QDate>& defence, const QString& rga, bool enrolledThisYear) {
@@ -147,7 +152,7 @@ const QString kSelect = QStringLiteral(
     "h.hst_ano, h.hst_sem, h.hst_tiposit, h.hst_conceito, h.hst_disc, h.hst_turma, h.hst_ch, "
     "d.disc_nome, ed.est_modalidade, c.cur_nome, c.cur_nivel, "
     "e.ecr_chcfe, e.ecr_credito, e.ecr_freqmin, e.ecr_mec, e.ecr_recomenda, e.ecr_concmin, e.ecr_portaria, "
-    "ar.cra_nome, ci.cid_desc, "
+    "ar.cra_nome, ci.cid_desc, e.ecr_ruva, e.ecr_credenciamento, b.cra_nome as area_odonto, "
     // the issuing body read once: a second matching row never doubles the lines
     "(select first 1 o.od_sigla2 from orgdoc o where o.od_sigla = a.acd_rgexp or o.od_sigla2 = a.acd_rgexp "
     " order by o.od_sigla) as od_sigla2, "
@@ -164,8 +169,7 @@ const QString kSelect = QStringLiteral(
     "join curso_areac b on b.cra_curso = ed.est_curso and b.cra_areac = ed.est_areac "
     "join centro ce on ce.cent_cod = c.cur_cent "
     "join cidade ci on ci.cid_cod = ce.cent_cidade "
-    "join nivel_curso n on n.nivc_cod = c.cur_nivel "
-    "where c.cur_nivel <> '1'");
+    "join nivel_curso n on n.nivc_cod = c.cur_nivel ");
 
 struct StudentExtras {
   QHash<QString, QString> professors;  // disc|ano|sem -> line
@@ -246,8 +250,14 @@ void studentLines(TranscriptStudent& st, const std::vector<db::Row>& recs, const
   L.heading("Universidade Federal de Lomira");
   L.heading("DAVEN - Pró-Reitoria de Estudos Avançados");
   L.heading("Secretaria Acadêmica de Pós-Graduação");
-  L.heading("Histórico Escolar de Pós-Graduação Stricto Sensu");
-  L.heading(pl.label);
+  const bool improvement = code.startsWith(QLatin1String("565"));
+  if (o.latoSensu) {
+    L.heading(improvement ? "Histórico Escolar de Curso de Aperfeiçoamento" : "Histórico Escolar de Pós-Graduação Lato Sensu");
+    L.heading(improvement ? "APERFEIÇOAMENTO" : "ESPECIALIZAÇÃO");
+  } else {
+    L.heading("Histórico Escolar de Pós-Graduação Stricto Sensu");
+    L.heading(pl.label);
+  }
   L.gap();
   L.pair("Programa:", pl.line);
   L.pair("Aluno:", dottedRga(st.rga) + " - " + st.name);
@@ -310,7 +320,8 @@ void studentLines(TranscriptStudent& st, const std::vector<db::Row>& recs, const
     if (hoursCount(sit)) hours += r["HST_CH"].toDouble();
     L.put({{"C0", r["HST_ANO"].text()},
            {"C1", r["HST_SEM"].text()},
-           {"C2", disc.left(8) + "." + disc.mid(8, 3) + " - " + r["DISC_NOME"].trimmed()},
+           {"C2", disc.left(8) + "." + disc.mid(8, 3) + " - " + r["DISC_NOME"].trimmed() +
+                      (dentalCourse(code) ? " (" + r["AREA_ODONTO"].trimmed() + ")" : QString())},
            {"C3", r["EST_MODALIDADE"].trimmed()},
            {"C4", r["HST_CH"].text()},
            {"C5", sit},
@@ -354,7 +365,13 @@ void studentLines(TranscriptStudent& st, const std::vector<db::Row>& recs, const
     if (x.board.isEmpty()) L.text("----------------------------");
     for (const QString& m : x.board) L.text(m);
     L.gap();
-    L.pair("Recomendado pela CAPES:", a["ECR_RECOMENDA"].trimmed());
+    if (o.latoSensu) {
+      L.pair("Curso autorizado pelas Resoluções: ", a["ECR_RUVA"].trimmed());
+      L.pair("Credenciamento da IFES:", a["ECR_CREDENCIAMENTO"].trimmed());
+      L.pair("Credenciamento do Programa:", a["ECR_PORTARIA"].trimmed());
+    } else {
+      L.pair("Recomendado pela CAPES:", a["ECR_RECOMENDA"].trimmed());
+    }
     L.pair("Reconhecimento:", st.acts.parecer);
     if (!st.acts.portaria.isEmpty()) L.pair("", st.acts.portaria);
     if (!st.acts.conceito.isEmpty()) L.pair("", "Conceito: " + st.acts.conceito);
@@ -384,11 +401,12 @@ void studentLines(TranscriptStudent& st, const std::vector<db::Row>& recs, const
 std::vector<TranscriptStudent> readTranscripts(db::Database& db, const data::Session& session,
                                                const TranscriptFilter& f, const TranscriptOptions& o) {
   const data::Scope scope(session);
-  QString sql = kSelect + scope.sql();
+  QString sql = kSelect + (o.latoSensu ? "where c.cur_nivel = '1'" : "where c.cur_nivel <> '1'") + scope.sql();
   if (!f.course.isEmpty()) sql += " and c.cur_cod = :curso";
   if (!f.rga.isEmpty()) sql += " and a.acd_rga = :rga";
   if (f.year > 0) sql += " and a.acd_anoturma = :ano";
   if (f.semester > 0) sql += " and a.acd_semturma = :sem";
+  if (f.subclass > 0) sql += " and a.acd_turma = :turma";
   sql += " order by a.acd_rga, h.hst_ano, h.hst_sem, d.disc_nome, h.hst_disc";
   db::Query q(db, sql);
   q.readOnly();
@@ -397,6 +415,7 @@ std::vector<TranscriptStudent> readTranscripts(db::Database& db, const data::Ses
   if (!f.rga.isEmpty()) q.bind("rga", f.rga);
   if (f.year > 0) q.bind("ano", f.year);
   if (f.semester > 0) q.bind("sem", f.semester);
+  if (f.subclass > 0) q.bind("turma", f.subclass);
   std::vector<std::vector<db::Row>> byStudent;
   QString last;
   while (q.next()) {

@@ -66,6 +66,7 @@ struct TranscriptFilter {
   QString course;
   int year = 0;
   int semester = 0;
+  int subclass = 0;  // the certificate screen's "Sub-Turma"
 };
 
 enum class TranscriptLayout { Full, DisciplinesOnly };
@@ -77,7 +78,11 @@ struct TranscriptOptions {
   std::pair<QString, QString> signature1;  // name, title; empty: "Coordenador do Programa "
   std::pair<QString, QString> signature2;  // empty: "Diretor do Centro"
   bool test = false;     // a test print gets no code
+  bool latoSensu = false; // specialisation and improvement courses (the certificate screen)
 };
+
+// The dental specialisation courses print each record's area.
+bool dentalCourse(const QString& courseCode);
 
 // One student's transcript as printed: the computed values (for tests and the lines).
 struct TranscriptStudent {
