@@ -2,7 +2,9 @@
 
 #include "data/WriteBracket.h"
 #include "db/Query.h"
+#include "documents/Register.h"
 #include "documents/ScreenIds.h"
+#include "ui/Dialogs.h"
 #include "ui/Batch.h"
 
 namespace documents {
@@ -73,6 +75,37 @@ void registerReleaseScreen() {
   s.actions = {{.caption = "OK", .run = [](ui::BatchScreen& b) { b.runRule([&b] { b.reload("conta"); }); }},
                {.caption = "&Bloquear", .run = [](ui::BatchScreen& b) { setBlocked(b, true); }},
                {.caption = "&Desbloquear", .run = [](ui::BatchScreen& b) { setBlocked(b, false); }}};
+  ui::registerBatch(s);
+}
+
+void registerCancelScreen() {
+  using F = ui::BatchField;
+  ui::BatchSpec s;
+  s.screenClass = ids::kCancelaDocumento;
+  s.caption = "Cancelamento de Documento Emitido";
+  s.fields = {F{.key = "codigo", .label = "Código de verificação:", .maxLength = 19, .upper = true},
+              F{.key = "motivo", .label = "Motivo", .maxLength = 200}};
+  s.grids = {{.key = "documento",
+              .select = "select doce_codigo, doce_tipo, doce_rga, doce_curso, doce_usuario, doce_data, doce_cancelado, "
+                        "doce_motivo from doc_emitido where doce_codigo = :codigo",
+              .columns = {{"DOCE_CODIGO", "Código"}, {"DOCE_TIPO", "Documento"}, {"DOCE_RGA", "RGA"},
+                          {"DOCE_CURSO", "Curso"}, {"DOCE_USUARIO", "Emitido por"}, {"DOCE_DATA", "Em"},
+                          {"DOCE_CANCELADO", "Cancelado"}, {"DOCE_MOTIVO", "Motivo"}}}};
+  s.actions = {{.caption = "C&onsultar",
+                .run = [](ui::BatchScreen& b) {
+                  b.runRule([&b] {
+                    b.setValue("codigo", normaliseCode(b.value("codigo")));
+                    b.reload("documento");
+                  });
+                }},
+               {.caption = "Cancelar &Documento",
+                .run = [](ui::BatchScreen& b) {
+                  b.runRule([&b] {
+                    cancelIssued(b.database(), b.context().session, b.value("codigo"), b.value("motivo"));
+                    ui::Mensagem(QStringLiteral("Documento cancelado."));
+                    b.reload("documento");
+                  });
+                }}};
   ui::registerBatch(s);
 }
 

@@ -16,5 +16,7 @@ void setCertificatesBlocked(db::Database& db, const data::Session& session, cons
 bool certificatesReleased(db::Database& db, const QString& course, int year, int semester);
 
 void registerReleaseScreen();
+// The small screen on which an administrator (level 0 or 1) cancels an issued code with a reason.
+void registerCancelScreen();
 
 }  // namespace documents

@@ -286,6 +286,7 @@ void registerDocumentScreens() {
   ui::registerReport(certificateReportDeclaration());
   registerGenerationScreen();
   registerReleaseScreen();
+  registerCancelScreen();
 }
 
 }  // namespace documents

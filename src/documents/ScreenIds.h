@@ -7,5 +7,7 @@ inline constexpr const char* kRelDiploma = "TFrmRelDiploma";
 inline constexpr const char* kGeraDip = "TFrmGeraDip";
 inline constexpr const char* kRelCertificado = "TFrmRelCertificado";
 inline constexpr const char* kLiberaCertificado = "TFrmLiberaCertificado";
+// The cancellation of an issued document's code (administrators).
+inline constexpr const char* kCancelaDocumento = "TFrmCancelaDocumento";
 
 }  // namespace documents::ids

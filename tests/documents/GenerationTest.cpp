@@ -250,4 +250,15 @@ TEST_F(Generation, WalkGenerateThenPrintTheTranscriptAndCheckItsCode) {
   const Verification v = verifyDocument(db(), m.captured(1));
   EXPECT_EQ(v.outcome, Verification::Outcome::Valid) << v.text.toStdString();
   EXPECT_EQ(v.doc->rga, graduate);
+
+  // the operator checks the printed code with zepo-admin once the client has left the file
+  connections.reset();
+  QProcess admin;
+  admin.start(QCoreApplication::applicationDirPath() + "/../../src/app/zepo-admin",
+              {"documento", "verificar", m.captured(1), pdf, "--db", scratch.params.database});
+  ASSERT_TRUE(admin.waitForFinished(60000));
+  const QString said = QString::fromUtf8(admin.readAllStandardOutput());
+  EXPECT_EQ(admin.exitCode(), 0) << said.toStdString() << admin.readAllStandardError().toStdString();
+  EXPECT_TRUE(said.contains("Documento válido.")) << said.toStdString();
+  EXPECT_TRUE(said.contains(dottedRga(graduate))) << said.toStdString();
 }
