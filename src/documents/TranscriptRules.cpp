@@ -183,12 +183,14 @@ StudentExtras readExtras(db::Database& db, const QString& rga, const std::option
   StudentExtras x;
   {
     db::Query q(db,
+                // outer joins keep the student's records the first stream: the engine reads the offers
+                // of those records by their key instead of walking every offered class
                 "select h.hst_disc, h.hst_ano, h.hst_sem, dc.doc_nome, tt.tit_tratamento from hist h "
-                "join prof_disc p on p.pdsc_curso = h.hst_curso and p.pdsc_turano = h.hst_anocur and "
+                "left join prof_disc p on p.pdsc_curso = h.hst_curso and p.pdsc_turano = h.hst_anocur and "
                 "p.pdsc_tursem = h.hst_semcur and p.pdsc_ano = h.hst_ano and p.pdsc_semestre = h.hst_sem and "
                 "p.pdsc_disc = h.hst_disc and p.pdsc_turma = h.hst_turma "
-                "join docente dc on dc.doc_cpf = p.pdsc_prof join titulacao tt on tt.tit_cod = dc.doc_titulo "
-                "where h.hst_rga = :rga order by h.hst_disc, h.hst_ano, h.hst_sem, dc.doc_nome");
+                "left join docente dc on dc.doc_cpf = p.pdsc_prof left join titulacao tt on tt.tit_cod = dc.doc_titulo "
+                "where h.hst_rga = :rga and p.pdsc_prof is not null order by h.hst_disc, h.hst_ano, h.hst_sem, dc.doc_nome");
     q.bind("rga", rga);
     QHash<QString, std::vector<std::pair<QString, QString>>> profs;
     while (q.next()) {
