@@ -60,6 +60,17 @@ std::vector<db::Row> generationList(db::Database& db, const data::Session& sessi
   return out;
 }
 
+std::pair<int, int> classVersion(db::Database& db, const QString& course, int year, int semester) {
+  auto r = db::Query(db, "select tur_estanocur, tur_estsemcur from turma_curso where tur_curso = :c and tur_ano = :a "
+                         "and tur_sem = :s")
+               .bind("c", course)
+               .bind("a", year)
+               .bind("s", semester)
+               .first();
+  if (!r) return {0, 0};
+  return {(*r)[0].toInt(), (*r)[1].toInt()};
+}
+
 QString generationQuestion(bool onlySelected) {
   return QStringLiteral("Deseja gerar Diploma/Certificado para ") +
          (onlySelected ? "somente os alunos selecionados" : "todos os alunos do curso") +

@@ -34,6 +34,9 @@ void checkGeneration(db::Database& db, const data::Session& session, const Gener
 std::vector<db::Row> generationList(db::Database& db, const data::Session& session, const QString& course, int year,
                                     int semester);
 
+// The curriculum version of an intake class (TUR_ESTANOCUR, TUR_ESTSEMCUR); zeros when none.
+std::pair<int, int> classVersion(db::Database& db, const QString& course, int year, int semester);
+
 // The question asked before the run.
 QString generationQuestion(bool onlySelected);
 

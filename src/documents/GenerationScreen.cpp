@@ -24,6 +24,15 @@ GenerationInput inputOf(ui::BatchScreen& b) {
   return in;
 }
 
+// The intake class typed fills its curriculum version (the clerk may still change it).
+void classChosen(ui::BatchScreen& b) {
+  if (b.value("curso").isEmpty() || b.value("ano").isEmpty() || b.value("sem").isEmpty()) return;
+  const auto [year, semester] = classVersion(b.database(), b.value("curso"), b.value("ano").toInt(), b.value("sem").toInt());
+  if (year <= 0) return;
+  b.setValue("estano", QString::number(year));
+  b.setValue("estsem", QString::number(semester));
+}
+
 void generate(ui::BatchScreen& b) {
   b.runRule([&b] {
     db::Database& db = b.database();
@@ -52,7 +61,8 @@ void registerGenerationScreen() {
       F{.key = "curso", .label = "Curso", .maxLength = 8, .lookupScreen = "TFrmConCurso", .lookupColumn = "CUR_COD",
         .lookupName = "select cur_nome from curso where cur_cod = :v", .argument = "curso"},
       F{.key = "ano", .label = "Turma de Ingresso", .maxLength = 4, .inputMask = "9999", .argument = "ano"},
-      F{.key = "sem", .label = "Semestre", .maxLength = 1, .inputMask = "9", .argument = "semestre", .sameRow = true},
+      F{.key = "sem", .label = "Semestre", .maxLength = 1, .inputMask = "9", .argument = "semestre", .sameRow = true,
+        .onLeave = classChosen},
       F{.key = "conclusao", .label = "Data de Conclusão", .kind = F::Kind::Date, .mask = ui::Mask::Date},
       F{.key = "diploma", .label = "Data do Diploma", .kind = F::Kind::Date, .mask = ui::Mask::Date, .sameRow = true},
       F{.key = "estano", .label = "Estrutura do Curso", .maxLength = 4, .inputMask = "9999"},
@@ -69,7 +79,14 @@ void registerGenerationScreen() {
               .columns = {{"ACD_RGA", "RGA"}, {"ACD_NOME", "Nome"}},
               .markable = true,
               .scope = data::ScopeColumns{}}};
-  s.actions = {{.caption = "OK", .run = [](ui::BatchScreen& b) { b.runRule([&b] { b.reload("alunos"); }); }},
+  s.actions = {{.caption = "OK",
+                .run =
+                    [](ui::BatchScreen& b) {
+                      b.runRule([&b] {
+                        classChosen(b);
+                        b.reload("alunos");
+                      });
+                    }},
                {.caption = "&Gerar", .run = generate}};
   ui::registerBatch(s);
 }
