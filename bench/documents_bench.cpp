@@ -87,6 +87,7 @@ void runDocumentBenchmarks(const QString& database, std::ostream& out) {
   in.versionYear = (*course)[1].text();
   in.versionSemester = (*course)[2].text();
   in.completion = in.diploma = "10/02/2025";
+  in.withoutWork = true;  // as the menu entry that waives the final work (many of these courses have none)
   db::Query pick(db, "select first 100 acd_rga, acd_nome from academic where acd_curso = :c and acd_ocor = 'EXD' "
                      "and acd_especial = 'R' order by acd_nome");
   pick.bind("c", in.course);

@@ -70,6 +70,7 @@ void registerReleaseScreen() {
               .columns = {{"RECEITA", "Receitas"}, {"DESPESA", "Despesas"}, {"LABORE", "Pró-Labore"},
                           {"MENSALIDADE", "Mensalidades"}, {"ANTERIOR", "Saldo Anterior"}, {"TOTAL", "Saldo Atual"},
                           {"TUR_BLOQUEIO", "Certificado bloqueado"}},
+              .loadOnOpen = true,  // the class the chooser hands over is shown at once
               .moneyColumns = {"RECEITA", "DESPESA", "LABORE", "MENSALIDADE", "ANTERIOR", "TOTAL"},
               .scope = data::ScopeColumns{}}};
   s.actions = {{.caption = "OK", .run = [](ui::BatchScreen& b) { b.runRule([&b] { b.reload("conta"); }); }},
