@@ -1,6 +1,8 @@
 // Certificates: the act line and signatures as tables, and printing that follows the finance
 // release of the intake class.
+#include "app/Screens.h"
 #include "documents/CertificateRelease.h"
+#include "ui/Batch.h"
 #include "documents/CertificateRules.h"
 #include "documents/TranscriptRules.h"
 #include "DocumentsFixture.h"
@@ -113,4 +115,30 @@ TEST_F(Certificates, PrintOnlyWhileFinanceReleasesTheClass) {
   bool title = false;
   for (const auto& l : st[0].lines) title |= l.value("H").toString().startsWith("Histórico Escolar de");
   EXPECT_TRUE(title);
+}
+
+// The finance clerk opens the release screen on a class from the course chooser, sees its account and
+// releases its certificates.
+TEST_F(Certificates, ReleaseScreenShowsTheClassAndReleasesIt) {
+  app::registerAllScreens();
+  auto r = db::Query(db(), "select first 1 tur_curso, tur_ano, tur_sem from turma_curso where substring(tur_curso "
+                           "from 3 for 1) = '1' order by tur_curso, tur_ano")
+               .first();
+  ASSERT_TRUE(r);
+  const QString course = (*r)[0].trimmed();
+  const int year = (*r)[1].toInt(), sem = (*r)[2].toInt();
+  exec("update turma_curso set tur_bloqueio = 'S' where tur_curso = :c and tur_ano = :a and tur_sem = :s",
+       {{"c", course}, {"a", year}, {"s", sem}});
+  testing_support::AnswerEveryMessage answers;
+  ui::BatchScreen s(*ui::findBatchSpec("TFrmLiberaCertificado"),
+                    ctx({}, {{"curso", course}, {"ano", QString::number(year)}, {"semestre", QString::number(sem)}}));
+  s.show();
+  QApplication::processEvents();
+  ASSERT_EQ(s.rows("conta").size(), 1u);
+  EXPECT_EQ(s.rows("conta")[0]["TUR_BLOQUEIO"].trimmed(), "S");
+  s.runAction("&Bloquear");
+  EXPECT_EQ(answers.last(), "Certificado já está Bloqueado!");
+  s.runAction("&Desbloquear");
+  EXPECT_EQ(s.rows("conta")[0]["TUR_BLOQUEIO"].trimmed(), "N");
+  EXPECT_TRUE(certificatesReleased(db(), course, year, sem));
 }
