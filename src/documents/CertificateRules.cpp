@@ -6,6 +6,8 @@
 #include "documents/Register.h"
 #include "ui/Maintenance.h"
 
+#include <QSettings>
+
 namespace documents {
 
 using data::ops::DataPorExtenso;
@@ -54,6 +56,25 @@ QStringList certificateSignatures(const QString& code, const QDate& completion, 
 namespace {
 std::vector<report::Row> readSide(db::Database& db, const data::Session& session, const CertificateFilter& f,
                                   const CertificateOptions& o);
+}
+
+bool applyPrinterPreset(const QString& settingsFile, const QString& preset, CertificateOptions& o) {
+  const QString name = preset.section(QLatin1Char('.'), 1).trimmed();
+  if (name.isEmpty() || preset.startsWith(QLatin1String("1.")) || settingsFile.isEmpty()) return false;
+  QSettings ini(settingsFile, QSettings::IniFormat);
+  // a decimal comma typed by hand reads as a list: joined back, the text is as written
+  const QString value = ini.value(QStringLiteral("Impressoras/") + name).toStringList().join(QLatin1Char(','));
+  const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (parts.size() < 2) return false;
+  bool ok1 = false, ok2 = false, ok3 = true;
+  const double left = parts[0].trimmed().replace(',', '.').toDouble(&ok1);
+  const double top = parts[1].trimmed().replace(',', '.').toDouble(&ok2);
+  const double right = parts.size() > 2 ? parts[2].trimmed().replace(',', '.').toDouble(&ok3) : o.right;
+  if (!ok1 || !ok2 || !ok3) return false;
+  o.paper.left = left;
+  o.paper.top = top;
+  o.right = right;
+  return true;
 }
 
 std::vector<report::Row> readCertificates(db::Database& db, const data::Session& session, const CertificateFilter& f,

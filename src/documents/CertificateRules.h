@@ -31,6 +31,13 @@ struct CertificateOptions {
   QString proRector, function = QStringLiteral("Pró-Reitoria de Estudos Avançados");
 };
 
+// A printer preset of the site's settings file: group [Impressoras], the preset's name (without its
+// number, "Xerox DocuPrint P8e") = "esquerda superior direita" in millimetres (blanks between them;
+// an INI file takes ";" for a comment). A preset found there
+// replaces the typed margins; "1.Personalizado", or a preset the file does not name, keeps them.
+// True when a preset was applied.
+bool applyPrinterPreset(const QString& settingsFile, const QString& preset, CertificateOptions& options);
+
 struct CertificateFilter {
   QString rga, course;
   int year = 0, semester = 0, subclass = 0;

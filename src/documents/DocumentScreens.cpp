@@ -1,5 +1,6 @@
 #include "documents/DocumentScreens.h"
 
+#include "data/SiteConfig.h"
 #include "documents/CertificateRelease.h"
 #include "documents/CertificateRules.h"
 #include "documents/DiplomaRules.h"
@@ -112,6 +113,8 @@ CertificateOptions certificateOptions(const ui::ReportValues& v, CertificateSide
   o.paper.left = mm("esquerda", 25);
   o.paper.top = mm("superior", 10);
   o.right = mm("direita", 10);
+  // a named printer preset of the site's settings replaces the typed margins
+  applyPrinterPreset(data::SiteConfig::load().configFile(), v.value("impressora"), o);
   o.showArea = v.value("mostrarArea") != QLatin1String("N");
   o.proRector = v.value("proreitor");
   if (!v.value("funcao").isEmpty()) o.function = v.value("funcao");

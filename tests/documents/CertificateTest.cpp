@@ -142,3 +142,33 @@ TEST_F(Certificates, ReleaseScreenShowsTheClassAndReleasesIt) {
   EXPECT_EQ(s.rows("conta")[0]["TUR_BLOQUEIO"].trimmed(), "N");
   EXPECT_TRUE(certificatesReleased(db(), course, year, sem));
 }
+
+TEST(CertificateRules, PrinterPresetsOfTheSettingsReplaceTheTypedMargins) {
+  testing_support::TempDir dir;
+  const QString ini = dir.path("zepo.ini");
+  {
+    // as an operator types it, a decimal comma unquoted
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Impressoras]\nXerox DocuPrint P8e=18 7,5 12\nBrother=abc 1\n");
+  }
+  struct Case {
+    QString preset;
+    bool applied;
+    double left, top, right;
+  } cases[] = {
+      {"2.Xerox DocuPrint P8e", true, 18, 7.5, 12},
+      {"1.Personalizado", false, 25, 10, 10},
+      {"3.Laser Jet 5L", false, 25, 10, 10},  // not in the file
+      {"6.Brother", false, 25, 10, 10},       // not a number
+  };
+  for (const Case& c : cases) {
+    CertificateOptions o;
+    o.paper.left = 25;
+    o.paper.top = 10;
+    EXPECT_EQ(applyPrinterPreset(ini, c.preset, o), c.applied) << c.preset.toStdString();
+    EXPECT_EQ(o.paper.left, c.left);
+    EXPECT_EQ(o.paper.top, c.top);
+    EXPECT_EQ(o.right, c.right);
+  }
+}
