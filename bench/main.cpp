@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     runEnrolmentBenchmarks(database, std::cout);
     runGradeBenchmarks(database, std::cout);
     runListingBenchmarks(database, std::cout);
+    runDocumentBenchmarks(database, std::cout);
   }
   runPlatformBenchmarks(std::cout);
   runReportBenchmarks(std::cout);

@@ -11,3 +11,4 @@ void runFinanceBenchmarks(const QString& database, std::ostream& out);     // fi
 void runCorrectionBenchmarks(const QString& database, std::ostream& out);  // correction_bench.cpp
 void runEnrolmentBenchmarks(const QString& database, std::ostream& out);   // enrolment_bench.cpp
 void runGradeBenchmarks(const QString& database, std::ostream& out);       // grade_bench.cpp
+void runDocumentBenchmarks(const QString& database, std::ostream& out);    // documents_bench.cpp

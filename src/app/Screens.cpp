@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "academic/AcademicScreens.h"
+#include "documents/DocumentScreens.h"
 #include "finance/FinanceScreens.h"
 #include "help/HelpScreens.h"
 #include "listings/ListingScreens.h"
@@ -16,6 +17,7 @@ void registerAllScreens() {
     students::registerStudentScreens();
     finance::registerFinanceScreens();
     listings::registerListingScreens();
+    documents::registerDocumentScreens();
     help::registerHelpScreens();
     return true;
   }();

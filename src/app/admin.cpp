@@ -10,6 +10,7 @@
 //   zepo-admin migrate-users DB            server users for the accounts, temporary passwords shown once
 //   zepo-admin sample --scale S DB          sample institution, all or nothing
 //   zepo-admin sample --web WEBDB [--db DB]  sample candidates for the main database's classes
+//   zepo-admin documento verificar CODE [PDF] [--db DB] / cancelar CODE --motivo TEXT   (app/admin/Documents.h)
 //   zepo-admin backup DB FILE / restore [--replace|--check] FILE DB   (app/admin/Backup.h)
 // DB is a file path (embedded engine) or host:path (server). The operator's server account is
 // ZEPO_ADMIN_USER (SYSDBA when not set) with the password in ZEPO_ADMIN_PASSWORD (or
@@ -24,6 +25,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "app/admin/Backup.h"
+#include "app/admin/Documents.h"
 #include "app/admin/Sample.h"
 #include "app/admin/SampleCandidates.h"
 #include "app/admin/Users.h"
@@ -69,6 +71,8 @@ int usage() {
                "  zepo-admin backup DB ARQUIVO\n"
                "  zepo-admin restore [--replace] ARQUIVO DB\n"
                "  zepo-admin restore --check ARQUIVO DB [--scratch DB]\n"
+               "  zepo-admin documento verificar CODIGO [PDF] [--db DB]\n"
+               "  zepo-admin documento cancelar CODIGO --motivo TEXTO [--db DB]\n"
                "  zepo-admin elementos [DB]   (cadastro de elementos de despesa, como nível 0)\n";
   return 2;
 }
@@ -192,6 +196,7 @@ int run(QStringList args) {
   }
   const admin::Tools tools{[&](const QString& database) { return paramsFor(cfg, database); }, readPassword, say};
   if (const int code = admin::runUserCommand(cmd, args, tools); code >= 0) return code == 2 ? usage() : code;
+  if (const int code = admin::runDocumentCommand(cmd, args, tools); code >= 0) return code == 2 ? usage() : code;
   if (cmd == "elementos" && args.size() <= 1) {
     // The budget elements, which the menu does not offer, are kept here by the operator as level 0.
     data::Connections connections(cfg);

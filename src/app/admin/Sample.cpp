@@ -858,7 +858,8 @@ QString Builder::run(const QString& password) {
   const QStringList accounts = writeAccounts(password);
   for (const auto part : {&sample::writeDisciplineExtras, &sample::writeOfferExtras, &sample::writeStudentExtras,
                           &sample::writeFinanceExtras,
-                          &sample::writeEnrolmentExtras, &sample::writeWaiverExtras, &sample::writeThesisExtras}) {
+                          &sample::writeEnrolmentExtras, &sample::writeWaiverExtras, &sample::writeThesisExtras,
+                          &sample::writeDocumentExtras}) {
     const QString summary = part(db_);
     if (!summary.isEmpty()) say(summary);
   }

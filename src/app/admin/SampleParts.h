@@ -19,4 +19,6 @@ QString writeEnrolmentExtras(db::Database& db);   // enrolments, term occurrence
 QString writeWaiverExtras(db::Database& db);      // waiver offer lists and the waivers recorded on them
 QString writeThesisExtras(db::Database& db);      // a work of two students, a special student later regular
 
+QString writeDocumentExtras(db::Database& db);    // acts of the stricto sensu versions, signatories
+
 }  // namespace admin::sample
