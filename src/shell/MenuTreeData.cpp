@@ -54,7 +54,7 @@ const std::vector<MenuEntry>& menuEntries() {
     {1, "Substituir disciplinas na matricula", "CADTROCA01", Target::Screen, "TFrmTrocaDisc", "Substituição de Disciplinas", "", Flag::Clear, false, false},
     {1, "Gerar Diplomas/Certificados", "CADGERADIP", Target::None, "", "", "", Flag::Clear, false, false},
     {2, "Gerar Diplomas/Certificados", "CADGERADIP01", Target::Screen, "TFrmGeraDip", "Geração de Diplomas e Certificados", "", Flag::Clear, false, false},
-    {2, "Gerar Diplomas/Certificados mesmo sem trabalho de conclusão", "CADGERADIP02", Target::Screen, "TFrmGeraDip", "Geração de Diplomas e Certificados", "", Flag::Clear, false, false},
+    {2, "Gerar Diplomas/Certificados mesmo sem trabalho de conclusão", "CADGERADIP02", Target::Screen, "TFrmGeraDip", "Geração de Diplomas e Certificados", "SemTrabalho", Flag::Clear, false, false},
     {1, "Inscrição", "CadInsc", Target::CourseChooser, "TFrmEscCur", "", "InscricaoZepo", Flag::Clear, true, true},
     {1, "Outros - Operações que facilitam as alterações", "CadOutros", Target::Screen, "TFrmAltEstAln", "Estrutura de Curso do Aluno", "", Flag::Clear, false, false},
     {1, "Corrigir desaparecimento de disciplina no  historico", "Corrigirdesaparecimentodedisciplinanohistorico1", Target::None, "", "", "", Flag::Clear, false, false},
