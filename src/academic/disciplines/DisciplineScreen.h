@@ -2,7 +2,7 @@
 // "Cadastro" of disciplines (TFrmCadDisc) on the maintenance shape: the code is taken when the
 // discipline is saved, the course is one the user may see, the workload of a saved discipline
 // is changed by the system administrator only.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::disciplines {
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Cadastro de Disciplinas Oferecidas pelo Curso" (TFrmCadEst): the structure rows of the course
 // and area given by the chooser, in a grid above the fields (the shape's detail variant).
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::disciplines {
 

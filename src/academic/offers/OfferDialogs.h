@@ -2,7 +2,7 @@
 // The two dialogs the offer screen opens: the timetable of one professor's class
 // (TFrmCadHor) and the council resolution approving the list (TFrmCadResOferta). Both are detail
 // screens of the maintenance shape over the keys the offer screen hands them.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::offers {
 

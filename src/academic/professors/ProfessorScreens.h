@@ -1,7 +1,7 @@
 #pragma once
 // "Cadastro de Docentes" and the accreditation of professors to one course.
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QLabel;
 

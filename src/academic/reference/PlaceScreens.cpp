@@ -3,7 +3,7 @@
 #include "academic/reference/ReferenceRules.h"
 #include "academic/reference/ReferenceSupport.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 // Small pieces the reference screens share.
 #include "academic/reference/ReferenceRules.h"
 #include "data/WriteBracket.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QString>
 #include <optional>

@@ -4,7 +4,7 @@
 // (TFrmCadProlab), plus the budget elements (TFrmElemDesp). Each is a declaration on the
 // maintenance shape with the rules of LineRules and the closing guard.
 #include "finance/Money.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace finance {
 

@@ -5,7 +5,7 @@
 #include "finance/Money.h"
 #include "academic/reference/CheckedBrowse.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace finance {
 

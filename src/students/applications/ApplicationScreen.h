@@ -4,7 +4,7 @@
 // but neither changed nor removed here. The saved row is committed in the web database before its
 // change-log row is written in the main one.
 #include "students/applications/ApplicationRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace students::applications {
 
