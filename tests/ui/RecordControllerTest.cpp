@@ -306,3 +306,45 @@ TEST(RecordController, NavigatorWalksKeyOrderBySql) {
   ASSERT_TRUE(c.ctl->remove());
   EXPECT_EQ(c.shownKey(), order[2]);
 }
+
+// What the rules ask of the screen is the controller's state: a field locked for one edit, a
+// step turned off until the next change of state, a value set by a field's rule; and a refused
+// edit leaves nothing locked.
+TEST(RecordController, RulesRequestsLastOneState) {
+  struct Requests : ui::MaintenanceRules {
+    void beforeEdit(const ui::Record& values) override {
+      if (values.value("TS_SIGLA").trimmed() == "9") throw ui::Refusal("Situação fechada!");
+      setFieldLocked("TS_VAGAS", true);
+    }
+    void onStateChanged(State s) override {
+      if (s == State::Browse && hasRecord()) allowStep(Step::Remove, false);
+    }
+    void fieldLeft(const QString& column) override {
+      if (column == "TS_NOME") setFieldValue("TS_VAGAS", fieldValue("TS_NOME").trimmed().size());
+    }
+  };
+  Situations c;
+  c.ctl = std::make_unique<RecordController>(situationSpec(), c.ctx, std::make_unique<Requests>());
+  QStringList shownValues;
+  QObject::connect(c.ctl.get(), &RecordController::valueSet,
+                   [&](const QString& col, const db::Value& v) { shownValues << col + "=" + v.trimmed(); });
+  c.ctl->load({"ZA", "02"});
+  EXPECT_FALSE(c.ctl->allows(Step::Remove));
+  EXPECT_TRUE(c.ctl->allows(Step::Edit));
+  c.ctl->beginEdit();
+  EXPECT_FALSE(c.ctl->fieldEnabled("TS_VAGAS"));
+  EXPECT_TRUE(c.ctl->fieldEnabled("TS_NOME"));
+  EXPECT_TRUE(c.ctl->allows(Step::Save));
+  shownValues.clear();
+  c.ctl->setValue("TS_NOME", QString("QUATRO"));
+  c.ctl->fieldLeft("TS_NOME");
+  EXPECT_EQ(shownValues, (QStringList{"TS_NOME=QUATRO", "TS_VAGAS=6"}));
+  ASSERT_TRUE(c.ctl->save());
+  EXPECT_EQ(c.stored("ZA", "02", "TS_VAGAS"), "6");
+  EXPECT_FALSE(c.ctl->isLocked("TS_VAGAS"));
+  // A refused edit: the state stays, nothing is locked, the step is refused with its text.
+  c.ctl->load({"ZA", "9"});
+  EXPECT_EQ(refusalOf([&] { c.ctl->beginEdit(); }), "Situação fechada! @");
+  EXPECT_EQ(c.ctl->state(), State::Browse);
+  EXPECT_FALSE(c.ctl->isLocked("TS_VAGAS"));
+}

@@ -19,6 +19,7 @@ public:
 };
 
 class CommitteeScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
 public:
   explicit CommitteeScreen(const ui::OpenContext& ctx);
   static ui::MaintenanceSpec declaration();

@@ -25,6 +25,7 @@ private:
 };
 
 class SituationScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
 public:
   explicit SituationScreen(const ui::OpenContext& ctx);
   static ui::MaintenanceSpec declaration(db::Database& db);

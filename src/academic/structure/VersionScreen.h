@@ -25,6 +25,7 @@ private:
 };
 
 class VersionScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
 public:
   explicit VersionScreen(const ui::OpenContext& ctx);
   static ui::MaintenanceSpec declaration(db::Database& db);
