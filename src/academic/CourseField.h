@@ -1,7 +1,7 @@
 #pragma once
 // The "Curso" field of the screens that work on one course: the code typed or picked with "..." in
 // the course browse, with the course's name and level beside it.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic {
 

@@ -2,7 +2,7 @@
 // "Cadastro de Ocorrências": the occurrences of the student the student screen has loaded, in a
 // grid above the fields. Only the last occurrence may change, never the admission; the student's
 // mirror of the latest occurrence follows every save and removal.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace students {
 

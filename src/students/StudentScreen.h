@@ -2,7 +2,7 @@
 // "Cadastro de Aluno Regular" / "Cadastro de Alunos Especiais" (mode "R" or "E"): a student on the
 // maintenance shape, on the pages "Acadêmico", "Dados Pessoais", "Documentos" and
 // "Curso Superior/Exame", with the button "Ocorrênci&as" over the loaded student.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace students {
 

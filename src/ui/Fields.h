@@ -3,6 +3,7 @@
 // the calendar), "..." lookups that open a browse as a picker, and Enter moving to the next field.
 #include "db/Decimal.h"
 #include "db/Row.h"
+#include "ui/Mask.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -20,7 +21,6 @@ struct OpenContext;
 // Upper case only (codes, names typed in capitals).
 void makeUpperCase(QLineEdit* edit);
 
-enum class Mask { None, Date, Rga, Cpf, AreaCode };
 // Applies the mask; value() of a masked field is its digits only (date: dd/MM/yyyy text).
 void applyMask(QLineEdit* edit, Mask mask);
 // The digits of a masked field's text ("2019.1.06200001.001" -> "2019106200001001").

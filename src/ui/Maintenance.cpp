@@ -1,4 +1,4 @@
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include "db/Error.h"
 #include "db/Query.h"
@@ -31,12 +31,6 @@ using Kind = MaintenanceField::Kind;
 
 namespace {
 const char* const kButtons[] = {"&Novo", "&Editar", "&Gravar", "&Cancelar", "E&xcluir", "C&onsultar", "&Sair"};
-
-QString keyWhere(const QStringList& keys) {
-  QStringList parts;
-  for (int i = 0; i < keys.size(); ++i) parts << QStringLiteral("%1 = :k%2").arg(keys[i]).arg(i);
-  return parts.join(" and ");
-}
 
 QString choiceCode(const QString& text) {
   const int dash = int(text.indexOf(" - "));
@@ -101,11 +95,66 @@ struct FormPlace {
 };
 }  // namespace
 
+// The rules of a view extension: its own overrides of the screen's hooks.
+class ScreenHooks : public MaintenanceRules {
+public:
+  explicit ScreenHooks(MaintenanceScreen* s) : s_(s) {}
+  void onNew(Record& values) override { s_->onNew(values); }
+  void prepare(Record& values, bool inserting) override { s_->prepare(values, inserting); }
+  void validate(const Record& values, bool inserting) override { s_->validate(values, inserting); }
+  void beforeEdit(const Record& values) override { s_->beforeEdit(values); }
+  void editWithoutRecord() override { s_->editWithoutRecord(); }
+  void beforeDeleteQuestion(const Record& values) override { s_->beforeDeleteQuestion(values); }
+  void beforeDelete(const Record& values) override { s_->beforeDelete(values); }
+  WriteEntries writeEntries(QChar op, const Record& before, const Record& after) const override {
+    return s_->writeEntries(op, before, after);
+  }
+  QString changeText(const Record& before, const Record& after, QChar op) const override {
+    return s_->changeText(before, after, op);
+  }
+  QString keyText(const Record& values) const override { return s_->keyText(values); }
+  void afterWrite(data::WriteBracket& w, QChar op, const Record& before, const Record& after) override {
+    s_->afterWrite(w, op, before, after);
+  }
+  void beforeRowRemoved(data::WriteBracket& w, const Record& values) override { s_->beforeRowRemoved(w, values); }
+  bool removeRow(db::Database& db, const Record& values) override { return s_->removeRow(db, values); }
+  void insertRecord(db::Database& db, Record& values) override { s_->insertRecord(db, values); }
+  void updateRecord(db::Database& db, const Record& values) override { s_->updateRecord(db, values); }
+  Record readRecord(const QStringList& keyValues) const override { return s_->readRecord(keyValues); }
+  std::optional<std::vector<QStringList>> navigatorKeys() const override {
+    s_->navigatorByQuery_ = false;
+    auto keys = s_->navigatorKeys();
+    if (s_->navigatorByQuery_) return std::nullopt;
+    return keys;
+  }
+  void fieldLeft(const QString& column) override { s_->fieldLeft(column); }
+  void lookupChosen(const QString& column, const db::Row& row) override { s_->lookupChosen(column, row); }
+  QVariantMap pickerArgs(const QString& column) const override { return s_->pickerArgs(column); }
+  void onStateChanged(State s) override { s_->onStateChanged(s); }
+
+private:
+  MaintenanceScreen* s_;
+};
+
+MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenContext& ctx,
+                                     std::unique_ptr<MaintenanceRules> rules)
+    : QDialog(ctx.parent), ctl_(std::make_unique<RecordController>(decl, ctx, std::move(rules))), spec_(ctl_->decl()) {
+  build();
+}
 
 MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenContext& ctx)
-    : QDialog(ctx.parent), spec_(decl), ctx_(ctx) {
+    : QDialog(ctx.parent),
+      ctl_(std::make_unique<RecordController>(decl, ctx, std::make_unique<ScreenHooks>(this))),
+      spec_(ctl_->decl()) {
+  build();
+}
+
+void MaintenanceScreen::build() {
+  const MaintenanceSpec& decl = spec_;
+  const OpenContext& ctx = ctl_->context();
   QString caption = decl.caption;
   if (!decl.captionArg.isEmpty()) caption += " - " + ctx.args.value(decl.captionArg).toString();
+  if (decl.captionFor) caption = decl.captionFor(ctx);
   setWindowTitle(caption);
   setObjectName(decl.screenClass);
   auto* lay = new QVBoxLayout(this);
@@ -113,11 +162,13 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
   auto* bar = new QHBoxLayout;
   if (decl.navigator) {
     const char* nav[] = {"|<", "<", ">", ">|"};
+    const RecordController::Where where[] = {RecordController::Where::First, RecordController::Where::Prior,
+                                             RecordController::Where::Next, RecordController::Where::Last};
     for (int i = 0; i < 4; ++i) {
       auto* b = new QPushButton(nav[i], this);
       b->setFixedWidth(32);
       b->setAutoDefault(false);
-      connect(b, &QPushButton::clicked, this, [this, i] { navigate(i); });
+      connect(b, &QPushButton::clicked, this, [this, w = where[i]] { passes([&] { ctl_->navigate(w); }); });
       buttons_.insert(nav[i], b);
       bar->addWidget(b);
     }
@@ -129,6 +180,8 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
     buttons_.insert(caption, b);
     bar->addWidget(b);
   }
+  for (const QString& hidden : decl.hiddenButtons)
+    if (QPushButton* b = buttons_.value(hidden)) b->hide();
   // Cancelling or leaving never waits for a field to hold a valid value first.
   buttons_["&Cancelar"]->setProperty("leavesFreely", true);
   buttons_["&Sair"]->setProperty("leavesFreely", true);
@@ -148,7 +201,6 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
   connect(buttons_["&Sair"], &QPushButton::clicked, this, &QDialog::reject);
 
   if (decl.detail) {
-    for (const QString& a : decl.detail->parentArgs) parentKey_ << ctx.args.value(a).toString();
     gridModel_ = new QueryModel(decl.detail->columns, this);
     grid_ = new QTableView(this);
     grid_->setObjectName("grid");
@@ -169,8 +221,9 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
     lay->addWidget(grid_, 1);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
-              if (state_ == State::Browse && now.isValid()) loadGridRow(now.row());
+              if (state() == State::Browse && now.isValid()) loadGridRow(now.row());
             });
+    ctl_->setNeighbourFinder([this](const QStringList& key) { return gridNeighbour(key); });
   }
 
   panel_ = new QWidget(this);
@@ -180,14 +233,368 @@ MaintenanceScreen::MaintenanceScreen(const MaintenanceSpec& decl, const OpenCont
   status_->setFrameShape(QFrame::StyledPanel);
   lay->addWidget(status_);
   EnterMovesFocus::install(this);
+
+  // The view follows the controller.
+  ctl_->setValueSource([this](const QString& column) { return widgetValue(column); });
+  ctl_->setAsker([](const QString& question) { return Pergunta(question) == "S"; });
+  ctl_->setInformer([](const QString& text) { Mensagem(text); });
+  connect(ctl_.get(), &RecordController::stateChanged, this, &MaintenanceScreen::followState);
+  connect(ctl_.get(), &RecordController::valueSet, this, &MaintenanceScreen::showValue);
+  connect(ctl_.get(), &RecordController::recordShown, this, [this] {
+    shownTexts_.clear();
+    for (const MaintenanceField& f : spec_.fields)
+      if (!f.hidden) shownTexts_.insert(f.column.toUpper(), fieldText(f.column));
+  });
+  connect(ctl_.get(), &RecordController::lockChanged, this, [this](const QString& col, bool locked) {
+    if (QWidget* w = widgets_.value(col); w && state() != State::Browse) w->setEnabled(!locked);
+  });
+  connect(ctl_.get(), &RecordController::focusRequested, this, &MaintenanceScreen::showFocus);
+  connect(ctl_.get(), &RecordController::optionsChanged, this, &MaintenanceScreen::showOptions);
+  connect(ctl_.get(), &RecordController::maskChanged, this, &MaintenanceScreen::showMask);
+  connect(ctl_.get(), &RecordController::statusChanged, this, [this](const QString& text) {
+    status_->setText(text);
+    status_->repaint();
+  });
+  connect(ctl_.get(), &RecordController::stepsChanged, this, &MaintenanceScreen::followSteps);
+  connect(ctl_.get(), &RecordController::rowsChanged, this, [this](const QStringList& select) {
+    if (grid_) reloadGrid(select);
+  });
   if (decl.detail) reloadGrid({});
-  setState(State::Browse);
+  followState(State::Browse);
+  ctl_->open();
 }
 
 MaintenanceScreen::~MaintenanceScreen() {
   // Hiding the dialog moves the focus out of a field: no field rule may run on a screen going away.
-  state_ = State::Browse;
+  closing_ = true;
   for (QObject* o : findChildren<QObject*>()) QObject::disconnect(o, nullptr, this, nullptr);
+  QObject::disconnect(ctl_.get(), nullptr, this, nullptr);
+}
+
+void MaintenanceScreen::followState(State s) {
+  // The screen's own buttons are off at every change of state; its rules turn them on.
+  for (auto it = buttons_.begin(); it != buttons_.end(); ++it) it.value()->setEnabled(false);
+  followSteps();
+  // Fields are typed while inserting or editing only; keys and fields locked on edit on insert only.
+  for (const MaintenanceField& f : spec_.fields)
+    if (QWidget* w = widgets_.value(f.column.toUpper())) w->setEnabled(ctl_->fieldEnabled(f.column));
+  if (grid_) grid_->setEnabled(s == State::Browse);
+}
+
+void MaintenanceScreen::followSteps() {
+  using Step = RecordController::Step;
+  const std::pair<QString, Step> steps[] = {{"&Novo", Step::New},       {"&Editar", Step::Edit},
+                                            {"&Gravar", Step::Save},    {"&Cancelar", Step::Cancel},
+                                            {spec_.removeButton, Step::Remove}, {"C&onsultar", Step::Consult},
+                                            {"|<", Step::Navigate},     {"<", Step::Navigate},
+                                            {">", Step::Navigate},      {">|", Step::Navigate}};
+  for (const auto& [caption, step] : steps)
+    if (QPushButton* b = buttons_.value(caption)) b->setEnabled(ctl_->allows(step));
+  buttons_["&Sair"]->setEnabled(state() == State::Browse);
+}
+
+void MaintenanceScreen::showMask(const QString& column, Mask mask) {
+  const QString col = column.toUpper();
+  QWidget* w = widgets_.value(col);
+  auto* line = qobject_cast<QLineEdit*>(w);
+  if (!line && w) line = w->findChild<QLineEdit*>();
+  if (!line) return;
+  const QString digits = unmasked(line->text());
+  line->setInputMask(QString());
+  applyMask(line, mask);
+  line->setText(digits);
+  if (digits.isEmpty()) line->setCursorPosition(0);  // typing starts at the mask's first place
+}
+
+db::Value MaintenanceScreen::widgetValue(const QString& column) const {
+  const QString col = column.toUpper();
+  for (const MaintenanceField& f : spec_.fields) {
+    if (f.column.toUpper() != col || f.hidden) continue;
+    QWidget* w = widgets_.value(col);
+    switch (f.kind) {
+      case Kind::Date: {
+        auto* d = static_cast<DateField*>(w);
+        return d->isEmpty() ? db::Value() : db::Value(d->date());
+      }
+      case Kind::Choice: {
+        const QString code = choiceCode(static_cast<QComboBox*>(w)->currentText());
+        return code.isEmpty() ? db::Value() : db::Value(code);
+      }
+      case Kind::Integer: {
+        const QString t = fieldText(col).trimmed();
+        return t.isEmpty() ? db::Value() : db::Value(t.toInt());
+      }
+      case Kind::Money: {
+        const QString t = fieldText(col).trimmed();
+        if (t.isEmpty()) return {};
+        try {
+          return parseMoney(t);
+        } catch (...) {
+          return {};
+        }
+      }
+      case Kind::Time: {
+        const QString t = fieldText(col).trimmed();
+        return t.isEmpty() ? db::Value() : db::Value(timeText(t));
+      }
+      default: {
+        QString t = fieldText(col);
+        // A stored value shown as stored (it did not fit the mask) is saved as it stands.
+        const Mask mask = ctl_->fieldMask(col);
+        auto* line = qobject_cast<QLineEdit*>(w);
+        if (!line && w) line = w->findChild<QLineEdit*>();
+        if (((mask != Mask::None && mask != Mask::Date) || !f.inputMask.isEmpty()) && line &&
+            !line->inputMask().isEmpty())
+          t = unmasked(t);
+        t = t.trimmed();
+        return t.isEmpty() ? db::Value() : db::Value(t);
+      }
+    }
+  }
+  return {};
+}
+
+void MaintenanceScreen::showValue(const QString& column, const db::Value& v) {
+  const QString col = column.toUpper();
+  for (const MaintenanceField& f : spec_.fields) {
+    if (f.column.toUpper() != col || f.hidden) continue;
+    QWidget* w = widgets_.value(col);
+    if (f.kind == Kind::Date) static_cast<DateField*>(w)->setDate(v.date());
+    else if (f.kind == Kind::Money) setFieldText(col, v.isNull() ? QString() : moneyText(v.decimal()));
+    else if (f.kind == Kind::Choice) {
+      auto* c = static_cast<QComboBox*>(w);
+      int found = -1;
+      for (int i = 0; i < c->count(); ++i)
+        if (choiceCode(c->itemText(i)) == v.trimmed()) found = i;
+      c->setCurrentIndex(found);
+    } else if (f.kind == Kind::Radio) {
+      auto buttons = w->findChildren<QRadioButton*>();
+      for (auto* b : buttons) b->setAutoExclusive(false);
+      for (auto* b : buttons) b->setChecked(b->property("code").toString() == v.trimmed());
+      for (auto* b : buttons) b->setAutoExclusive(true);
+    } else if ((f.mask != Mask::None && f.mask != Mask::Date) || !f.inputMask.isEmpty()) {
+      auto* line = qobject_cast<QLineEdit*>(w);
+      if (!line && w) line = w->findChild<QLineEdit*>();
+      if (line) showMasked(f, line, v.trimmed());
+    } else setFieldText(col, v.trimmed());
+  }
+}
+
+void MaintenanceScreen::showFocus(const QString& column) {
+  if (QWidget* w = widgets_.value(column.toUpper())) {
+    if (QWidget* page = tabs_ ? tabs_->currentWidget() : nullptr; page && !page->isAncestorOf(w))
+      for (int i = 0; i < tabs_->count(); ++i)
+        if (tabs_->widget(i)->isAncestorOf(w)) tabs_->setCurrentIndex(i);
+    w->setFocus();
+  }
+}
+
+void MaintenanceScreen::showOptions(const QString& column, const QStringList& options) {
+  auto* c = qobject_cast<QComboBox*>(widgets_.value(column.toUpper()));
+  if (!c) return;
+  const QString code = choiceCode(c->currentText());
+  const QSignalBlocker block(c);
+  c->clear();
+  c->addItems(options);
+  int found = -1;
+  for (int i = 0; i < c->count() && !code.isEmpty(); ++i)
+    if (choiceCode(c->itemText(i)) == code) found = i;
+  c->setCurrentIndex(found);
+}
+
+void MaintenanceScreen::runFieldLeft(const QString& column) {
+  if (closing_ || state() == State::Browse) return;
+  passes([&] { ctl_->fieldLeft(column); }, column);
+}
+
+bool MaintenanceScreen::passes(const std::function<void()>& step, const QString& focus) {
+  try {
+    step();
+    return true;
+  } catch (const WriteFailure& f) {
+    ui::reportWriteError(spec_.dataSet.isEmpty() ? spec_.table : spec_.dataSet, f.event, f.error, this);
+  } catch (const Refusal& r) {
+    if (!r.text.isEmpty()) showError(r.text, this);
+    const QString column = r.column.isEmpty() ? focus : r.column;
+    if (!column.isEmpty()) showFocus(column);
+  } catch (...) {
+    reportException(std::current_exception());
+  }
+  return false;
+}
+
+void MaintenanceScreen::focusFirstField() {
+  for (const MaintenanceField& f : spec_.fields)
+    if (!f.readOnly && !f.hidden && widgets_.value(f.column.toUpper())->isEnabled()) return showFocus(f.column);
+}
+
+void MaintenanceScreen::novo() {
+  if (state() != State::Browse) return;
+  if (!passes([&] { ctl_->beginInsert(); })) return;
+  focusFirstField();
+}
+
+void MaintenanceScreen::editar() {
+  if (state() != State::Browse) return;
+  const bool had = hasRecord();
+  if (!passes([&] { ctl_->beginEdit(); })) return;
+  if (had && state() == State::Edit) focusFirstField();
+}
+
+QString MaintenanceScreen::changeText(const Record& before, const Record& after, QChar op) const {
+  return ctl_->declaredChangeText(before, after, op);
+}
+
+QString MaintenanceScreen::keyText(const Record& values) const { return ctl_->declaredKeyText(values); }
+
+WriteEntries MaintenanceScreen::writeEntries(QChar op, const Record& before, const Record& after) const {
+  return ctl_->declaredEntries(op, before, after);
+}
+
+bool MaintenanceScreen::gravar() {
+  if (state() == State::Browse) return false;
+  const bool inserting = state() == State::Insert;
+  if (refuseInvalidDates() || refuseInvalidTyped()) return false;
+  Record values = readFields();
+  // A field the clerk did not touch keeps its stored value exactly, even where the field cannot
+  // show it (a value outside a drop-down's options, a time of day in a date).
+  const Record& stored = current();
+  if (!inserting)
+    for (const MaintenanceField& f : spec_.fields) {
+      const QString col = f.column.toUpper();
+      if (f.hidden || !stored.contains(col) || touched(f)) continue;
+      if (values.value(col).trimmed() != stored.value(col).trimmed()) values.insert(col, stored.value(col));
+    }
+  for (auto it = typedInGrid_.cbegin(); it != typedInGrid_.cend(); ++it) values.insert(it.key(), it.value());
+  bool saved = false;
+  if (!passes([&] { saved = ctl_->save(values); })) return false;
+  if (saved && ctl_->logFailed()) showError(spec_.savedWithoutLog, this);
+  return saved;
+}
+
+void MaintenanceScreen::updateRecord(db::Database& db, const Record& values) { ctl_->updateRowChecked(db, values); }
+
+void MaintenanceScreen::insertRecord(db::Database& db, Record& values) { ctl_->insertRow(db, values); }
+
+void MaintenanceScreen::cancelar() { ctl_->cancel(); }
+
+std::vector<QStringList> MaintenanceScreen::navigatorKeys() const {
+  navigatorByQuery_ = true;
+  return {};
+}
+
+std::optional<QStringList> MaintenanceScreen::gridNeighbour(const QStringList& key) {
+  // Rows are fetched only as far as the removed one (it is on show, so already fetched).
+  auto keyAt = [this](int i) {
+    QStringList k;
+    for (const QString& c : spec_.keyColumns) k << gridModel_->rowAt(i)[c].text();
+    return k;
+  };
+  for (int i = 0;; ++i) {
+    if (i >= gridModel_->loadedRows()) {
+      if (!gridModel_->canFetchMore({})) return std::nullopt;
+      gridModel_->fetchMore({});
+      if (i >= gridModel_->loadedRows()) return std::nullopt;
+    }
+    if (keyAt(i) != key) continue;
+    if (i + 1 >= gridModel_->loadedRows() && gridModel_->canFetchMore({})) gridModel_->fetchMore({});
+    if (i + 1 < gridModel_->loadedRows()) return keyAt(i + 1);
+    if (i > 0) return keyAt(i - 1);
+    return std::nullopt;
+  }
+}
+
+bool MaintenanceScreen::excluir() {
+  if (!hasRecord() || state() != State::Browse) return false;
+  if (!passes([&] { ctl_->checkRemoval(); })) return false;
+  if (Pergunta(spec_.deleteQuestion) == "N") return false;
+  bool removed = false;
+  if (!passes([&] { removed = ctl_->remove(); })) return false;
+  if (removed && ctl_->logFailed()) showError(spec_.removedWithoutLog, this);
+  return removed;
+}
+
+bool MaintenanceScreen::removeRow(db::Database& db, const Record& values) { return ctl_->deleteRow(db, values); }
+
+std::optional<db::Row> MaintenanceScreen::pickRecord() {
+  OpenContext ctx = ctl_->context();
+  db::Row chosen;
+  ctx.chosen = &chosen;
+  ctx.parent = this;
+  const bool saved = ctx.session.modoConsulta;
+  ctx.session.modoConsulta = false;
+  ctx.session.escolheu = false;
+  const bool opened = ScreenRegistry::instance().open(spec_.browseScreen, ctx);
+  ctx.session.modoConsulta = saved;
+  if (!opened) {
+    Mensagem(kNotAvailable);
+    return std::nullopt;
+  }
+  if (!ctx.session.escolheu) return std::nullopt;
+  return chosen;
+}
+
+void MaintenanceScreen::consultar() {
+  if (spec_.browseScreen.isEmpty() || state() != State::Browse) return;
+  const std::optional<db::Row> picked = pickRecord();
+  if (!picked) return;
+  const db::Row& chosen = *picked;
+  std::vector<std::pair<QString, QString>> match = spec_.browseMatch;
+  if (match.empty())
+    for (const QString& k : spec_.keyColumns) match.emplace_back(k, k);
+  if (grid_) {
+    while (gridModel_->canFetchMore({})) gridModel_->fetchMore({});
+    for (int i = 0; i < gridModel_->loadedRows(); ++i) {
+      bool all = true;
+      for (const auto& [from, to] : match)
+        all = all && chosen.has(from.toUpper()) &&
+              gridModel_->rowAt(i)[to.toUpper()].trimmed() == chosen[from.toUpper()].trimmed();
+      if (all) {
+        grid_->selectRow(i);
+        loadGridRow(i);
+        return;
+      }
+    }
+    return;
+  }
+  QStringList keys;
+  for (const QString& k : spec_.keyColumns) {
+    QString v;
+    for (const auto& [from, to] : match)
+      if (to.toUpper() == k && chosen.has(from.toUpper())) v = chosen[from.toUpper()].text();
+    keys << v;
+  }
+  load(keys);
+}
+
+Record MaintenanceScreen::readRecord(const QStringList& keyValues) const { return ctl_->readRow(keyValues); }
+
+bool MaintenanceScreen::load(const QStringList& keyValues) { return ctl_->load(keyValues); }
+
+void MaintenanceScreen::setParentKey(const QStringList& values) {
+  if (!grid_ || state() != State::Browse) return;
+  ctl_->setParentKey(values);
+  reloadGrid({});
+  if (gridModel_->loadedRows() > 0) {
+    grid_->selectRow(0);
+    loadGridRow(0);
+  }
+}
+
+void MaintenanceScreen::openInitial() {
+  if (hasRecord() || state() != State::Browse) return;
+  if (!spec_.keyArgs.isEmpty()) {
+    QStringList keys;
+    for (const QString& a : spec_.keyArgs) keys << context().args.value(a).toString();
+    if (!keys.contains(QString())) load(keys);
+  } else if (grid_) {
+    if (gridModel_->loadedRows() > 0) {
+      grid_->selectRow(0);
+      loadGridRow(0);
+    }
+  } else if (spec_.navigator) {
+    passes([&] { ctl_->navigate(RecordController::Where::First); });
+  }
 }
 
 QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* parent) {
@@ -260,15 +667,15 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
         auto* lf = new LookupField(
             f.lookupScreen, f.lookupColumn,
             [this, col, onMain = f.lookupOnMain] {
-              OpenContext c = ctx_;
+              OpenContext c = ctl_->context();
               if (onMain) c.web = nullptr;
-              const QVariantMap args = pickerArgs(col);
+              const QVariantMap args = ctl_->rules().pickerArgs(col);
               if (!args.isEmpty()) c.args = args;
               return c;
             },
             parent);
         lf->onChosen = [this, col](const db::Row& row) {
-          lookupChosen(col, row);
+          ctl_->lookupChosen(col, row);
           runFieldLeft(col);
         };
         // The picker's arguments may refuse it before it opens: the cursor stays in the field.
@@ -310,9 +717,9 @@ QWidget* MaintenanceScreen::buildField(const MaintenanceField& f, QWidget* paren
         const bool onMain = f.lookupOnMain;
         connect(line, &QLineEdit::textChanged, name, [this, name, sql, masked, onMain, col](const QString& text) {
           QString shown;
-          const bool digits = masked || masks_.value(col, Mask::None) != Mask::None;
+          const bool digits = masked || ctl_->fieldMask(col) != Mask::None;
           if (const QString v = digits ? unmasked(text) : text.trimmed(); !v.isEmpty()) {
-            db::Query q(onMain ? ctx_.connections.main() : database(), sql);
+            db::Query q(onMain ? context().connections.main() : database(), sql);
             q.bind("v", v);
             if (auto r = q.first()) shown = (*r)[0].trimmed();
           }
@@ -407,37 +814,6 @@ QPushButton* MaintenanceScreen::dotsButton(const QString& column) const {
   return nullptr;
 }
 
-void MaintenanceScreen::showStatus(const QString& text) {
-  status_->setText(text);
-  status_->repaint();
-}
-
-void MaintenanceScreen::setState(State s) {
-  state_ = s;
-  const bool browsing = s == State::Browse;
-  if (browsing) locked_.clear();
-  for (auto it = buttons_.begin(); it != buttons_.end(); ++it) {
-    const QString c = it.key();
-    bool on = false;
-    if (browsing) on = c == "&Novo" || c == "C&onsultar" || c == "&Sair" || c.contains('<') || c.contains('>') ||
-                       ((c == "&Editar" || c == spec_.removeButton) && hasRecord());
-    else on = c == "&Gravar" || c == "&Cancelar";
-    it.value()->setEnabled(on);
-  }
-  // Fields are typed while inserting or editing only; keys and fields locked on edit on insert only.
-  for (const MaintenanceField& f : spec_.fields) {
-    QWidget* w = widgets_.value(f.column.toUpper());
-    if (!w) continue;
-    const QString col = f.column.toUpper();
-    bool on = !browsing;
-    if (s == State::Edit && (spec_.keyColumns.contains(col) || f.lockedOnEdit)) on = false;
-    if (spec_.detail && spec_.detail->parentColumns.contains(col)) on = false;
-    if (locked_.contains(col)) on = false;
-    w->setEnabled(on);
-  }
-  if (grid_) grid_->setEnabled(browsing);
-  onStateChanged(s);
-}
 
 void MaintenanceScreen::setHeadingRow(QWidget* row) {
   auto* lay = static_cast<QBoxLayout*>(layout());
@@ -461,27 +837,6 @@ QPushButton* MaintenanceScreen::addButton(const QString& caption) {
       break;
     }
   return b;
-}
-
-void MaintenanceScreen::setFieldMask(const QString& column, Mask mask) {
-  const QString col = column.toUpper();
-  QWidget* w = widgets_.value(col);
-  auto* line = qobject_cast<QLineEdit*>(w);
-  if (!line && w) line = w->findChild<QLineEdit*>();
-  if (!line || masks_.value(col, Mask::None) == mask) return;
-  masks_.insert(col, mask);
-  const QString digits = unmasked(line->text());
-  line->setInputMask(QString());
-  applyMask(line, mask);
-  line->setText(digits);
-  if (digits.isEmpty()) line->setCursorPosition(0);  // typing starts at the mask's first place
-}
-
-void MaintenanceScreen::setFieldLocked(const QString& column, bool locked) {
-  const QString col = column.toUpper();
-  if (locked) locked_.insert(col);
-  else locked_.remove(col);
-  if (QWidget* w = widgets_.value(col); w && state_ != State::Browse) w->setEnabled(!locked);
 }
 
 void MaintenanceScreen::setFieldText(const QString& column, const QString& text) {
@@ -511,88 +866,6 @@ QString MaintenanceScreen::fieldText(const QString& column) const {
   return {};
 }
 
-db::Value MaintenanceScreen::fieldValue(const QString& column) const {
-  const QString col = column.toUpper();
-  for (const MaintenanceField& f : spec_.fields) {
-    if (f.column.toUpper() != col) continue;
-    if (f.hidden) return hiddenValues_.value(col);
-    QWidget* w = widgets_.value(col);
-    switch (f.kind) {
-      case Kind::Date: {
-        auto* d = static_cast<DateField*>(w);
-        return d->isEmpty() ? db::Value() : db::Value(d->date());
-      }
-      case Kind::Choice: {
-        const QString code = choiceCode(static_cast<QComboBox*>(w)->currentText());
-        return code.isEmpty() ? db::Value() : db::Value(code);
-      }
-      case Kind::Integer: {
-        const QString t = fieldText(col).trimmed();
-        return t.isEmpty() ? db::Value() : db::Value(t.toInt());
-      }
-      case Kind::Money: {
-        const QString t = fieldText(col).trimmed();
-        if (t.isEmpty()) return {};
-        try {
-          return parseMoney(t);
-        } catch (...) {
-          return {};
-        }
-      }
-      case Kind::Time: {
-        const QString t = fieldText(col).trimmed();
-        return t.isEmpty() ? db::Value() : db::Value(timeText(t));
-      }
-      default: {
-        QString t = fieldText(col);
-        // A stored value shown as stored (it did not fit the mask) is saved as it stands.
-        const Mask mask = masks_.value(col, f.mask);
-        auto* line = qobject_cast<QLineEdit*>(w);
-        if (!line && w) line = w->findChild<QLineEdit*>();
-        if (((mask != Mask::None && mask != Mask::Date) || !f.inputMask.isEmpty()) && line &&
-            !line->inputMask().isEmpty())
-          t = unmasked(t);
-        t = t.trimmed();
-        return t.isEmpty() ? db::Value() : db::Value(t);
-      }
-    }
-  }
-  return {};
-}
-
-Record MaintenanceScreen::readFields() const {
-  Record r;
-  for (const MaintenanceField& f : spec_.fields) r.insert(f.column.toUpper(), fieldValue(f.column));
-  return r;
-}
-
-void MaintenanceScreen::setFieldValue(const QString& column, const db::Value& v) {
-  const QString col = column.toUpper();
-  for (const MaintenanceField& f : spec_.fields) {
-    if (f.column.toUpper() != col) continue;
-    QWidget* w = widgets_.value(col);
-    if (f.hidden) hiddenValues_.insert(col, v);
-    else if (f.kind == Kind::Date) static_cast<DateField*>(w)->setDate(v.date());
-    else if (f.kind == Kind::Money) setFieldText(col, v.isNull() ? QString() : moneyText(v.decimal()));
-    else if (f.kind == Kind::Choice) {
-      auto* c = static_cast<QComboBox*>(w);
-      int found = -1;
-      for (int i = 0; i < c->count(); ++i)
-        if (choiceCode(c->itemText(i)) == v.trimmed()) found = i;
-      c->setCurrentIndex(found);
-    } else if (f.kind == Kind::Radio) {
-      auto buttons = w->findChildren<QRadioButton*>();
-      for (auto* b : buttons) b->setAutoExclusive(false);
-      for (auto* b : buttons) b->setChecked(b->property("code").toString() == v.trimmed());
-      for (auto* b : buttons) b->setAutoExclusive(true);
-    } else if ((f.mask != Mask::None && f.mask != Mask::Date) || !f.inputMask.isEmpty()) {
-      auto* line = qobject_cast<QLineEdit*>(w);
-      if (!line && w) line = w->findChild<QLineEdit*>();
-      if (line) showMasked(f, line, v.trimmed());
-    } else setFieldText(col, v.trimmed());
-  }
-}
-
 void MaintenanceScreen::showMasked(const MaintenanceField& f, QLineEdit* line, const QString& stored) {
   if (f.mask != Mask::None) applyMask(line, f.mask);
   else line->setInputMask(f.inputMask);
@@ -605,20 +878,13 @@ void MaintenanceScreen::showMasked(const MaintenanceField& f, QLineEdit* line, c
   line->setText(stored);
 }
 
-void MaintenanceScreen::writeFields(const Record& r) {
-  for (const MaintenanceField& f : spec_.fields) setFieldValue(f.column, r.value(f.column.toUpper()));
-  shownTexts_.clear();
-  for (const MaintenanceField& f : spec_.fields)
-    if (!f.hidden) shownTexts_.insert(f.column.toUpper(), fieldText(f.column));
-}
-
 bool MaintenanceScreen::touched(const MaintenanceField& f) const {
   const QString col = f.column.toUpper();
   return !shownTexts_.contains(col) || fieldText(col) != shownTexts_.value(col);
 }
 
 bool MaintenanceScreen::refuseInvalidTyped() {
-  const bool inserting = state_ == State::Insert;
+  const bool inserting = state() == State::Insert;
   auto label = [](const MaintenanceField& f) { return QString(f.label).remove('&').remove(':').trimmed(); };
   auto refuse = [&](const MaintenanceField& f, const QString& text) {
     showError(label(f).isEmpty() ? text : label(f) + ": " + text, this);
@@ -649,128 +915,6 @@ bool MaintenanceScreen::refuseInvalidTyped() {
   return false;
 }
 
-void MaintenanceScreen::focusField(const QString& column) {
-  if (QWidget* w = widgets_.value(column.toUpper())) {
-    if (QWidget* page = tabs_ ? tabs_->currentWidget() : nullptr; page && !page->isAncestorOf(w))
-      for (int i = 0; i < tabs_->count(); ++i)
-        if (tabs_->widget(i)->isAncestorOf(w)) tabs_->setCurrentIndex(i);
-    w->setFocus();
-  }
-}
-
-void MaintenanceScreen::setFieldOptions(const QString& column, const QStringList& options) {
-  auto* c = qobject_cast<QComboBox*>(widgets_.value(column.toUpper()));
-  if (!c) return;
-  const QString code = choiceCode(c->currentText());
-  const QSignalBlocker block(c);
-  c->clear();
-  c->addItems(options);
-  int found = -1;
-  for (int i = 0; i < c->count() && !code.isEmpty(); ++i)
-    if (choiceCode(c->itemText(i)) == code) found = i;
-  c->setCurrentIndex(found);
-}
-
-void MaintenanceScreen::runFieldLeft(const QString& column) {
-  if (state_ == State::Browse) return;
-  passes([&] { fieldLeft(column); }, column);
-}
-
-bool MaintenanceScreen::passes(const std::function<void()>& rule, const QString& focus) {
-  try {
-    rule();
-    return true;
-  } catch (const Refusal& r) {
-    if (!r.text.isEmpty()) showError(r.text, this);
-    const QString column = r.column.isEmpty() ? focus : r.column;
-    if (!column.isEmpty()) focusField(column);
-  } catch (...) {
-    reportException(std::current_exception());
-  }
-  return false;
-}
-
-void MaintenanceScreen::novo() {
-  if (state_ != State::Browse) return;
-  Record blank;
-  for (const MaintenanceField& f : spec_.fields) blank.insert(f.column.toUpper(), f.initial);
-  if (spec_.detail)
-    for (int i = 0; i < spec_.detail->parentColumns.size() && i < parentKey_.size(); ++i)
-      blank.insert(spec_.detail->parentColumns[i].toUpper(), parentKey_[i]);
-  if (!passes([&] { onNew(blank); })) return;
-  showStatus(spec_.status.inserting);
-  writeFields(blank);
-  setState(State::Insert);
-  for (const MaintenanceField& f : spec_.fields)
-    if (!f.readOnly && !f.hidden && widgets_.value(f.column.toUpper())->isEnabled()) return focusField(f.column);
-}
-
-void MaintenanceScreen::editar() {
-  if (state_ != State::Browse) return;
-  if (!hasRecord()) {
-    passes([&] { editWithoutRecord(); });  // the screen may say why there is nothing to edit
-    return;
-  }
-  locked_.clear();
-  try {
-    beforeEdit(current_);
-  } catch (const Refusal& r) {
-    locked_.clear();
-    showError(r.text, this);
-    return;
-  } catch (...) {
-    locked_.clear();
-    reportException(std::current_exception());
-    return;
-  }
-  showStatus(spec_.status.editing);
-  setState(State::Edit);
-  for (const MaintenanceField& f : spec_.fields)
-    if (!f.readOnly && !f.hidden && widgets_.value(f.column.toUpper())->isEnabled()) return focusField(f.column);
-}
-
-QString MaintenanceScreen::changeText(const Record& before, const Record& after, QChar op) const {
-  QStringList parts;
-  for (const MaintenanceField& f : spec_.fields) {
-    const QString col = f.column.toUpper();
-    if (spec_.keyColumns.contains(col) || f.hidden) continue;
-    if (op == 'A') {
-      if (before.value(col).trimmed() != after.value(col).trimmed())
-        parts << QStringLiteral("%1: %2 para: %3").arg(QString(f.label).remove('&').remove(':').trimmed(),
-                                                       before.value(col).trimmed(), after.value(col).trimmed());
-    } else if (!after.value(col).isNull()) {
-      parts << after.value(col).trimmed();
-    }
-  }
-  return parts.join(op == 'A' ? "; " : " ");
-}
-
-QString MaintenanceScreen::keyText(const Record& values) const {
-  QStringList parts;
-  for (const QString& k : spec_.keyColumns) parts << values.value(k).trimmed();
-  return parts.join(" - ");
-}
-
-WriteEntries MaintenanceScreen::writeEntries(QChar op, const Record& before, const Record& after) const {
-  WriteEntries out;
-  const Record& row = op == 'E' ? before : after;
-  if (!spec_.logTable.isEmpty()) out.log.push_back({op, spec_.logTable, changeText(before, after, op), keyText(row)});
-  if (spec_.queue) {
-    if (auto centre = spec_.queue->centre(row, ctx_.session)) {
-      QStringList keyValues;
-      for (const QString& k : spec_.keyColumns) keyValues << row.value(k).trimmed();
-      out.queue.push_back({op == 'I' ? "1" : op == 'A' ? "2" : "3", spec_.queue->allCent, *centre,
-                           spec_.queue->table, spec_.queue->keyColumns, spec_.queue->keyTypes, keyValues});
-    }
-  }
-  return out;
-}
-
-bool MaintenanceScreen::reportWriteError(data::DataEvent event, const std::exception_ptr& ep) {
-  ui::reportWriteError(spec_.dataSet.isEmpty() ? spec_.table : spec_.dataSet, event, ep, this);
-  return false;
-}
-
 bool MaintenanceScreen::refuseInvalidDates() {
   for (const MaintenanceField& f : spec_.fields) {
     if (f.kind != Kind::Date || f.hidden) continue;
@@ -783,144 +927,8 @@ bool MaintenanceScreen::refuseInvalidDates() {
   return false;
 }
 
-QStringList MaintenanceScreen::keysOf(const Record& r) const {
-  QStringList keys;
-  for (const QString& k : spec_.keyColumns) keys << r.value(k).text();
-  return keys;
-}
-
-// A change is written only where the row still holds what this screen loaded: the row is read
-// again under a lock, and a written column that differs means another workstation changed it.
-void MaintenanceScreen::writeChecked(db::Database& db, const Record& values) {
-  QStringList written = spec_.writtenColumns;
-  if (written.isEmpty())
-    for (const MaintenanceField& f : spec_.fields)
-      if (!spec_.keyColumns.contains(f.column.toUpper())) written << f.column.toUpper();
-  for (QString& c : written) c = c.toUpper();
-  db::Query check(db, QStringLiteral("select * from %1 where %2 with lock").arg(spec_.table, keyWhere(spec_.keyColumns)));
-  for (int i = 0; i < spec_.keyColumns.size(); ++i) check.bind(QStringLiteral("k%1").arg(i), current_.value(spec_.keyColumns[i]));
-  auto row = check.first();
-  if (!row) throw db::rowRemovedByAnother();
-  for (const QString& c : written) {
-    if (!current_.contains(c) || !row->has(c)) continue;
-    if (!((*row)[c] == current_.value(c)))
-      throw db::rowChangedByAnother();
-  }
-  QStringList sets;
-  for (const QString& c : written) sets << QStringLiteral("%1 = :%1").arg(c);
-  if (sets.isEmpty()) return;
-  db::Query q(db, QStringLiteral("update %1 set %2 where %3").arg(spec_.table, sets.join(", "), keyWhere(spec_.keyColumns)));
-  // A written column the screen does not show keeps what was loaded.
-  for (const QString& c : written) q.bind(c, values.contains(c) ? values.value(c) : current_.value(c));
-  for (int i = 0; i < spec_.keyColumns.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), current_.value(spec_.keyColumns[i]));
-  if (q.exec() == 0) throw db::rowRemovedByAnother();
-}
-
-bool MaintenanceScreen::gravar() {
-  if (state_ == State::Browse) return false;
-  const bool inserting = state_ == State::Insert;
-  if (refuseInvalidDates() || refuseInvalidTyped()) return false;
-  Record values = readFields();
-  // A field the clerk did not touch keeps its stored value exactly, even where the field cannot
-  // show it (a value outside a drop-down's options, a time of day in a date).
-  if (!inserting)
-    for (const MaintenanceField& f : spec_.fields) {
-      const QString col = f.column.toUpper();
-      if (f.hidden || !current_.contains(col) || touched(f)) continue;
-      if (values.value(col).trimmed() != current_.value(col).trimmed()) values.insert(col, current_.value(col));
-    }
-  for (auto it = typedInGrid_.cbegin(); it != typedInGrid_.cend(); ++it) values.insert(it.key(), it.value());
-  if (!passes([&] { prepare(values, inserting); })) return false;
-  for (const MaintenanceField& f : spec_.fields) {
-    if (!f.requiredMessage.isEmpty() && values.value(f.column.toUpper()).isNull()) {
-      showError(f.requiredMessage, this);
-      focusField(f.column);
-      return false;
-    }
-  }
-  if (!passes([&] { validate(values, inserting); })) return false;
-  // A change carries the loaded row's other columns (the log and queue rules see the whole row).
-  Record after = inserting ? values : current_;
-  if (!inserting)
-    for (auto it = values.begin(); it != values.end(); ++it) after.insert(it.key(), it.value());
-  showStatus(inserting && !spec_.status.savingInsert.isEmpty() ? spec_.status.savingInsert : spec_.status.saving);
-  const QChar op = inserting ? 'I' : 'A';
-  bool logFailed = false;
-  try {
-    db::Database& db = database();
-    data::WriteBracket w(ctx_.connections.main(), ctx_.session);
-    std::unique_ptr<db::Transaction> webTx;
-    if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
-    if (inserting) {
-      insertRecord(db, values);
-      after = values;
-    } else {
-      updateRecord(db, values);
-    }
-    const Record before = inserting ? Record{} : current_;
-    if (webTx && !spec_.savedWithoutLog.isEmpty()) {
-      // The web row first; its log afterwards, and a failed log never undoes the saved row.
-      webTx->commit();
-      webTx.reset();
-      try {
-        const WriteEntries entries = writeEntries(op, before, after);
-        for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
-        for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
-        afterWrite(w, op, before, after);
-        w.commit();
-      } catch (...) {
-        logFailed = true;
-      }
-    } else {
-      const WriteEntries entries = writeEntries(op, before, after);
-      for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
-      for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
-      afterWrite(w, op, before, after);
-      if (webTx) webTx->commit();
-      w.commit();
-    }
-  } catch (...) {
-    showStatus({});
-    const std::exception_ptr ep = std::current_exception();
-    const bool changedMeanwhile = !inserting && db::changedOrRemovedByAnother(ep);
-    reportWriteError(data::DataEvent::Save, ep);
-    if (changedMeanwhile) {
-      // Nothing was written: show the row as it now stands (or none when it was removed).
-      load(keysOf(current_));
-      if (grid_) reloadGrid(keysOf(current_));
-    }
-    return false;
-  }
-  showStatus({});
-  if (logFailed) showError(spec_.savedWithoutLog, this);
-  const QStringList keys = keysOf(values.isEmpty() ? current_ : after);
-  setState(State::Browse);
-  load(keys);
-  if (grid_) reloadGrid(keys);
-  return true;
-}
-
-void MaintenanceScreen::updateRecord(db::Database& db, const Record& values) { writeChecked(db, values); }
-
-void MaintenanceScreen::insertRecord(db::Database& db, Record& values) {
-  const QStringList cols = values.keys();
-  QStringList params;
-  for (const QString& c : cols) params << ":" + c;
-  db::Query q(db, QStringLiteral("insert into %1 (%2) values (%3)").arg(spec_.table, cols.join(", "), params.join(", ")));
-  for (const QString& c : cols) q.bind(c, values.value(c));
-  q.exec();
-}
-
-void MaintenanceScreen::cancelar() {
-  if (state_ == State::Browse) return;
-  showStatus(spec_.status.cancelling);
-  writeFields(current_);
-  setState(State::Browse);
-  showStatus({});
-}
-
 void MaintenanceScreen::reject() {
-  if (state_ != State::Browse) {
+  if (state() != State::Browse) {
     // Unsaved changes are dropped only when the clerk says so.
     if (Pergunta(kCancelQuestion) == "S") cancelar();
     return;
@@ -928,160 +936,10 @@ void MaintenanceScreen::reject() {
   QDialog::reject();
 }
 
-std::vector<QStringList> MaintenanceScreen::allKeys() const {
-  std::vector<QStringList> keys;
-  if (grid_) {
-    while (gridModel_->canFetchMore({})) gridModel_->fetchMore({});
-    for (int i = 0; i < gridModel_->loadedRows(); ++i) {
-      QStringList k;
-      for (const QString& c : spec_.keyColumns) k << gridModel_->rowAt(i)[c].text();
-      keys.push_back(k);
-    }
-    return keys;
-  }
-  return navigatorKeys();
-}
-
-std::vector<QStringList> MaintenanceScreen::navigatorKeys() const {
-  std::vector<QStringList> keys;
-  db::Query q(database(), QStringLiteral("select %1 from %2 order by %1").arg(spec_.keyColumns.join(", "), spec_.table));
-  for (const db::Row& r : q) {
-    QStringList k;
-    for (int i = 0; i < r.size(); ++i) k << r[i].text();
-    keys.push_back(k);
-  }
-  return keys;
-}
-
-bool MaintenanceScreen::excluir() {
-  if (!hasRecord() || state_ != State::Browse) return false;
-  if (!passes([&] { beforeDeleteQuestion(current_); })) return false;
-  if (Pergunta(spec_.deleteQuestion) == "N") return false;
-  if (!passes([&] { beforeDelete(current_); })) return false;
-  // The row shown after the removal: the next one, or the one before when it was the last.
-  std::optional<QStringList> following;
-  if (spec_.navigator || grid_) {
-    const auto keys = allKeys();
-    const QStringList cur = keysOf(current_);
-    for (size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] == cur) {
-        if (i + 1 < keys.size()) following = keys[i + 1];
-        else if (i > 0) following = keys[i - 1];
-      }
-  }
-  showStatus(spec_.status.deleting);
-  bool logFailed = false;
-  try {
-    db::Database& db = database();
-    data::WriteBracket w(ctx_.connections.main(), ctx_.session);
-    std::unique_ptr<db::Transaction> webTx;
-    if (&db != &ctx_.connections.main()) webTx = std::make_unique<db::Transaction>(db);
-    beforeRowRemoved(w, current_);
-    if (removeRow(db, current_)) following = keysOf(current_);
-    if (webTx && !spec_.removedWithoutLog.isEmpty()) {
-      // The web row is removed first; a failed log never brings it back.
-      webTx->commit();
-      webTx.reset();
-      try {
-        const WriteEntries entries = writeEntries('E', current_, current_);
-        for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
-        for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
-        afterWrite(w, 'E', current_, current_);
-        w.commit();
-      } catch (...) {
-        logFailed = true;
-      }
-    } else {
-      const WriteEntries entries = writeEntries('E', current_, current_);
-      for (const LogEntry& l : entries.log) w.log(l.operation, l.table, l.changeText, l.keyText);
-      for (const data::QueueEntry& e : entries.queue) w.enqueue(e);
-      afterWrite(w, 'E', current_, current_);
-      if (webTx) webTx->commit();
-      w.commit();
-    }
-  } catch (...) {
-    showStatus({});
-    return reportWriteError(data::DataEvent::Remove, std::current_exception());
-  }
-  showStatus({});
-  if (logFailed) showError(spec_.removedWithoutLog, this);
-  current_.clear();
-  writeFields({});
-  setState(State::Browse);
-  if (grid_) reloadGrid(following.value_or(QStringList{}));
-  else if (following) load(*following);
-  return true;
-}
-
-bool MaintenanceScreen::removeRow(db::Database& db, const Record& values) {
-  db::Query q(db, QStringLiteral("delete from %1 where %2").arg(spec_.table, keyWhere(spec_.keyColumns)));
-  for (int i = 0; i < spec_.keyColumns.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), values.value(spec_.keyColumns[i]));
-  if (q.exec() == 0) throw db::rowRemovedByAnother();
-  return false;
-}
-
-void MaintenanceScreen::consultar() {
-  if (spec_.browseScreen.isEmpty() || state_ != State::Browse) return;
-  OpenContext ctx = ctx_;
-  db::Row chosen;
-  ctx.chosen = &chosen;
-  ctx.parent = this;
-  const bool saved = ctx_.session.modoConsulta;
-  ctx_.session.modoConsulta = false;
-  ctx_.session.escolheu = false;
-  const bool opened = ScreenRegistry::instance().open(spec_.browseScreen, ctx);
-  ctx_.session.modoConsulta = saved;
-  if (!opened) return Mensagem(kNotAvailable);
-  if (!ctx_.session.escolheu) return;
-  std::vector<std::pair<QString, QString>> match = spec_.browseMatch;
-  if (match.empty())
-    for (const QString& k : spec_.keyColumns) match.emplace_back(k, k);
-  if (grid_) {
-    while (gridModel_->canFetchMore({})) gridModel_->fetchMore({});
-    for (int i = 0; i < gridModel_->loadedRows(); ++i) {
-      bool all = true;
-      for (const auto& [from, to] : match)
-        all = all && chosen.has(from.toUpper()) &&
-              gridModel_->rowAt(i)[to.toUpper()].trimmed() == chosen[from.toUpper()].trimmed();
-      if (all) {
-        grid_->selectRow(i);
-        loadGridRow(i);
-        return;
-      }
-    }
-    return;
-  }
-  QStringList keys;
-  for (const QString& k : spec_.keyColumns) {
-    QString v;
-    for (const auto& [from, to] : match)
-      if (to.toUpper() == k && chosen.has(from.toUpper())) v = chosen[from.toUpper()].text();
-    keys << v;
-  }
-  load(keys);
-}
-
-Record MaintenanceScreen::readRecord(const QStringList& keyValues) const {
-  db::Query q(database(), QStringLiteral("select * from %1 where %2").arg(spec_.table, keyWhere(spec_.keyColumns)));
-  for (int i = 0; i < keyValues.size(); ++i) q.bind(QStringLiteral("k%1").arg(i), keyValues[i]);
-  Record r;
-  if (auto row = q.first())
-    for (int i = 0; i < row->size(); ++i) r.insert(row->names()[i], (*row)[i]);
-  return r;
-}
-
-bool MaintenanceScreen::load(const QStringList& keyValues) {
-  current_ = readRecord(keyValues);
-  hiddenValues_.clear();
-  writeFields(current_);
-  setState(State::Browse);
-  return hasRecord();
-}
-
 void MaintenanceScreen::reloadGrid(const QStringList& select) {
   auto q = std::make_unique<db::Query>(
       database(), spec_.detail->select + (spec_.detail->orderBy.isEmpty() ? QString() : " order by " + spec_.detail->orderBy));
-  for (int i = 0; i < parentKey_.size(); ++i) q->bind(QStringLiteral("p%1").arg(i), parentKey_[i]);
+  for (int i = 0; i < ctl_->parentKey().size(); ++i) q->bind(QStringLiteral("p%1").arg(i), ctl_->parentKey()[i]);
   gridModel_->setQuery(std::move(q));
   fitColumns(grid_);  // declared widths hold (a whole RGA), the rest fits what is shown
   if (select.isEmpty()) return;
@@ -1098,27 +956,12 @@ void MaintenanceScreen::reloadGrid(const QStringList& select) {
   }
 }
 
-void MaintenanceScreen::setParentKey(const QStringList& values) {
-  if (!grid_ || state_ != State::Browse) return;
-  parentKey_ = values;
-  current_.clear();
-  hiddenValues_.clear();
-  writeFields({});
-  reloadGrid({});
-  if (gridModel_->loadedRows() > 0) {
-    grid_->selectRow(0);
-    loadGridRow(0);
-  } else {
-    setState(State::Browse);
-  }
-}
-
 void MaintenanceScreen::typedInGrid(int row, const QString& column, const QString& text) {
-  if (!grid_ || state_ != State::Browse || row < 0 || row >= gridModel_->loadedRows()) return;
+  if (!grid_ || state() != State::Browse || row < 0 || row >= gridModel_->loadedRows()) return;
   const QString col = column.toUpper();
   loadGridRow(row);
   editar();
-  if (state_ != State::Edit) return;  // refused, with its message
+  if (state() != State::Edit) return;  // refused, with its message
   setFieldText(col, text.trimmed());
   // A drop-down shows only its options: a typed code it does not hold is saved as typed, so that
   // the screen's checks see it (and refuse it with their own message).
@@ -1137,22 +980,6 @@ void MaintenanceScreen::loadGridRow(int row) {
   load(k);
 }
 
-void MaintenanceScreen::openInitial() {
-  if (hasRecord() || state_ != State::Browse) return;
-  if (!spec_.keyArgs.isEmpty()) {
-    QStringList keys;
-    for (const QString& a : spec_.keyArgs) keys << ctx_.args.value(a).toString();
-    if (!keys.contains(QString())) load(keys);
-  } else if (grid_) {
-    if (gridModel_->loadedRows() > 0) {
-      grid_->selectRow(0);
-      loadGridRow(0);
-    }
-  } else if (spec_.navigator) {
-    navigate(0);
-  }
-}
-
 void MaintenanceScreen::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // The first row (or the record the chooser named) is shown as the screen opens.
@@ -1160,19 +987,6 @@ void MaintenanceScreen::showEvent(QShowEvent* e) {
     shown_ = true;
     openInitial();
   }
-}
-
-void MaintenanceScreen::navigate(int where) {
-  if (state_ != State::Browse) return;
-  const auto keys = allKeys();
-  if (keys.empty()) return;
-  const QStringList cur = keysOf(current_);
-  int pos = -1;
-  for (size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == cur) pos = int(i);
-  const int last = int(keys.size()) - 1;
-  const int target = where == 0 ? 0 : where == 3 ? last : where == 1 ? std::max(0, pos - 1) : std::min(last, pos + 1);
-  load(keys[size_t(target)]);
 }
 
 namespace {
@@ -1188,9 +1002,13 @@ const MaintenanceSpec* findMaintenanceSpec(const QString& screenClass) {
 }
 
 void registerMaintenance(const MaintenanceSpec& decl) {
+  registerMaintenance(decl, [] { return std::make_unique<MaintenanceRules>(); });
+}
+
+void registerMaintenance(const MaintenanceSpec& decl, MaintenanceRulesFactory rules) {
   maintenanceSpecs().insert(decl.screenClass, decl);
-  ScreenRegistry::instance().add(decl.screenClass, [decl](const OpenContext& ctx) {
-    MaintenanceScreen s(decl, ctx);
+  ScreenRegistry::instance().add(decl.screenClass, [decl, rules](const OpenContext& ctx) {
+    MaintenanceScreen s(decl, ctx, rules());
     s.exec();
   });
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The maintenance screen shape (TFrmCadX): one record in a field panel and the edit cycle
+// The maintenance shape's declaration (TFrmCadX): one record in a field panel and the edit cycle
 // "&Novo", "&Editar", "&Gravar", "&Cancelar", "E&xcluir", "C&onsultar", "&Sair", with buttons
 // enabled exactly by state, codes upper case, Enter moving to the next field, required-field
 // checks in field order, and every save and removal in one write bracket with its change-log row
 // and campus-queue row.
 //
 // Every maintenance screen is a declaration (MaintenanceSpec) plus, where it has rules of its own,
-// a subclass overriding the hooks below. The shape carries:
+// a MaintenanceRules (ui/RecordController.h). This header holds no widget: the record controller
+// (ui/RecordController.h) runs the edit cycle without a screen, and the view that renders it is
+// ui/MaintenanceScreen.h. The shape carries:
 //  - a record larger than its fields: hidden fields preset on insert, and the list of columns a
 //    change writes (the rest stays as loaded);
 //  - a change is written only where the row still holds what was loaded: otherwise nothing is
@@ -19,11 +21,10 @@
 //  - Escape or the close button while inserting or editing ask before the changes are dropped.
 #include "data/ErrorTexts.h"
 #include "data/WriteBracket.h"
-#include "ui/Fields.h"
+#include "ui/Mask.h"
 #include "ui/QueryModel.h"
 #include "ui/ScreenRegistry.h"
 
-#include <QDialog>
 #include <QMap>
 #include <QSet>
 #include <functional>
@@ -152,198 +153,21 @@ struct MaintenanceSpec {
   // headingName is the line's object name.
   std::function<QString(const OpenContext&)> heading;
   QString headingName;
-};
-
-class MaintenanceScreen : public QDialog {
-  Q_OBJECT
-public:
-  enum class State { Browse, Insert, Edit };
-  MaintenanceScreen(const MaintenanceSpec& decl, const OpenContext& ctx);
-
-  ~MaintenanceScreen() override;
-  State state() const { return state_; }
-  bool hasRecord() const { return !current_.isEmpty(); }
-  const Record& current() const { return current_; }
-
-  // The edit cycle, as the buttons do it. Refusals are shown; nothing is lost.
-  void novo();
-  void editar();
-  bool gravar();   // true when saved
-  void cancelar();
-  bool excluir();  // true when removed
-  void consultar();
-  // Loads the record with these key values (browse state). False when there is none.
-  bool load(const QStringList& keyValues);
-
-  QWidget* fieldWidget(const QString& column) const { return widgets_.value(column.toUpper()); }
-  void setFieldText(const QString& column, const QString& text);
-  QString fieldText(const QString& column) const;
-  QPushButton* button(const QString& caption) const;
-  // The name label beside a lookup field.
-  QLabel* nameLabel(const QString& column) const { return names_.value(column.toUpper()); }
-  // The "..." button of a lookup or date field.
-  QPushButton* dotsButton(const QString& column) const;
-  QTableView* grid() const { return grid_; }
-  QTabWidget* pages() const { return tabs_; }
-
-  // Escape, the close button and "&Sair": while inserting or editing, ask before dropping the changes.
-  void reject() override;
-
-protected:
-  void showEvent(QShowEvent* e) override;
-
-public:
-
-protected:
-  // Hooks for a screen's own rules. Refusals throw Refusal (the message and the field that gets
-  // the cursor) or std::runtime_error with the message.
-  virtual void onNew(Record& values) {}                 // e.g. generate a code
-  virtual void validate(const Record& values, bool inserting) {}
-  // Removal refused after the question was answered.
-  virtual void beforeDelete(const Record& values) {}
-  // Change text of the log row; default: the non-key values ("I"/"E") or "old para: new" ("A").
-  virtual QString changeText(const Record& before, const Record& after, QChar op) const;
-  // Key text of the log row; default: the key values joined by " - ".
-  virtual QString keyText(const Record& values) const;
-  // Extra writes in the same bracket (after the row is written).
-  virtual void afterWrite(data::WriteBracket& w, QChar op, const Record& before, const Record& after) {}
-  // Writes in the removal's bracket before the row is deleted (rows that hang from it).
-  virtual void beforeRowRemoved(data::WriteBracket& w, const Record& values) {}
-  // The removal itself, in its bracket. Default: deletes the row by its key. A screen whose removal
-  // keeps the row (an account is deactivated, never deleted) returns true, and the row is shown again.
-  virtual bool removeRow(db::Database& db, const Record& values);
-  // Normalises the values before they are checked and written.
-  virtual void prepare(Record& values, bool inserting) {}
-  // "&Editar": may refuse (throw) or lock fields (setFieldLocked).
-  virtual void beforeEdit(const Record& values) {}
-  // "&Editar" pressed while no record is shown (a screen that keeps the button enabled then):
-  // may refuse with a message. Default: nothing happens.
-  virtual void editWithoutRecord() {}
-  // Removal refused before the question is asked.
-  virtual void beforeDeleteQuestion(const Record& values) {}
-  // After every change of state: enabling beyond the keys.
-  virtual void onStateChanged(State s) {}
-  // A field was left (typed) or filled by its "..." pick: one path for both.
-  virtual void fieldLeft(const QString& column) {}
-  // The row picked with a field's "...", before fieldLeft runs for that field.
-  virtual void lookupChosen(const QString& column, const db::Row& row) {}
-  // The arguments handed to a field's picker (e.g. a preset and locked course).
-  virtual QVariantMap pickerArgs(const QString& column) const { return {}; }
-  // The change-log and queue rows of a save ('I', 'A') or removal ('E'). Default: one log row of
-  // the declared log table and one queue row of the declared queue rule.
-  virtual WriteEntries writeEntries(QChar op, const Record& before, const Record& after) const;
-  // Reads the record with these key values (empty when there is none). Default: the table's row.
-  virtual Record readRecord(const QStringList& keyValues) const;
-  // The keys the navigator walks, in order. Default: every row of the table in key order.
-  virtual std::vector<QStringList> navigatorKeys() const;
-  // Writes a new record inside the save's bracket. Default: one insert of its columns. A screen
-  // whose key or sequence is taken inside the save transaction (the highest code + 1, a number
-  // counted over the stored rows, a generator's next value) overrides it, puts what it took into
-  // `values` and writes the row (the default does, when called).
-  virtual void insertRecord(db::Database& db, Record& values);
-  // Writes a change inside the save's bracket. Default: the written columns, only where the row
-  // still holds what was loaded (otherwise the "being changed by another user" refusal). A screen
-  // whose rows are written by a procedure of the server overrides it.
-  virtual void updateRecord(db::Database& db, const Record& values);
-
-  // Adds a page of the screen's own to the tab pages.
-  void addPage(const QString& title, QWidget* page);
-  // Locks or frees a field for the current edit (freed again on the next state change).
-  void setFieldLocked(const QString& column, bool locked);
-  // The value of a field as it would be saved.
-  db::Value fieldValue(const QString& column) const;
-  // Shows the record's values in the fields (e.g. after a rule re-reads related data).
-  void setFieldValue(const QString& column, const db::Value& v);
-  const MaintenanceSpec& decl() const { return spec_; }
-  const OpenContext& context() const { return ctx_; }
-  db::Database& database() const { return ctx_.web ? *ctx_.web : ctx_.connections.main(); }
-  Record readFields() const;
-  void showStatus(const QString& text);
-
-  void focusField(const QString& column);
-  // Replaces a drop-down's options (e.g. a list that follows another field); the chosen code
-  // stays chosen when the new list holds it.
-  void setFieldOptions(const QString& column, const QStringList& options);
-  // A button of the screen's own, after the shape's buttons (e.g. a detail screen that opens over
-  // the record); button(caption) finds it. The shape turns it off at every change of state; the
-  // screen's onStateChanged turns it on where it applies.
-  QPushButton* addButton(const QString& caption);
-  // A row of the screen's own in the heading's place, above the fields (a course or student chosen
-  // on the screen itself, with read-only names beside it). Replaces the declared heading line.
-  void setHeadingRow(QWidget* row);
-  // Gives a text field another mask (one that follows another field, e.g. a CPF or an RGA by the
-  // kind chosen): the digits shown stay, the value is still the digits, the name beside follows.
-  void setFieldMask(const QString& column, Mask mask);
-
-private:
-  void setState(State s);
-  void writeFields(const Record& r);
-  bool reportWriteError(data::DataEvent event, const std::exception_ptr& e);
-  void navigate(int where);  // 0 first, 1 prior, 2 next, 3 last
-  QWidget* buildField(const MaintenanceField& f, QWidget* parent);
-  void buildPanel();
-  bool refuseInvalidDates();
-  // A money or time field typed with what is no amount or time, or an end before its start:
-  // shown with the field's cursor; nothing is saved.
-  bool refuseInvalidTyped();
-  bool touched(const MaintenanceField& f) const;
-  // Shows a masked field's stored value; one that does not fit the mask is shown as stored.
-  void showMasked(const MaintenanceField& f, QLineEdit* line, const QString& stored);
-  void runFieldLeft(const QString& column);
-  // Runs one of the screen's rules: a refusal is shown and its field (or `focus`) gets the cursor,
-  // any other error is reported. True when the rule let the step go on.
-  bool passes(const std::function<void()>& rule, const QString& focus = {});
-  std::vector<QStringList> allKeys() const;
-  QStringList keysOf(const Record& r) const;
-  void reloadGrid(const QStringList& select);
-  void loadGridRow(int row);
-  void openInitial();
-  void writeChecked(db::Database& db, const Record& values);
-
-  const MaintenanceSpec spec_;
-  OpenContext ctx_;
-  State state_ = State::Browse;
-  Record current_;    // the record as read from the database
-  QMap<QString, QWidget*> widgets_;
-  QMap<QString, QPushButton*> buttons_;
-  QMap<QString, QLabel*> names_;
-  QSet<QString> locked_;     // locked for this edit by the screen's rules
-  Record hiddenValues_;      // hidden fields of the record on screen
-  QWidget* panel_;
-  QLabel* status_;
-  QWidget* heading_ = nullptr;  // the heading line or row, below the buttons
-  QTabWidget* tabs_ = nullptr;
-  QTableView* grid_ = nullptr;
-  QueryModel* gridModel_ = nullptr;
-  QStringList parentKey_;    // detail variant: the parent's key values
-  bool shown_ = false;
-  QMap<QString, Mask> masks_;  // masks given by setFieldMask, over the declared ones
-
-public:
-  // Detail screens whose parent is chosen on the screen itself (not by the chooser): shows that
-  // parent's rows and the first of them.
-  void setParentKey(const QStringList& values);
-
-  // A value typed in a grid cell (gridEdits): the row is edited with it and posted.
-  void typedInGrid(int row, const QString& column, const QString& text);
-
-private:
-  Record typedInGrid_;  // typed values a drop-down of the form could not show, saved as typed
-  QHash<QString, QString> shownTexts_;  // each field's text as the record was shown
+  // The navigator's rows: a condition over the table (empty: every row), its :names bound from the
+  // chooser's arguments of the same names. First, prior, next and last are each one query in key
+  // order, never a read of every key.
+  QString navigatorWhere;
+  QStringList navigatorArgs;
+  // The window's caption made from the open context (e.g. the course and class it works on).
+  // Empty: the caption, with the captionArg's value when declared.
+  std::function<QString(const OpenContext&)> captionFor;
+  // Buttons of the shape this screen does not show (e.g. "C&onsultar" where nothing is consulted).
+  QStringList hiddenButtons;
 };
 
 // Registers a declaration-only maintenance screen under its class name.
 void registerMaintenance(const MaintenanceSpec& decl);
 // The declaration registered under that class name (null when none), e.g. to build it in a test.
 const MaintenanceSpec* findMaintenanceSpec(const QString& screenClass);
-
-// Registers a maintenance screen with its own subclass.
-template <class Screen>
-void registerMaintenanceScreen(const QString& screenClass) {
-  ScreenRegistry::instance().add(screenClass, [](const OpenContext& ctx) {
-    Screen s(ctx);
-    s.exec();
-  });
-}
 
 }  // namespace ui

@@ -12,7 +12,7 @@
 #include "shell/screens/PasswordDialog.h"
 #include "support/GuiHelpers.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QLabel>
 #include <QLineEdit>

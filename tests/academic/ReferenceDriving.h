@@ -2,7 +2,7 @@
 // Driving the reference screens as a clerk does: open a screen through the registry (as the menu
 // does), type into fields, press keys and buttons, answer the dialogs that follow.
 #include "support/GuiHelpers.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 #include "ui/ScreenRegistry.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "support/GuiHelpers.h"
 #include "support/ScratchDb.h"
 #include "support/TempDir.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "app/Screens.h"
 #include "db/Query.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QComboBox>
 #include <QTableView>

@@ -3,7 +3,7 @@
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QTableView>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A clerk's steps on a screen, shared by the student walks: bring the window to the front, type
 // into a line and leave it with Enter, type into a field on its page, choose a drop-down entry by
 // its code.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "ui/Dialogs.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 #include "support/GuiHelpers.h"
 
 #include <QApplication>

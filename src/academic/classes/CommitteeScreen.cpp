@@ -2,8 +2,6 @@
 
 #include "academic/classes/ClassRules.h"
 
-#include <QPushButton>
-
 namespace academic::classes {
 
 ui::MaintenanceSpec CommitteeScreen::declaration() {
@@ -26,6 +24,10 @@ ui::MaintenanceSpec CommitteeScreen::declaration() {
               F{.column = "TURM_SELECAO", .label = "Descrição das etapas e procedimento de seleção", .kind = Kind::Memo},
               F{.column = "TURM_CRITERIOS", .label = "Critérios de seleção adotados", .kind = Kind::Memo}};
   m.keyArgs = {"curso", "ano", "semestre"};
+  m.captionFor = [](const ui::OpenContext& ctx) {
+    return ctx.windowCaption.isEmpty() ? QStringLiteral("Membros da Comissão") : ctx.windowCaption;
+  };
+  m.hiddenButtons = {"C&onsultar"};
   m.heading = [](const ui::OpenContext& ctx) {
     return QStringLiteral("%1 %2   Turma: %3/%4")
         .arg(ctx.args.value("curso").toString(), ctx.args.value("nomeCurso").toString())
@@ -35,20 +37,22 @@ ui::MaintenanceSpec CommitteeScreen::declaration() {
   return m;
 }
 
-CommitteeScreen::CommitteeScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
-  if (!ctx.windowCaption.isEmpty()) setWindowTitle(ctx.windowCaption);
-  button("C&onsultar")->hide();
-  load({ctx.args.value("curso").toString(), QString::number(ctx.args.value("ano").toInt()),
-        QString::number(ctx.args.value("semestre").toInt())});
+CommitteeScreen::CommitteeScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<CommitteeRules>()) {}
+
+void CommitteeRules::opened() {
+  const QVariantMap& a = context().args;
+  controller().load({a.value("curso").toString(), QString::number(a.value("ano").toInt()),
+                     QString::number(a.value("semestre").toInt())});
 }
 
-void CommitteeScreen::onNew(ui::Record& values) {
+void CommitteeRules::onNew(ui::Record& values) {
   values.insert("TURM_CURSO", context().args.value("curso").toString());
   values.insert("TURM_ANO", context().args.value("ano").toInt());
   values.insert("TURM_SEM", context().args.value("semestre").toInt());
 }
 
-void CommitteeScreen::validate(const ui::Record& values, bool) {
+void CommitteeRules::validate(const ui::Record& values, bool) {
   if (const QString r = checkCommittee(values); !r.isEmpty()) {
     const char* const order[] = {"TURM_PRESIDENTE", "TURM_MEMBRO1", "TURM_MEMBRO2", "TURM_MEMBRO3"};
     for (const char* c : order)
@@ -57,11 +61,11 @@ void CommitteeScreen::validate(const ui::Record& values, bool) {
   }
 }
 
-void CommitteeScreen::onStateChanged(State s) {
-  if (s == State::Browse && hasRecord()) button("&Novo")->setEnabled(false);
+void CommitteeRules::onStateChanged(State s) {
+  if (s == State::Browse && hasRecord()) allowStep(Step::New, false);
 }
 
-ui::WriteEntries CommitteeScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries CommitteeRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const ui::Record& v = op == 'E' ? before : after;
   const QString key = classLogKey(v.value("TURM_CURSO").trimmed(), v.value("TURM_ANO").toInt(), v.value("TURM_SEM").toInt());
   return {{{op, "TurMembro", op == 'E' ? QString() : QStringLiteral(" "), key}}, {}};

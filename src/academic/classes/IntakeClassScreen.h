@@ -2,7 +2,7 @@
 // "Cadastro de Turmas do Curso": an intake class on the maintenance shape, on the pages "Curso",
 // "Avaliação/Resultado" and "Área Concentração" (the areas the class offers, in browse state).
 #include "academic/classes/ClassStore.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QSet>
 

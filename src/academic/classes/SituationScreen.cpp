@@ -3,9 +3,6 @@
 #include "academic/classes/ClassRules.h"
 #include "data/ops/CourseLookups.h"
 
-#include <QPushButton>
-#include <QTableView>
-
 namespace academic::classes {
 
 ui::MaintenanceSpec SituationScreen::declaration(db::Database& db) {
@@ -47,31 +44,23 @@ ui::MaintenanceSpec SituationScreen::declaration(db::Database& db) {
 }
 
 SituationScreen::SituationScreen(const ui::OpenContext& ctx)
-    : MaintenanceScreen(declaration(ctx.connections.main()), ctx),
-      key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
-  onStateChanged(state());
-}
+    : MaintenanceScreen(declaration(ctx.connections.main()), ctx,
+                        std::make_unique<SituationRules>(ClassKey{ctx.args.value("curso").toString(),
+                                                                  ctx.args.value("ano").toInt(),
+                                                                  ctx.args.value("semestre").toInt()})) {}
 
-std::vector<db::Row> SituationScreen::rows() const {
-  auto* model = static_cast<ui::QueryModel*>(grid()->model());
-  while (model->canFetchMore({})) model->fetchMore({});
-  std::vector<db::Row> out;
-  for (int i = 0; i < model->loadedRows(); ++i) out.push_back(model->rowAt(i));
-  return out;
-}
-
-void SituationScreen::onStateChanged(State s) {
-  if (s != State::Browse || !grid()) return;
-  const auto all = rows();
+void SituationRules::onStateChanged(State s) {
+  if (s != State::Browse) return;
+  const auto all = detailRows();
   bool concluded = false;
   for (const db::Row& r : all) concluded = concluded || r["STUR_SIT"].trimmed() == kConcluded;
-  button("&Novo")->setEnabled(!concluded);
-  button("E&xcluir")->setEnabled(hasRecord() && all.size() > 1);
+  allowStep(Step::New, !concluded);
+  allowStep(Step::Remove, hasRecord() && all.size() > 1);
 }
 
-void SituationScreen::onNew(ui::Record& values) { values.insert("STUR_COD", nextSituationCode(database(), key_)); }
+void SituationRules::onNew(ui::Record& values) { values.insert("STUR_COD", nextSituationCode(database(), key_)); }
 
-void SituationScreen::validate(const ui::Record& v, bool inserting) {
+void SituationRules::validate(const ui::Record& v, bool inserting) {
   SituationInput in;
   in.sit = v.value("STUR_SIT").trimmed();
   in.resolucao = v.value("STUR_RESOLUCAO").text();
@@ -79,21 +68,21 @@ void SituationScreen::validate(const ui::Record& v, bool inserting) {
   in.dtFim = v.value("STUR_DTFIM").date();
   in.inserting = inserting;
   const int cod = v.value("STUR_COD").toInt();
-  for (const db::Row& r : rows()) {
+  for (const db::Row& r : detailRows()) {
     if (r["STUR_SIT"].trimmed() == kConcluded) in.classConcluded = true;
     if (r["STUR_COD"].toInt() < cod) in.previousDtIni = r["STUR_DTINI"].date();
   }
   if (const QString refusal = checkSituation(in); !refusal.isEmpty()) throw ui::Refusal(refusal);
 }
 
-void SituationScreen::beforeDelete(const ui::Record& v) {
-  const auto all = rows();
+void SituationRules::beforeDelete(const ui::Record& v) {
+  const auto all = detailRows();
   const int last = all.empty() ? 0 : all.back()["STUR_COD"].toInt();
   if (const QString r = removeSituationRefusal(v.value("STUR_COD").toInt(), int(all.size()), last); !r.isEmpty())
     throw ui::Refusal(r);
 }
 
-ui::WriteEntries SituationScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries SituationRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const int cod = (op == 'E' ? before : after).value("STUR_COD").toInt();
   ui::WriteEntries out;
   if (op == 'E') {
@@ -105,7 +94,7 @@ ui::WriteEntries SituationScreen::writeEntries(QChar op, const ui::Record& befor
   return out;
 }
 
-void SituationScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) {
+void SituationRules::afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) {
   if (op == 'I')
     situationInserted(w, key_, after.value("STUR_COD").toInt(), after.value("STUR_SIT").trimmed(),
                       after.value("STUR_DTINI").date());

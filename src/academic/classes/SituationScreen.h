@@ -2,17 +2,14 @@
 // "Cadastro de Situação de turma": the situation history of one intake class (args "curso",
 // "ano", "semestre" from the chooser), a detail screen on the maintenance shape.
 #include "academic/classes/ClassStore.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::classes {
 
-class SituationScreen : public ui::MaintenanceScreen {
-  Q_OBJECT
+// The situations' rules over the class's rows; the screen is the shape's view over them.
+class SituationRules : public ui::MaintenanceRules {
 public:
-  explicit SituationScreen(const ui::OpenContext& ctx);
-  static ui::MaintenanceSpec declaration(db::Database& db);
-
-protected:
+  explicit SituationRules(ClassKey key) : key_(std::move(key)) {}
   void onNew(ui::Record& values) override;
   void validate(const ui::Record& values, bool inserting) override;
   // Only the last situation goes, after the question.
@@ -24,8 +21,14 @@ protected:
   void afterWrite(data::WriteBracket& w, QChar op, const ui::Record& before, const ui::Record& after) override;
 
 private:
-  std::vector<db::Row> rows() const;
   ClassKey key_;
+};
+
+class SituationScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  explicit SituationScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration(db::Database& db);
 };
 
 }  // namespace academic::classes

@@ -2,7 +2,7 @@
 // The course register's rules, free of widgets: which levels each screen mode covers, how a new
 // course code and a new area or line number are formed, what a change writes to the change log
 // and the campus queue, and who may add or remove a course.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QString>
 #include <QStringList>

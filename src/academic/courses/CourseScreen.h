@@ -4,7 +4,7 @@
 // area on two pages of the screen's own, each with its own edit state. The rules live in
 // CourseRules/CourseStore.
 #include "academic/courses/CourseStore.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QComboBox;
 class QLabel;

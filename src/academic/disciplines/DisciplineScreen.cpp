@@ -48,15 +48,16 @@ ui::MaintenanceSpec DisciplineScreen::declaration() {
   m.status.editing = "Editando a Disciplina...";
   m.status.cancelling = "Cancelando alterações na Disciplina...";
   m.status.deleting = "Excluindo a Disciplina...";
+  m.captionFor = [](const ui::OpenContext& ctx) {
+    return "Cadastro    ->    " + data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario);
+  };
   return m;
 }
 
-DisciplineScreen::DisciplineScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
-  setWindowTitle("Cadastro    ->    " +
-                 data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario));
-}
+DisciplineScreen::DisciplineScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<DisciplineRules>()) {}
 
-bool DisciplineScreen::takeCourse(const QString& curso) {
+bool DisciplineRules::takeCourse(const QString& curso) {
   const auto rows = data::ops::BuscaCurso(database(), context().session, curso);
   if (curso.isEmpty() || rows.empty()) return false;
   const QString depto = rows.front()["CUR_DEPTO"].trimmed();
@@ -65,7 +66,7 @@ bool DisciplineScreen::takeCourse(const QString& curso) {
   return true;
 }
 
-void DisciplineScreen::onNew(ui::Record& values) {
+void DisciplineRules::onNew(ui::Record& values) {
   values.insert("DISC_ATIVO", "A");
   QString curso = current().value("DISC_CURSO").trimmed();
   if (curso.isEmpty()) {
@@ -81,31 +82,32 @@ void DisciplineScreen::onNew(ui::Record& values) {
   values.insert("DISC_CENTRO", depto.isEmpty() ? db::Value() : db::Value(depto.left(2)));
 }
 
-void DisciplineScreen::onStateChanged(State s) {
+void DisciplineRules::onStateChanged(State s) {
   // With a course already given, a new discipline starts at its name.
-  if (s == State::Insert && !fieldText("DISC_CURSO").trimmed().isEmpty())
-    QTimer::singleShot(0, this, [this] {
+  if (s == State::Insert && !fieldValue("DISC_CURSO").trimmed().isEmpty())
+    QTimer::singleShot(0, &controller(), [this] {
       if (state() == State::Insert) focusField("DISC_NOME");
     });
 }
 
-void DisciplineScreen::fieldLeft(const QString& column) {
+void DisciplineRules::fieldLeft(const QString& column) {
   if (column == "DISC_CURSO" && state() == State::Insert) {
-    const QString curso = padCourse(fieldText(column));
+    const QString typed = fieldValue(column).text();
+    const QString curso = padCourse(typed);
     if (curso.isEmpty()) return;
-    if (curso != fieldText(column)) setFieldText(column, curso);
+    if (curso != typed) setFieldValue(column, curso);
     if (!takeCourse(curso)) {
       // A course outside the user's courses is named as such and stays typed; an unknown one is cleared.
       const QString m = data::ops::courseRefusal(database(), curso, kUnknownCourse);
-      if (m == kUnknownCourse) setFieldText(column, {});
+      if (m == kUnknownCourse) setFieldValue(column, {});
       throw ui::Refusal(m, column);
     }
   } else if (column == "DISC_ATIVO" || column == "DISC_CAPES" || column == "DISC_CH") {
-    if (const QString r = situationRefusal(fieldText("DISC_ATIVO")); !r.isEmpty()) throw ui::Refusal(r, "DISC_ATIVO");
+    if (const QString r = situationRefusal(fieldValue("DISC_ATIVO").text()); !r.isEmpty()) throw ui::Refusal(r, "DISC_ATIVO");
   }
 }
 
-void DisciplineScreen::prepare(ui::Record& values, bool inserting) {
+void DisciplineRules::prepare(ui::Record& values, bool inserting) {
   if (!inserting) return;
   // The course is checked against what the user may see again, however it was filled.
   const QString curso = padCourse(values.value("DISC_CURSO").text());
@@ -116,7 +118,7 @@ void DisciplineScreen::prepare(ui::Record& values, bool inserting) {
   values.insert("DISC_CENTRO", fieldValue("DISC_CENTRO"));
 }
 
-void DisciplineScreen::validate(const ui::Record& values, bool inserting) {
+void DisciplineRules::validate(const ui::Record& values, bool inserting) {
   if (auto r = checkDiscipline(values)) throw ui::Refusal(r->message, r->column);
   if (!inserting)
     if (auto r = checkWorkloadChange(context().session.nivelUsuario, current(), values))
@@ -127,17 +129,17 @@ void DisciplineScreen::validate(const ui::Record& values, bool inserting) {
   if (sameNameAndHours(database(), v)) throw ui::Refusal(kSameNameAndHours, "DISC_NOME");
 }
 
-void DisciplineScreen::beforeEdit(const ui::Record&) {
+void DisciplineRules::beforeEdit(const ui::Record&) {
   // Only the system administrator changes the workload of a saved discipline.
   if (context().session.nivelUsuario != 0) setFieldLocked("DISC_CH", true);
 }
 
-void DisciplineScreen::insertRecord(db::Database& db, ui::Record& values) {
+void DisciplineRules::insertRecord(db::Database& db, ui::Record& values) {
   values.remove("DISC_COD");
   insertDiscipline(db, values);
 }
 
-ui::WriteEntries DisciplineScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries DisciplineRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   ui::WriteEntries out;
   const QString cod = (op == 'E' ? before : after).value("DISC_COD").trimmed();
   if (op == 'A') {

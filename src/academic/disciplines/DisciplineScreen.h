@@ -2,17 +2,13 @@
 // "Cadastro" of disciplines (TFrmCadDisc) on the maintenance shape: the code is taken when the
 // discipline is saved, the course is one the user may see, the workload of a saved discipline
 // is changed by the system administrator only.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::disciplines {
 
-class DisciplineScreen : public ui::MaintenanceScreen {
-  Q_OBJECT
+// A discipline's rules; the screen is the shape's view over the declaration and these rules.
+class DisciplineRules : public ui::MaintenanceRules {
 public:
-  explicit DisciplineScreen(const ui::OpenContext& ctx);
-  static ui::MaintenanceSpec declaration();
-
-protected:
   // The loaded discipline's course, or the first course the user may see.
   void onNew(ui::Record& values) override;
   void onStateChanged(State s) override;
@@ -29,6 +25,13 @@ private:
   // The course's department and centre into the record's hidden fields; false when the user
   // may not see the course.
   bool takeCourse(const QString& curso);
+};
+
+class DisciplineScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  explicit DisciplineScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration();
 };
 
 }  // namespace academic::disciplines

@@ -57,44 +57,47 @@ ui::MaintenanceSpec StructureScreen::declaration() {
   m.status.saving = "Gravando alterações nos dados da Disciplina na Estrutura do Curso...";
   m.status.cancelling = "Cancelando alterações na Disciplina da Estrutura do Curso...";
   m.status.deleting = "Excluindo a Disciplina da Estrutura do Curso...";
+  m.captionFor = [caption = m.caption](const ui::OpenContext& ctx) {
+    return caption + " - " + ctx.args.value("area").toString() + "    ->    " +
+           data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario);
+  };
   return m;
 }
 
-StructureScreen::StructureScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
-  setWindowTitle(windowTitle() + "    ->    " +
-                 data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario));
-  setFieldOptions("EST_MODALIDADE", modalityItems(ctx.connections.main()));
-  ui::fitColumns(grid());
-}
+StructureScreen::StructureScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<StructureRules>()) {}
 
-QString StructureScreen::curso() const { return context().args.value("curso").toString().trimmed(); }
-QString StructureScreen::area() const { return context().args.value("areaCodigo").toString().trimmed(); }
+void StructureRules::opened() { setFieldOptions("EST_MODALIDADE", modalityItems(context().connections.main())); }
 
-void StructureScreen::onNew(ui::Record& values) {
+QString StructureRules::curso() const { return context().args.value("curso").toString().trimmed(); }
+QString StructureRules::area() const { return context().args.value("areaCodigo").toString().trimmed(); }
+
+void StructureRules::onNew(ui::Record& values) {
   const data::Session& s = context().session;
   for (auto [k, v] : newStructureRow(curso(), area(), s.dataSessao.isValid() ? s.dataSessao : QDate::currentDate())
                          .asKeyValueRange())
     values.insert(k, v);
 }
 
-void StructureScreen::fieldLeft(const QString& column) {
+void StructureRules::fieldLeft(const QString& column) {
   if (column != "EST_DISC" || state() != State::Insert) return;
-  const QString cod = padDiscipline(fieldText(column));
+  const QString typed = fieldValue(column).text();
+  const QString cod = padDiscipline(typed);
   if (cod.isEmpty()) return;
-  if (cod != fieldText(column)) setFieldText(column, cod);
+  if (cod != typed) setFieldValue(column, cod);
   if (const QString r = structureEntryRefusal(database(), context().session, curso(), cod); !r.isEmpty()) {
-    setFieldText(column, {});
+    setFieldValue(column, {});
     throw ui::Refusal(r, column);
   }
   focusField("EST_MODALIDADE");
 }
 
-QVariantMap StructureScreen::pickerArgs(const QString& column) const {
+QVariantMap StructureRules::pickerArgs(const QString& column) const {
   if (column == "EST_DISC") return {{"modo", "PorCurso"}, {"curso", curso()}};
   return {};
 }
 
-void StructureScreen::prepare(ui::Record& values, bool inserting) {
+void StructureRules::prepare(ui::Record& values, bool inserting) {
   values.insert("EST_DISC", padDiscipline(values.value("EST_DISC").text()));
   if (values.value("EST_DISC").trimmed().isEmpty()) values.insert("EST_DISC", db::Value());
   const QString before = inserting ? QString() : current().value("EST_SIT").trimmed();
@@ -104,7 +107,7 @@ void StructureScreen::prepare(ui::Record& values, bool inserting) {
   if (inserting) values.insert("EST_CENTRO", values.value("EST_CURSO").trimmed().left(2));
 }
 
-void StructureScreen::validate(const ui::Record& values, bool inserting) {
+void StructureRules::validate(const ui::Record& values, bool inserting) {
   if (auto r = checkStructureRow(values)) throw ui::Refusal(r->message, r->column);
   if (!inserting) return;
   // The discipline is checked again on save, however the field was filled.
@@ -113,22 +116,22 @@ void StructureScreen::validate(const ui::Record& values, bool inserting) {
     throw ui::Refusal(r, "EST_DISC");
 }
 
-void StructureScreen::beforeEdit(const ui::Record& values) {
+void StructureRules::beforeEdit(const ui::Record& values) {
   if (values.value("EST_SIT").trimmed() == "I") setFieldLocked("EST_SIT", true);
 }
 
-void StructureScreen::beforeDeleteQuestion(const ui::Record& values) {
+void StructureRules::beforeDeleteQuestion(const ui::Record& values) {
   if (values.value("EST_SIT").trimmed() == "I") throw ui::Refusal(kFrozenRow);
 }
 
-void StructureScreen::beforeDelete(const ui::Record& values) {
+void StructureRules::beforeDelete(const ui::Record& values) {
   const QString r = data::ops::PodeRemoverDiscEstrutura(database(), values.value("EST_CURSO").trimmed(),
                                                         values.value("EST_DISC").trimmed(),
                                                         values.value("EST_AREAC").trimmed());
   if (!r.isEmpty()) throw ui::Refusal(r);
 }
 
-ui::WriteEntries StructureScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries StructureRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   ui::WriteEntries out;
   const ui::Record& v = op == 'E' ? before : after;
   const QString c = v.value("EST_CURSO").trimmed(), d = v.value("EST_DISC").trimmed(), a = v.value("EST_AREAC").trimmed();

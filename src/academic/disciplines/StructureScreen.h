@@ -1,17 +1,15 @@
 #pragma once
 // "Cadastro de Disciplinas Oferecidas pelo Curso" (TFrmCadEst): the structure rows of the course
 // and area given by the chooser, in a grid above the fields (the shape's detail variant).
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::disciplines {
 
-class StructureScreen : public ui::MaintenanceScreen {
-  Q_OBJECT
+// The structure rows' rules; the screen is the shape's view over the declaration and these rules.
+class StructureRules : public ui::MaintenanceRules {
 public:
-  explicit StructureScreen(const ui::OpenContext& ctx);
-  static ui::MaintenanceSpec declaration();
-
-protected:
+  // The modalities are read as the screen opens.
+  void opened() override;
   void onNew(ui::Record& values) override;
   // A typed or picked discipline is padded and must be an active discipline of the course.
   void fieldLeft(const QString& column) override;
@@ -28,6 +26,13 @@ protected:
 private:
   QString curso() const;
   QString area() const;
+};
+
+class StructureScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  explicit StructureScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration();
 };
 
 }  // namespace academic::disciplines

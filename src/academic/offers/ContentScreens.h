@@ -6,7 +6,7 @@
 //  - "Cadastro de Informações sobre Atividades Executadas" (TFrmCadAtivExec): the partial-report
 //    entries of an intake class, numbered from 1 within the class.
 #include "academic/offers/ContentRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::offers {
 

@@ -48,18 +48,21 @@ ui::MaintenanceSpec TimetableScreen::declaration() {
   return m;
 }
 
-TimetableScreen::TimetableScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {
+TimetableScreen::TimetableScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<TimetableRules>()) {}
+
+void TimetableRules::opened() {
   QStringList days{""};
   for (const db::Row& r : db::Query(database(), "select dsem_sigla || ' - ' || dsem_descricao from diasemana"))
     days << r[0].trimmed();
   setFieldOptions("HOR_DIASEM", days);
 }
 
-void TimetableScreen::validate(const ui::Record& values, bool) {
+void TimetableRules::validate(const ui::Record& values, bool) {
   if (auto r = checkTimetable(values)) throw ui::Refusal(r->message, r->column);
 }
 
-ui::Record TimetableScreen::readRecord(const QStringList& keyValues) const {
+ui::Record TimetableRules::readRecord(const QStringList& keyValues) const {
   const QStringList& keys = decl().keyColumns;
   QStringList where;
   for (const QString& k : keys) where << k + " = :" + k;
@@ -79,7 +82,7 @@ ui::Record TimetableScreen::readRecord(const QStringList& keyValues) const {
   return r;
 }
 
-ui::WriteEntries TimetableScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries TimetableRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const ui::Record& row = op == 'E' ? before : after;
   ui::WriteEntries out;
   QStringList text;
@@ -117,18 +120,19 @@ ui::MaintenanceSpec ResolutionScreen::declaration() {
   return m;
 }
 
-ResolutionScreen::ResolutionScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {}
+ResolutionScreen::ResolutionScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<ResolutionRules>()) {}
 
-void ResolutionScreen::validate(const ui::Record& values, bool) {
+void ResolutionRules::validate(const ui::Record& values, bool) {
   if (auto r = checkResolution(values)) throw ui::Refusal(r->message, r->column);
 }
 
 // The list has one resolution: "&Novo" only while it has none.
-void ResolutionScreen::onStateChanged(State s) {
-  button("&Novo")->setEnabled(s == State::Browse && !hasRecord());
+void ResolutionRules::onStateChanged(State s) {
+  allowStep(Step::New, s == State::Browse && !hasRecord());
 }
 
-ui::WriteEntries ResolutionScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries ResolutionRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const ui::Record& row = op == 'E' ? before : after;
   ui::WriteEntries out;
   const OfferList l{row.value("INFO_CURSO").trimmed(), row.value("INFO_TURANO").toInt(), row.value("INFO_TURSEM").toInt(),

@@ -4,7 +4,7 @@
 // class's professors, the chosen professor's timetable and the buttons that open the timetable
 // and the approval resolution.
 #include "academic/offers/OfferRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QLineEdit;
 class QTableView;

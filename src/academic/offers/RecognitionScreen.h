@@ -4,7 +4,7 @@
 // grid above the act's fields (newest year first). Medical residency courses (level "7") keep only
 // the year and the act text.
 #include "academic/offers/RecognitionRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QStringList>
 

@@ -58,21 +58,22 @@ ui::MaintenanceSpec ProfessorScreen::declaration() {
   return m;
 }
 
-ProfessorScreen::ProfessorScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {}
+ProfessorScreen::ProfessorScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<ProfessorRules>()) {}
 
-void ProfessorScreen::beforeEdit(const ui::Record& values) {
+void ProfessorRules::beforeEdit(const ui::Record& values) {
   if (auto refusal = editRefusal(values.value("DOC_CPF").trimmed())) throw ui::Refusal(*refusal);
 }
 
-void ProfessorScreen::fieldLeft(const QString& column) {
+void ProfessorRules::fieldLeft(const QString& column) {
   if (column != "DOC_CPF" || state() != State::Insert) return;
-  if (!cpfAccepted(fieldText("DOC_CPF"), fieldText("DOC_ESTRANGEIRO").startsWith('S'))) {
-    setFieldText("DOC_CPF", QString());
+  if (!cpfAccepted(fieldValue("DOC_CPF").text(), fieldValue("DOC_ESTRANGEIRO").text().startsWith('S'))) {
+    setFieldValue("DOC_CPF", {});
     throw ui::Refusal("CPF inválido!", "DOC_CPF");
   }
 }
 
-void ProfessorScreen::validate(const ui::Record& values, bool inserting) {
+void ProfessorRules::validate(const ui::Record& values, bool inserting) {
   if (auto missing = missingProfessorField(values)) throw ui::Refusal(*missing);
   if (inserting && !cpfAccepted(values.value("DOC_CPF").trimmed(), values.value("DOC_ESTRANGEIRO").trimmed() == "S"))
     throw ui::Refusal("CPF inválido!", "DOC_CPF");
@@ -82,11 +83,11 @@ void ProfessorScreen::validate(const ui::Record& values, bool inserting) {
     throw ui::Refusal(" Código de Lotação inválido !!! ", "DOC_LOTFUNC");
 }
 
-void ProfessorScreen::beforeDeleteQuestion(const ui::Record& values) {
+void ProfessorRules::beforeDeleteQuestion(const ui::Record& values) {
   if (auto refusal = removeRefusal(values.value("DOC_CPF").trimmed())) throw ui::Refusal(*refusal);
 }
 
-ui::WriteEntries ProfessorScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries ProfessorRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const QString cpf = (op == 'E' ? before : after).value("DOC_CPF").trimmed();
   data::QueueEntry e{op == 'I' ? "1" : op == 'A' ? "2" : "3", 1, "", "Docente", {"doc_cpf"}, "S", {cpf}};
   ui::WriteEntries out;
@@ -104,7 +105,7 @@ ui::WriteEntries ProfessorScreen::writeEntries(QChar op, const ui::Record& befor
   return out;
 }
 
-void ProfessorScreen::prepare(ui::Record& values, bool inserting) {
+void ProfessorRules::prepare(ui::Record& values, bool inserting) {
   if (inserting) values.insert("DOC_LOTORIG", values.value("DOC_LOTFUNC"));
 }
 
@@ -143,21 +144,22 @@ ui::MaintenanceSpec AccreditationScreen::declaration() {
   return m;
 }
 
-AccreditationScreen::AccreditationScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {}
+AccreditationScreen::AccreditationScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<AccreditationRules>()) {}
 
-void AccreditationScreen::fieldLeft(const QString& column) {
+void AccreditationRules::fieldLeft(const QString& column) {
   if (column != "DOCC_CPF" || state() != State::Insert) return;
-  const QString cpf = fieldText("DOCC_CPF").trimmed();
-  if (cpf.isEmpty()) return setFieldText("DOCC_SEQ", QString());
+  const QString cpf = fieldValue("DOCC_CPF").trimmed();
+  if (cpf.isEmpty()) return setFieldValue("DOCC_SEQ", {});
   if (!data::ops::professorExists(database(), cpf)) {
-    setFieldText("DOCC_SEQ", QString());
+    setFieldValue("DOCC_SEQ", {});
     throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
   }
-  const QString curso = fieldText("DOCC_CURSO").trimmed();
-  setFieldText("DOCC_SEQ", QString::number(nextAccreditationSeq(database(), curso, cpf)));
+  const QString curso = fieldValue("DOCC_CURSO").trimmed();
+  setFieldValue("DOCC_SEQ", nextAccreditationSeq(database(), curso, cpf));
 }
 
-void AccreditationScreen::validate(const ui::Record& values, bool inserting) {
+void AccreditationRules::validate(const ui::Record& values, bool inserting) {
   if (!data::ops::professorExists(database(), values.value("DOCC_CPF").trimmed())) throw ui::Refusal("Docente não cadastrado!", "DOCC_CPF");
   if (auto missing = missingAccreditationField(values)) {
     const QString col = values.value("DOCC_ATIVO").trimmed().isEmpty() ? "DOCC_ATIVO"

@@ -4,7 +4,7 @@
 // above the field panel; "&Novo" then generates the code with its check digit, and changing
 // a parent while inserting generates it again.
 #include "academic/reference/KnowledgeAreas.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QComboBox;
 

@@ -3,7 +3,7 @@
 #include "academic/reference/ReferenceRules.h"
 #include "academic/reference/ReferenceSupport.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QPushButton>
 
@@ -29,15 +29,8 @@ MaintenanceSpec citySpec() {
   return m;
 }
 
-class CityScreen : public ui::MaintenanceScreen {
+class CityRules : public ui::MaintenanceRules {
 public:
-  explicit CityScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
-  static const MaintenanceSpec& decl() {
-    static const MaintenanceSpec s = citySpec();
-    return s;
-  }
-
-protected:
   void onNew(Record& values) override { values.insert("CID_COD", nextCityCode(database())); }
   void afterWrite(data::WriteBracket& w, QChar op, const Record&, const Record& after) override {
     w.enqueue(everyCampusEntry(op == 'E' ? "3" : "1", "Cidade", "cid_cod", after.value("CID_COD").trimmed()));
@@ -45,7 +38,7 @@ protected:
 };
 
 void cities() {
-  ui::registerMaintenanceScreen<CityScreen>("TFrmCadCid");
+  ui::registerMaintenance(citySpec(), [] { return std::make_unique<CityRules>(); });
   BrowseSpec b;
   b.screenClass = "TFrmConCid";
   b.caption = "Consulta de Cidades";
@@ -83,21 +76,14 @@ MaintenanceSpec departmentSpec() {
   return m;
 }
 
-class DepartmentScreen : public ui::MaintenanceScreen {
+class DepartmentRules : public ui::MaintenanceRules {
 public:
-  explicit DepartmentScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
-  static const MaintenanceSpec& decl() {
-    static const MaintenanceSpec s = departmentSpec();
-    return s;
-  }
-
-protected:
   void validate(const Record& v, bool inserting) override {
-    refuseAt(*this, departmentRefusal(database(), v.value("DEP_CENT").text(), v.value("DEP_COD").text(),
+    refuseAt(departmentRefusal(database(), v.value("DEP_CENT").text(), v.value("DEP_COD").text(),
                                v.value("DEP_SIGLA").text(), inserting));
   }
   QString changeText(const Record& before, const Record& after, QChar op) const override {
-    if (op != 'A') return MaintenanceScreen::changeText(before, after, op);
+    if (op != 'A') return MaintenanceRules::changeText(before, after, op);
     QStringList parts;
     if (before.value("DEP_NOME").trimmed() != after.value("DEP_NOME").trimmed())
       parts << "Nome: " + before.value("DEP_NOME").trimmed() + " para: " + after.value("DEP_NOME").trimmed();
@@ -108,7 +94,7 @@ protected:
 };
 
 void centresAndDepartments() {
-  ui::registerMaintenanceScreen<DepartmentScreen>("TFrmCadDep");
+  ui::registerMaintenance(departmentSpec(), [] { return std::make_unique<DepartmentRules>(); });
 
   BrowseSpec c;
   c.screenClass = "TFrmConCent";

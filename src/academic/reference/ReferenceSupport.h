@@ -2,7 +2,7 @@
 // Small pieces the reference screens share.
 #include "academic/reference/ReferenceRules.h"
 #include "data/WriteBracket.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QString>
 #include <optional>
@@ -17,9 +17,10 @@ inline void refuseIf(const std::optional<QString>& message) {
 
 // Stops a save with the refusal's message; the screen shows it and puts the cursor in the field
 // it is about.
-inline void refuseAt(const ui::MaintenanceScreen&, const std::optional<Refusal>& refusal) {
+inline void refuseAt(const std::optional<Refusal>& refusal) {
   if (refusal) throw ui::Refusal(refusal->message, refusal->column);
 }
+inline void refuseAt(const ui::MaintenanceScreen&, const std::optional<Refusal>& refusal) { refuseAt(refusal); }
 
 // A reference row's campus-queue entry: every installation receives it, with no centre.
 inline data::QueueEntry everyCampusEntry(const QString& tipo, const QString& table, const QString& keyColumn,

@@ -2,7 +2,7 @@
 #include "academic/reference/ReferenceRules.h"
 #include "academic/reference/ReferenceSupport.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic {
 
@@ -65,23 +65,16 @@ MaintenanceSpec signatorySpec() {
   return m;
 }
 
-class SignatoryScreen : public ui::MaintenanceScreen {
+class SignatoryRules : public ui::MaintenanceRules {
 public:
-  explicit SignatoryScreen(const ui::OpenContext& ctx) : MaintenanceScreen(decl(), ctx) {}
-  static const MaintenanceSpec& decl() {
-    static const MaintenanceSpec s = signatorySpec();
-    return s;
-  }
-
-protected:
   void onNew(Record& values) override { values.insert("RUB_SEQ", nextSignatorySeq(database())); }
   void validate(const Record& v, bool) override {
-    refuseAt(*this, signatoryCourseRefusal(database(), context().session, v.value("RUB_CURSO").text()));
+    refuseAt(signatoryCourseRefusal(database(), context().session, v.value("RUB_CURSO").text()));
   }
 };
 
 void signatories() {
-  ui::registerMaintenanceScreen<SignatoryScreen>("TFrmCadRub");
+  ui::registerMaintenance(signatorySpec(), [] { return std::make_unique<SignatoryRules>(); });
   BrowseSpec b;
   b.screenClass = "TFrmConRubrica";
   b.caption = "Consulta de Rubrica";

@@ -1,7 +1,7 @@
 // States, countries, document kinds and issuing bodies: declaration-only screens.
 #include "academic/AcademicScreens.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic {
 

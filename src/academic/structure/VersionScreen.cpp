@@ -55,42 +55,44 @@ ui::MaintenanceSpec VersionScreen::declaration(db::Database& db) {
   m.status.saving = "Gravando alterações no Ingresso de Turma...";
   m.status.cancelling = "Cancelando alterações no Curso... ";
   m.status.deleting = "Excluindo o Curso...";
+  m.captionFor = [](const ui::OpenContext& ctx) {
+    return "Cadastro de Estrutura do Curso    ->    " +
+           data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario);
+  };
   return m;
 }
 
-VersionScreen::VersionScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(ctx.connections.main()), ctx) {
-  setWindowTitle("Cadastro de Estrutura do Curso    ->    " +
-                 data::ops::NomeUnidade(ctx.connections.main(), ctx.session, ctx.session.deptoUsuario));
-}
+VersionScreen::VersionScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(ctx.connections.main()), ctx, std::make_unique<VersionRules>()) {}
 
 QString VersionScreen::courseName() const { return nameLabel("ECR_CURSO")->text().section(" - ", 0, 0); }
 
-void VersionScreen::onNew(ui::Record& values) {
+void VersionRules::onNew(ui::Record& values) {
   for (auto [k, v] : newVersionDefaults(context().session).asKeyValueRange()) values.insert(k, v);
 }
 
-std::optional<QString> VersionScreen::courseInScope(const QString& curso) const {
+std::optional<QString> VersionRules::courseInScope(const QString& curso) const {
   // A department secretariat keeps its own department's versions only.
   return versionCourseDepartment(database(), context().session, curso, fieldValue("ECR_DEPTO").trimmed());
 }
 
-void VersionScreen::fieldLeft(const QString& column) {
+void VersionRules::fieldLeft(const QString& column) {
   if (column != "ECR_CURSO" || state() != State::Insert) return;
-  const QString curso = fieldText("ECR_CURSO").trimmed();
+  const QString curso = fieldValue("ECR_CURSO").trimmed();
   if (curso.isEmpty()) return;
   if (!courseInScope(curso)) {
     // A course outside the user's courses is named as such and stays typed; an unknown one is cleared.
     const QString m = data::ops::courseRefusal(database(), curso, kCourseNotFound);
-    if (m == kCourseNotFound) setFieldText("ECR_CURSO", {});
+    if (m == kCourseNotFound) setFieldValue("ECR_CURSO", {});
     throw ui::Refusal(m, "ECR_CURSO");
   }
 }
 
-void VersionScreen::lookupChosen(const QString& column, const db::Row& row) {
+void VersionRules::lookupChosen(const QString& column, const db::Row& row) {
   if (column == "ECR_CURSO" && context().session.nivelUsuario != 4) setFieldValue("ECR_DEPTO", row["CUR_DEPTO"]);
 }
 
-void VersionScreen::prepare(ui::Record& values, bool inserting) {
+void VersionRules::prepare(ui::Record& values, bool inserting) {
   if (!inserting) return;
   normaliseNewVersion(values);
   const QString curso = values.value("ECR_CURSO").trimmed();
@@ -101,11 +103,11 @@ void VersionScreen::prepare(ui::Record& values, bool inserting) {
   }
 }
 
-void VersionScreen::validate(const ui::Record& values, bool) {
+void VersionRules::validate(const ui::Record& values, bool) {
   if (auto r = checkVersion(values)) throw ui::Refusal(r->message, r->column);
 }
 
-void VersionScreen::beforeEdit(const ui::Record& values) {
+void VersionRules::beforeEdit(const ui::Record& values) {
   const bool diploma = data::ops::AlunosNaEstrutura(database(), values.value("ECR_CURSO").text(),
                                                     values.value("ECR_ANOINI").toInt(),
                                                     values.value("ECR_SEMINI").toInt(), "EDI");
@@ -114,13 +116,13 @@ void VersionScreen::beforeEdit(const ui::Record& values) {
   setFieldLocked("ECR_CHRUVA", frozenFieldsReadOnly(diploma));
 }
 
-void VersionScreen::beforeDelete(const ui::Record& v) {
+void VersionRules::beforeDelete(const ui::Record& v) {
   if (data::ops::AlunosNaEstrutura(database(), v.value("ECR_CURSO").text(), v.value("ECR_ANOINI").toInt(),
                                    v.value("ECR_SEMINI").toInt()))
     throw ui::Refusal(kRemoveWithStudents);
 }
 
-ui::WriteEntries VersionScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries VersionRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   ui::WriteEntries out;
   if (op == 'A') {
     bool changed = false;

@@ -1,18 +1,12 @@
 #pragma once
 // "Cadastro de Estrutura do Curso": one curriculum version of a course, on the maintenance shape.
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace academic::structure {
 
-class VersionScreen : public ui::MaintenanceScreen {
-  Q_OBJECT
+// A version's rules; the screen is the shape's view over the declaration and these rules.
+class VersionRules : public ui::MaintenanceRules {
 public:
-  explicit VersionScreen(const ui::OpenContext& ctx);
-  static ui::MaintenanceSpec declaration(db::Database& db);
-  // The name shown beside the course code.
-  QString courseName() const;
-
-protected:
   void onNew(ui::Record& values) override;
   // A course typed or picked must be one the user may keep (department, and centre for a
   // centre secretariat); checked where it is typed and again on save.
@@ -28,6 +22,15 @@ protected:
 private:
   // The department the course belongs to, when the user may keep it.
   std::optional<QString> courseInScope(const QString& curso) const;
+};
+
+class VersionScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  explicit VersionScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration(db::Database& db);
+  // The name shown beside the course code.
+  QString courseName() const;
 };
 
 }  // namespace academic::structure

@@ -131,14 +131,13 @@ ui::MaintenanceSpec LineScreen::declaration(Kind kind, db::Database& db, const u
 }
 
 LineScreen::LineScreen(Kind kind, const ui::OpenContext& ctx)
-    : MaintenanceScreen(declaration(kind, ctx.connections.main(), ctx), ctx), kind_(kind), key_(keyOf(ctx)) {
-}
+    : MaintenanceScreen(declaration(kind, ctx.connections.main(), ctx), ctx, std::make_unique<LineRules>(kind, keyOf(ctx))) {}
 
-QString LineScreen::dateColumn() const {
+QString LineRules::dateColumn() const {
   return kind_ == Kind::Forecast ? "DP_DATA" : kind_ == Kind::Actual ? "RD_DATA" : "PROL_DATA";
 }
 
-void LineScreen::onNew(ui::Record& v) {
+void LineRules::onNew(ui::Record& v) {
   switch (kind_) {
     case Kind::Forecast:
       v.insert("DP_SEQ", nextLineSeq(database(), "despprev", "dp_seq", {"dp_curso", "dp_anoturma", "dp_semturma"}, key_));
@@ -156,7 +155,7 @@ void LineScreen::onNew(ui::Record& v) {
   }
 }
 
-void LineScreen::validate(const ui::Record& v, bool inserting) {
+void LineRules::validate(const ui::Record& v, bool inserting) {
   const QDate stored = inserting ? QDate() : current().value(dateColumn()).date();
   const QDate day = v.value(dateColumn()).date();
   try {
@@ -181,7 +180,7 @@ void LineScreen::validate(const ui::Record& v, bool inserting) {
   }
 }
 
-void LineScreen::beforeDeleteQuestion(const ui::Record& v) {
+void LineRules::beforeDeleteQuestion(const ui::Record& v) {
   try {
     if (kind_ == Kind::Fee)
       checkOpen(database(), key_, v.value(dateColumn()).date(), {}, [](const QDate&) { return feeClosedText(); });
@@ -192,7 +191,7 @@ void LineScreen::beforeDeleteQuestion(const ui::Record& v) {
   }
 }
 
-ui::WriteEntries LineScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries LineRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const ui::Record& row = op == 'E' ? before : after;
   ui::WriteEntries out;
   switch (kind_) {
@@ -230,18 +229,19 @@ ui::MaintenanceSpec ElementScreen::declaration() {
   return m;
 }
 
-ElementScreen::ElementScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {}
+ElementScreen::ElementScreen(const ui::OpenContext& ctx)
+    : MaintenanceScreen(declaration(), ctx, std::make_unique<ElementRules>()) {}
 
-void ElementScreen::prepare(ui::Record& v, bool) {
+void ElementRules::prepare(ui::Record& v, bool) {
   if (!v.value("ELEM_COD").trimmed().isEmpty()) v["ELEM_COD"] = elementCode(v.value("ELEM_COD").text());
 }
 
-void ElementScreen::fieldLeft(const QString& column) {
-  if (column == "ELEM_COD" && state() == State::Insert && !fieldText("ELEM_COD").trimmed().isEmpty())
-    setFieldText("ELEM_COD", elementCode(fieldText("ELEM_COD")));
+void ElementRules::fieldLeft(const QString& column) {
+  if (column == "ELEM_COD" && state() == State::Insert && !fieldValue("ELEM_COD").trimmed().isEmpty())
+    setFieldValue("ELEM_COD", elementCode(fieldValue("ELEM_COD").text()));
 }
 
-ui::WriteEntries ElementScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries ElementRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const ui::Record& row = op == 'E' ? before : after;
   return {{{op, "ElemDesp", op == 'A' ? elementChange(before, after) : QString(), row.value("ELEM_COD").trimmed()}}, {}};
 }

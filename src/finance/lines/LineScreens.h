@@ -4,18 +4,17 @@
 // (TFrmCadProlab), plus the budget elements (TFrmElemDesp). Each is a declaration on the
 // maintenance shape with the rules of LineRules and the closing guard.
 #include "finance/Money.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace finance {
 
-class LineScreen : public ui::MaintenanceScreen {
-  Q_OBJECT
-public:
-  enum class Kind { Forecast, Actual, Fee };
-  static ui::MaintenanceSpec declaration(Kind kind, db::Database& db, const ui::OpenContext& ctx);
-  LineScreen(Kind kind, const ui::OpenContext& ctx);
+enum class LineKind { Forecast, Actual, Fee };
 
-protected:
+// A line's rules; the screen is the shape's view over the declaration and these rules.
+class LineRules : public ui::MaintenanceRules {
+public:
+  using Kind = LineKind;
+  LineRules(Kind kind, ClassKey key) : kind_(kind), key_(std::move(key)) {}
   void onNew(ui::Record& values) override;
   void validate(const ui::Record& values, bool inserting) override;
   void beforeDeleteQuestion(const ui::Record& values) override;
@@ -27,16 +26,26 @@ private:
   ClassKey key_;
 };
 
+class LineScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  using Kind = LineKind;
+  static ui::MaintenanceSpec declaration(Kind kind, db::Database& db, const ui::OpenContext& ctx);
+  LineScreen(Kind kind, const ui::OpenContext& ctx);
+};
+
+class ElementRules : public ui::MaintenanceRules {
+public:
+  void prepare(ui::Record& values, bool inserting) override;
+  void fieldLeft(const QString& column) override;
+  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
+};
+
 class ElementScreen : public ui::MaintenanceScreen {
   Q_OBJECT
 public:
   static ui::MaintenanceSpec declaration();
   explicit ElementScreen(const ui::OpenContext& ctx);
-
-protected:
-  void prepare(ui::Record& values, bool inserting) override;
-  void fieldLeft(const QString& column) override;
-  ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
 };
 
 void registerLineScreens();

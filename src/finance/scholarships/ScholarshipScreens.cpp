@@ -59,40 +59,41 @@ ui::MaintenanceSpec ScholarshipScreen::declaration(db::Database& db) {
 }
 
 ScholarshipScreen::ScholarshipScreen(const ui::OpenContext& ctx)
-    : MaintenanceScreen(declaration(ctx.connections.main()), ctx),
-      key_{ctx.args.value("curso").toString(), ctx.args.value("ano").toInt(), ctx.args.value("semestre").toInt()} {
-}
+    : MaintenanceScreen(declaration(ctx.connections.main()), ctx,
+                        std::make_unique<ScholarshipRules>(ClassKey{ctx.args.value("curso").toString(),
+                                                                    ctx.args.value("ano").toInt(),
+                                                                    ctx.args.value("semestre").toInt()})) {}
 
-void ScholarshipScreen::onNew(ui::Record& v) {
+void ScholarshipRules::onNew(ui::Record& v) {
   v.insert("BOL_SEQ", nextScholarshipSeq(database(), key_));
   v.insert("BOL_ORGAO", 1);
 }
 
-void ScholarshipScreen::checkStudent() {
-  const QString rga = fieldText("BOL_RGA").trimmed();
+void ScholarshipRules::checkStudent() {
+  const QString rga = fieldValue("BOL_RGA").trimmed();
   if (state() != State::Insert || rga.isEmpty()) return;
   const QString refusal = scholarshipStudentRefusal(database(), context().session, key_, rga);
   if (refusal.isEmpty()) return;
-  setFieldText("BOL_RGA", {});
+  setFieldValue("BOL_RGA", {});
   throw ui::Refusal(refusal, "BOL_RGA");
 }
 
 // The same rule whether the RGA was typed or picked with "...".
-void ScholarshipScreen::fieldLeft(const QString& column) {
+void ScholarshipRules::fieldLeft(const QString& column) {
   if (column == "BOL_RGA") checkStudent();
 }
 
-QVariantMap ScholarshipScreen::pickerArgs(const QString& column) const {
+QVariantMap ScholarshipRules::pickerArgs(const QString& column) const {
   if (column == "BOL_RGA") return {{"curso", key_.curso}};
   return {};
 }
 
-void ScholarshipScreen::validate(const ui::Record& v, bool inserting) {
+void ScholarshipRules::validate(const ui::Record& v, bool inserting) {
   // The student is checked again on saving (as when the RGA is left), before the dates.
   if (inserting && !v.value("BOL_RGA").trimmed().isEmpty())
     if (const QString r = scholarshipStudentRefusal(database(), context().session, key_, v.value("BOL_RGA").text());
         !r.isEmpty()) {
-      setFieldText("BOL_RGA", {});
+      setFieldValue("BOL_RGA", {});
       throw ui::Refusal(r, "BOL_RGA");
     }
   if (auto r = scholarshipFieldRefusal(v.value("BOL_RGA").text(), v.value("BOL_DTINI").date(), v.value("BOL_DTFIM").date()))
@@ -104,7 +105,7 @@ void ScholarshipScreen::validate(const ui::Record& v, bool inserting) {
     throw ui::Refusal(r, "BOL_DTINI");
 }
 
-ui::WriteEntries ScholarshipScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries ScholarshipRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   const ui::Record& row = op == 'E' ? before : after;
   const QString key = row.value("BOL_RGA").trimmed() + " - " + QString::number(row.value("BOL_SEQ").toInt());
   QString text;

@@ -5,17 +5,14 @@
 #include "finance/Money.h"
 #include "academic/reference/CheckedBrowse.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace finance {
 
-class ScholarshipScreen : public ui::MaintenanceScreen {
-  Q_OBJECT
+// A scholarship's rules; the screen is the shape's view over the declaration and these rules.
+class ScholarshipRules : public ui::MaintenanceRules {
 public:
-  static ui::MaintenanceSpec declaration(db::Database& db);
-  explicit ScholarshipScreen(const ui::OpenContext& ctx);
-
-protected:
+  explicit ScholarshipRules(ClassKey key) : key_(std::move(key)) {}
   void onNew(ui::Record& values) override;
   void fieldLeft(const QString& column) override;
   void validate(const ui::Record& values, bool inserting) override;
@@ -25,6 +22,13 @@ protected:
 private:
   void checkStudent();
   ClassKey key_;
+};
+
+class ScholarshipScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  static ui::MaintenanceSpec declaration(db::Database& db);
+  explicit ScholarshipScreen(const ui::OpenContext& ctx);
 };
 
 class ScholarshipBrowse : public academic::CheckedBrowse {

@@ -4,7 +4,7 @@
 // is being edited and written when it is saved; an account is deactivated, never removed.
 #include "shell/users/AccountRules.h"
 #include "shell/users/MarkList.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QComboBox;
 class QLineEdit;

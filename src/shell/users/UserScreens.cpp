@@ -11,7 +11,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QPushButton>
 

@@ -36,6 +36,16 @@ ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
   m.logTable = "Candidato";
   m.keyColumns = {"CAND_RGC"};
   m.navigator = true;
+  // The navigator walks the class's applications.
+  m.navigatorWhere = "cand_curso = :curso and cand_turano = :ano and cand_tursem = :semestre";
+  m.navigatorArgs = {"curso", "ano", "semestre"};
+  m.captionFor = [](const ui::OpenContext& ctx) {
+    const IntakeClass t = intakeOf(ctx);
+    return QStringLiteral("Inscrição de Candidatos - %1 %2 - Turma %3/%4")
+        .arg(t.curso, data::ops::courseName(ctx.connections.main(), t.curso))
+        .arg(t.ano)
+        .arg(t.semestre);
+  };
   m.savedWithoutLog = kSavedWithoutLog;
   m.removedWithoutLog = kRemovedWithoutLog;
   const QString p = kPersonal, d = kDocuments;
@@ -104,62 +114,44 @@ ui::MaintenanceSpec ApplicationScreen::declaration(db::Database& main) {
 }
 
 ApplicationScreen::ApplicationScreen(const ui::OpenContext& ctx)
-    : MaintenanceScreen(declaration(ctx.connections.main()), ctx), intake_(intakeOf(ctx)) {
-  setWindowTitle(QStringLiteral("Inscrição de Candidatos - %1 %2 - Turma %3/%4")
-                     .arg(intake_.curso, data::ops::courseName(ctx.connections.main(), intake_.curso))
-                     .arg(intake_.ano)
-                     .arg(intake_.semestre));
-}
+    : MaintenanceScreen(declaration(ctx.connections.main()), ctx, std::make_unique<ApplicationRules>(intakeOf(ctx))) {}
 
-void ApplicationScreen::showEvent(QShowEvent* e) {
-  MaintenanceScreen::showEvent(e);
-  // The screen opens on the class's last application.
-  if (opened_) return;
-  opened_ = true;
-  const auto keys = navigatorKeys();
-  if (!keys.empty() && state() == State::Browse) load(keys.back());
-}
+void ApplicationRules::opened() { controller().navigate(ui::RecordController::Where::Last); }
 
-std::vector<QStringList> ApplicationScreen::navigatorKeys() const {
-  std::vector<QStringList> keys;
-  for (const QString& n : applicationNumbers(database(), intake_)) keys.push_back({n});
-  return keys;
-}
-
-void ApplicationScreen::onNew(ui::Record& values) {
+void ApplicationRules::onNew(ui::Record& values) {
   const Values preset = newApplication(intake_, context().session.dataSessao);
   for (auto it = preset.begin(); it != preset.end(); ++it) values.insert(it.key(), it.value());
   // The number shown is the one the class would take now; the save takes it again.
   values.insert("CAND_RGC", nextApplicationNumber(database(), intake_));
 }
 
-void ApplicationScreen::insertRecord(db::Database& db, ui::Record& values) {
+void ApplicationRules::insertRecord(db::Database& db, ui::Record& values) {
   values.insert("CAND_RGC", nextApplicationNumber(db, intake_));
-  MaintenanceScreen::insertRecord(db, values);
+  MaintenanceRules::insertRecord(db, values);
 }
 
-void ApplicationScreen::validate(const ui::Record& values, bool inserting) {
+void ApplicationRules::validate(const ui::Record& values, bool inserting) {
   if (auto c = checkApplication(values, inserting)) throw ui::Refusal(c->message, c->column);
 }
 
-void ApplicationScreen::beforeEdit(const ui::Record& values) {
+void ApplicationRules::beforeEdit(const ui::Record& values) {
   if (madeOnWeb(values)) throw ui::Refusal(kEditWebRefused);
 }
 
-void ApplicationScreen::beforeDeleteQuestion(const ui::Record& values) {
+void ApplicationRules::beforeDeleteQuestion(const ui::Record& values) {
   if (madeOnWeb(values)) throw ui::Refusal(kRemoveWebRefused);
 }
 
-void ApplicationScreen::fieldLeft(const QString& column) {
+void ApplicationRules::fieldLeft(const QString& column) {
   if (state() == State::Browse) return;
   if (column != "CAND_RGEXP" && column != "CAND_RGESP") return;
   const DocumentCode c = documentCode(context().connections.main(),
                                       column == "CAND_RGEXP" ? DocumentKind::Organ : DocumentKind::Species,
-                                      fieldText(column));
-  if (fieldText(column) != c.code) setFieldText(column, c.code);
+                                      fieldValue(column).text());
+  if (fieldValue(column).text() != c.code) setFieldValue(column, c.code);
 }
 
-ui::WriteEntries ApplicationScreen::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
+ui::WriteEntries ApplicationRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {
   ui::WriteEntries e;
   const QString key = (op == 'E' ? before : after).value("CAND_RGC").trimmed();
   e.log.push_back({op, "Candidato", op == 'A' ? QStringLiteral("editar") : QString(), key});

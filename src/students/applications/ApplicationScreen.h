@@ -4,30 +4,33 @@
 // but neither changed nor removed here. The saved row is committed in the web database before its
 // change-log row is written in the main one.
 #include "students/applications/ApplicationRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace students::applications {
 
-class ApplicationScreen : public ui::MaintenanceScreen {
-  Q_OBJECT
+// An application's rules; the screen is the shape's view over the declaration and these rules.
+class ApplicationRules : public ui::MaintenanceRules {
 public:
-  explicit ApplicationScreen(const ui::OpenContext& ctx);
-  static ui::MaintenanceSpec declaration(db::Database& main);
-
-protected:
-  void showEvent(QShowEvent* e) override;
+  explicit ApplicationRules(IntakeClass intake) : intake_(std::move(intake)) {}
+  // The screen opens on the class's last application.
+  void opened() override;
   void onNew(ui::Record& values) override;
   void validate(const ui::Record& values, bool inserting) override;
   void beforeEdit(const ui::Record& values) override;
   void beforeDeleteQuestion(const ui::Record& values) override;
   void fieldLeft(const QString& column) override;
   ui::WriteEntries writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const override;
-  std::vector<QStringList> navigatorKeys() const override;
   void insertRecord(db::Database& db, ui::Record& values) override;
 
 private:
   IntakeClass intake_;
-  bool opened_ = false;
+};
+
+class ApplicationScreen : public ui::MaintenanceScreen {
+  Q_OBJECT
+public:
+  explicit ApplicationScreen(const ui::OpenContext& ctx);
+  static ui::MaintenanceSpec declaration(db::Database& main);
 };
 
 }  // namespace students::applications

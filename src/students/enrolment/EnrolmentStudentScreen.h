@@ -5,7 +5,7 @@
 // discipline comes from the offer list of the course, class and term; its section from that
 // discipline's sections.
 #include "students/enrolment/EnrolmentRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QLineEdit;
 

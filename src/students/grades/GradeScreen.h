@@ -4,7 +4,7 @@
 // removed; a concluded or not enrolled student receives no grades; the situation follows the
 // grade; a row changed by another workstation since it was read is never overwritten.
 #include "students/grades/GradeRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 namespace students::grades {
 

@@ -4,7 +4,7 @@
 // productions with an edit state of their own: the author stays in browse state while one of its
 // productions is typed.
 #include "students/production/ProductionRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QComboBox;
 class QLineEdit;

@@ -4,7 +4,7 @@
 // and "&Alterar" hands the work and its board over to the new supervisor. The works are only
 // read here: the shape's edit buttons are not offered.
 #include "students/theses/ThesisRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QLabel;
 class QLineEdit;

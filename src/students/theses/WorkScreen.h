@@ -4,7 +4,7 @@
 // students and its board on two pages of the screen's own, each with its own small edit state,
 // and "&Resumo" for the abstract. The rules live in ThesisRules.
 #include "students/theses/ThesisRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QComboBox;
 class QLabel;

@@ -3,7 +3,7 @@
 // chooser's term. The student is typed (or picked) above the grid; new rows take a discipline
 // of the course's offer list of the term.
 #include "students/waivers/WaiverRules.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 class QLabel;
 

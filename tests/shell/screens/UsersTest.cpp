@@ -10,7 +10,7 @@
 #include "shell/chooser/ChooserDialog.h"
 #include "shell/chooser/ChooserModes.h"
 #include "ui/Browse.h"
-#include "ui/Maintenance.h"
+#include "ui/MaintenanceScreen.h"
 
 #include <QComboBox>
 #include <QLineEdit>
