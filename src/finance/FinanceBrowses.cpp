@@ -103,7 +103,7 @@ void registerFinanceBrowses() {
   e.keyColumn = "ELEM_COD";
   e.emptyMessage = "Nenhum elemento foi encontrado!";
   ui::registerBrowse(e);
-  ui::ScreenRegistry::instance().add(e.screenClass, [e](const ui::OpenContext& ctx) { ElementBrowse(e, ctx).exec(); });
+  ui::registerScreen<ElementBrowse>(e.screenClass, e);
 
   ui::BrowseSpec m;
   m.screenClass = "TFrmConMensalidades";

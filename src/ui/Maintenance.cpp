@@ -1023,16 +1023,10 @@ bool MaintenanceScreen::removeRow(db::Database& db, const Record& values) {
 void MaintenanceScreen::consultar() {
   if (spec_.browseScreen.isEmpty() || state_ != State::Browse) return;
   OpenContext ctx = ctx_;
-  db::Row chosen;
-  ctx.chosen = &chosen;
   ctx.parent = this;
-  const bool saved = ctx_.session.modoConsulta;
-  ctx_.session.modoConsulta = false;
-  ctx_.session.escolheu = false;
-  const bool opened = ScreenRegistry::instance().open(spec_.browseScreen, ctx);
-  ctx_.session.modoConsulta = saved;
-  if (!opened) return Mensagem(kNotAvailable);
-  if (!ctx_.session.escolheu) return;
+  const std::optional<db::Row> picked = pick(ctx, spec_.browseScreen, ctx.args);
+  if (!picked) return;
+  const db::Row& chosen = *picked;
   std::vector<std::pair<QString, QString>> match = spec_.browseMatch;
   if (match.empty())
     for (const QString& k : spec_.keyColumns) match.emplace_back(k, k);

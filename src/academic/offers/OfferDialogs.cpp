@@ -56,7 +56,7 @@ TimetableScreen::TimetableScreen(const ui::OpenContext& ctx) : MaintenanceScreen
 }
 
 void TimetableScreen::validate(const ui::Record& values, bool) {
-  if (auto r = checkTimetable(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkTimetable(values)) throw *r;
 }
 
 ui::Record TimetableScreen::readRecord(const QStringList& keyValues) const {
@@ -120,7 +120,7 @@ ui::MaintenanceSpec ResolutionScreen::declaration() {
 ResolutionScreen::ResolutionScreen(const ui::OpenContext& ctx) : MaintenanceScreen(declaration(), ctx) {}
 
 void ResolutionScreen::validate(const ui::Record& values, bool) {
-  if (auto r = checkResolution(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkResolution(values)) throw *r;
 }
 
 // The list has one resolution: "&Novo" only while it has none.

@@ -102,7 +102,7 @@ void VersionScreen::prepare(ui::Record& values, bool inserting) {
 }
 
 void VersionScreen::validate(const ui::Record& values, bool) {
-  if (auto r = checkVersion(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkVersion(values)) throw *r;
 }
 
 void VersionScreen::beforeEdit(const ui::Record& values) {

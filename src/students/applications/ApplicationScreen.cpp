@@ -139,7 +139,7 @@ void ApplicationScreen::insertRecord(db::Database& db, ui::Record& values) {
 }
 
 void ApplicationScreen::validate(const ui::Record& values, bool inserting) {
-  if (auto c = checkApplication(values, inserting)) throw ui::Refusal(c->message, c->column);
+  if (auto c = checkApplication(values, inserting)) throw *c;
 }
 
 void ApplicationScreen::beforeEdit(const ui::Record& values) {
