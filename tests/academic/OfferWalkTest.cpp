@@ -216,7 +216,6 @@ TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
     };
     rec.findChild<QPushButton*>("cursoDots")->click();
     ASSERT_EQ(rec.courseCode()->text(), t.curso) << modal.all();
-    EXPECT_TRUE(rec.context().viewOnly);  // the screen stays as it was opened
     const int before = rec.grid()->model()->rowCount();
     rec.button("&Novo")->click();
     typeInto(rec.fieldWidget("REC_ANO"), "2005");

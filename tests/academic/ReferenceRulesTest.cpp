@@ -34,7 +34,7 @@ TEST(ReferenceRules, DepartmentChecks) {
   };
   for (const Case& c : cases) {
     const auto r = academic::departmentRefusal(s.db, c.centre, c.code, c.abbreviation, c.inserting)
-                       .value_or(academic::Refusal{});
+                       .value_or(academic::Refusal(QString()));
     EXPECT_EQ(r.text, c.refusal) << c.centre.toStdString() << "/" << c.code.toStdString();
     EXPECT_EQ(r.column, c.field) << c.centre.toStdString() << "/" << c.code.toStdString();
   }
@@ -47,10 +47,10 @@ TEST(ReferenceRules, CentreAreaMustBelongToTheGreatArea) {
   exec(s.db, "insert into area (area_cod, area_garea, area_area, area_sarea, area_lpesq)"
              " values ('010200002', '01', '02', '00', '00')");
   const QString refused = "Área não pertence à grande área!";
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "03", "010200002").value_or(academic::Refusal{}).text, refused);
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "03", "010200002").value_or(academic::Refusal(QString())).text, refused);
   EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010200002"), std::nullopt);
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010000003").value_or(academic::Refusal{}).text, refused);  // not an area
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "", "010200002").value_or(academic::Refusal{}).text, refused);
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010000003").value_or(academic::Refusal(QString())).text, refused);  // not an area
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "", "010200002").value_or(academic::Refusal(QString())).text, refused);
 }
 
 TEST(ReferenceRules, CityCodesKeepCountingPastTwoDigits) {
@@ -77,10 +77,10 @@ TEST(ReferenceRules, SignatoryCourse) {
   restricted.nivelUsuario = 3;
   restricted.cursosUsuario = {"06200002"};
   using academic::signatoryCourseRefusal;
-  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "").value_or(academic::Refusal{}).text, "Curso deve ser informado!");
-  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06209999").value_or(academic::Refusal{}).text, "Curso não cadastrado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "").value_or(academic::Refusal(QString())).text, "Curso deve ser informado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06209999").value_or(academic::Refusal(QString())).text, "Curso não cadastrado!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06200001"), std::nullopt);
-  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(academic::Refusal{}).text,
+  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(academic::Refusal(QString())).text,
             "O curso 06200001 existe, mas não está entre os cursos deste usuário!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200002"), std::nullopt);
   EXPECT_EQ(academic::nextSignatorySeq(s.db), 1);
