@@ -22,8 +22,9 @@ struct Session {
   QString servidorBanco;
   QString servidorInternet;
 
-  bool modoConsulta = false; // a browse is open for viewing only
-  bool escolheu = false;     // a browse returned a chosen row
+  // The menu's browse flag: the entries that open for viewing set it, some leave it on after
+  // they close. A screen reads it once, as its open context's viewOnly.
+  bool modoConsulta = false;
 
   bool loggedIn() const { return !loginUsuario.isEmpty(); }
   // The course list in the form users know it: '06200001','06200002'.

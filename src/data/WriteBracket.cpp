@@ -113,6 +113,9 @@ const char* const kQueueInsert =
 // date and time, and (for a clerk connected to a server) the clerk's own login itself.
 const char* const kLogAppend = "execute procedure registralog(:tipo, :tabela, :obs, :chave, :login)";
 const char* const kQueueFailed = "houve problema para atualização da Base de Dados !";
+// A queue write the database refused keeps its condition (a lock, a row another user changed),
+// so the save reacts to it as to any other write; the clerk reads the queue's own text.
+db::Error queueFailed(const db::Error& e) { return db::Error(e.condition(), QString::fromUtf8(kQueueFailed)); }
 
 int queueYear(const Session& session, const QDateTime& now) {
   return (session.dataSessao.isValid() ? session.dataSessao : now.date()).year();
@@ -187,6 +190,8 @@ void EnfileiraAtualizacao(db::Database& db, const Session& session, const QueueE
     const int seq = db::Query(db, "select seq from nextatualiza(:ano)").bind("ano", year).scalar().toInt();
     db::Query insert(db, kQueueInsert);
     insertQueueRow(insert, {year, seq, now, texts, &e});
+  } catch (const db::Error& e) {
+    throw queueFailed(e);
   } catch (const std::exception&) {
     throw std::runtime_error(kQueueFailed);
   }
@@ -234,6 +239,8 @@ void WriteBracket::log(QChar operation, const QString& table, const QString& cha
 void WriteBracket::enqueue(const QueueEntry& entry) {
   try {
     (void)campusQueueTexts(entry);  // a row the campuses could not read fails the save here
+  } catch (const db::Error& e) {
+    throw queueFailed(e);
   } catch (const std::exception&) {
     throw std::runtime_error(kQueueFailed);
   }
@@ -265,6 +272,8 @@ void WriteBracket::flush() {
     db::Query insert(db_, kQueueInsert);
     for (const PendingQueue& p : queue)
       insertQueueRow(insert, {p.year, next[p.year]++, p.when, campusQueueTexts(p.entry), &p.entry});
+  } catch (const db::Error& e) {
+    throw queueFailed(e);
   } catch (const std::exception&) {
     throw std::runtime_error(kQueueFailed);
   }

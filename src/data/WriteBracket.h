@@ -8,6 +8,7 @@
 //   w.exec("update curso set cur_nome = :nome where cur_cod = :cod", {{"nome", nome}, {"cod", cod}});
 //   w.log('A', "Curso", changeText, cod);
 //   w.commit();
+#include "core/WriteEntries.h"
 #include "data/Session.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
@@ -22,21 +23,7 @@
 
 namespace data {
 
-// One row of the campus update queue. Lists are joined with ";" by the queue writer, which
-// escapes a ";" or "\" inside a value with a preceding "\"; the texts it writes are those of
-// campusQueueTexts.
-struct QueueEntry {
-  QString tipo;             // "1" insert, "2" change, "3" removal
-  int allCent = 2;          // whether every installation must receive it
-  QString centro;           // centre the change belongs to
-  QString tabela;           // table name as the caller spells it
-  QStringList keyColumns;
-  QString keyTypes;         // one letter per key column: "S" text, "I" number
-  QStringList keyValues;
-  QStringList columns;      // changed columns (changes only)
-  QString columnTypes;
-  QStringList values;
-};
+using core::QueueEntry;
 
 // Joins queue values with ";", escaping ";" and "\" inside a value with "\".
 QString joinQueueValues(const QStringList& values);

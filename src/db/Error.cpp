@@ -31,11 +31,11 @@ bool Error::mentions(const QString& text) const {
 }
 
 Error rowRemovedByAnother() {
-  return Error(Condition::Removed, QStringLiteral("O registro foi excluído por outro usuário."), {-10260});
+  return Error(Condition::Removed, QStringLiteral("O registro foi excluído por outro usuário."));
 }
 
 Error rowChangedByAnother() {
-  return Error(Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."), {-10259});
+  return Error(Condition::Changed, QStringLiteral("O registro foi alterado por outro usuário."));
 }
 
 bool changedOrRemovedByAnother(const Error& e) {

@@ -35,7 +35,11 @@ public:
   // Every engine code of the status vector, outermost first.
   const std::vector<long>& engineCodes() const { return codes_; }
   long firstEngineCode() const { return codes_.empty() ? 0 : codes_.front(); }
-  bool fromEngine() const { return !codes_.empty(); }
+  // Whether the database refused the write: an engine code, or a row another user changed or
+  // removed since it was read (which the engine reports as a write that met no row).
+  bool fromEngine() const {
+    return !codes_.empty() || condition_ == Condition::Changed || condition_ == Condition::Removed;
+  }
   QString message() const { return message_; }
   QString sql() const { return sql_; }
   // True when the engine's message mentions the text, case-insensitively (e.g. a constraint name).
@@ -49,7 +53,7 @@ private:
 };
 
 // The row to change or remove was removed by another user (an update or delete that found no
-// row where one was read before). Counts as an engine error, like the engine's own conditions.
+// row where one was read before). It carries no engine code: the condition says it all.
 Error rowRemovedByAnother();
 
 // The row to change holds other values than were read (another user changed it meanwhile).

@@ -29,7 +29,7 @@ QString feeClosedText() {
 void checkOpen(db::Database& db, const ClassKey& k, const QDate& day, const QDate& stored,
                QString (*text)(const QDate&)) {
   const QDate closing = closingDate(db, k);
-  if (isClosed(closing, day) || isClosed(closing, stored)) throw FinanceRefusal(text(closing));
+  if (isClosed(closing, day) || isClosed(closing, stored)) throw Refusal(text(closing));
 }
 
 }  // namespace finance

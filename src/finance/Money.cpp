@@ -40,7 +40,7 @@ db::Decimal juros(const db::Decimal& valor, const db::Decimal& taxa, int formula
   constexpr Wide kMaxCents = 999'999'999'999'999;  // what a NUMERIC(15,2) column holds
   constexpr Wide kMaxRate = 99'999;                // 999,99 % a month
   const Wide v = cents(valor), t = cents(taxa);
-  if (v < 0 || t < 0 || v > kMaxCents || t > kMaxRate) throw FinanceRefusal(kInterestInputRefusal);
+  if (v < 0 || t < 0 || v > kMaxCents || t > kMaxRate) throw Refusal(kInterestInputRefusal);
   if (meses < 1 || meses >= 100) return db::Decimal(0, 2);
   Wide interest = 0;
   if (formula == 1) {
@@ -55,11 +55,11 @@ db::Decimal juros(const db::Decimal& valor, const db::Decimal& taxa, int formula
     Wide a = start;
     for (int i = 0; i < meses; ++i) {
       a += a * t / 10'000;
-      if (a >= tooMuch) throw FinanceRefusal(kInterestTotalRefusal);
+      if (a >= tooMuch) throw Refusal(kInterestTotalRefusal);
     }
     interest = roundDiv(a - start, 10'000'000);
   }
-  if (v + interest > kMaxCents) throw FinanceRefusal(kInterestTotalRefusal);
+  if (v + interest > kMaxCents) throw Refusal(kInterestTotalRefusal);
   return fromCents(interest);
 }
 

@@ -2,6 +2,7 @@
 // The money rules of the finance screens, the same as the database's (FN_JUROS,
 // FN_MESES_ATRASO, PRESTARCONTA): exact decimals only, lines rounded half-up to cents before
 // they are added.
+#include "core/Refusal.h"
 #include "db/Decimal.h"
 
 #include <QDate>
@@ -11,10 +12,7 @@
 namespace finance {
 
 // A refusal of a finance rule, in the system's words.
-struct FinanceRefusal : std::runtime_error {
-  explicit FinanceRefusal(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
-  QString text;
-};
+using core::Refusal;
 
 // One intake class.
 struct ClassKey {
@@ -34,7 +32,7 @@ int monthsLate(const QDate& pay, int refYear, int refMonth, int dueDay);
 // other: compounded month by month, each month's increment cut to 9 decimals, the interest
 // being the grown amount less the value, rounded half-up to cents.
 // Bounds, the same as FN_JUROS's: a value from 0,00 to 9.999.999.999.999,99 and a rate from
-// 0,00 to 999,99 (else FinanceRefusal kInterestInputRefusal, whatever the months), and a value
+// 0,00 to 999,99 (else Refusal kInterestInputRefusal, whatever the months), and a value
 // with its interest that still fits 9.999.999.999.999,99 (else kInterestTotalRefusal).
 db::Decimal juros(const db::Decimal& valor, const db::Decimal& taxa, int formula, int meses);
 // The refusals of the interest rule, word for word those of FN_JUROS.

@@ -106,7 +106,7 @@ QVariantMap OccurrenceScreen::pickerArgs(const QString& column) const {
 }
 
 void OccurrenceScreen::validate(const ui::Record& v, bool) {
-  if (auto r = checkOccurrence(v)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkOccurrence(v)) throw *r;
   if (v.value("OCOR_TIPSIT").trimmed() != "EXC") return;
   db::Database& db = database();
   const QString sit = v.value("OCOR_SIT").trimmed();

@@ -2,6 +2,8 @@
 // The rules of a student (ACADEMIC) and of the student's occurrences (OCORRENC), without widgets:
 // the mode, the RGA layout, the defaults of a new student, the save checks in their order, the
 // change text and campus-queue lists of a change, and the occurrence refusals.
+#include "core/Refusal.h"
+#include "core/Values.h"
 #include "data/WriteBracket.h"
 
 #include <QDate>
@@ -11,12 +13,9 @@
 
 namespace students {
 
-using Values = QMap<QString, db::Value>;  // upper-case column -> value (the same as ui::Record)
+using core::Values;
 
-struct Refusal {
-  QString message;
-  QString column;
-};
+using core::Refusal;
 
 // A typed RGA that names no student the user may see, and a student of another course than the
 // screen's (followed by that course's name).

@@ -350,7 +350,7 @@ void StudentScreen::fieldLeft(const QString& column) {
     // A refused CPF stays in the field, with the cursor, to be corrected.
     if (state() == State::Browse) return;
     const QString stored = state() == State::Edit ? current().value("ACD_CPF").trimmed() : QString();
-    if (auto r = checkCpf(fieldValue("ACD_CPF").text(), stored)) throw ui::Refusal(r->message, r->column);
+    if (auto r = checkCpf(fieldValue("ACD_CPF").text(), stored)) throw *r;
     return;
   }
   if (column == "ACD_AREAC") return fillLines();  // the lines of the chosen area
@@ -409,11 +409,11 @@ void StudentScreen::prepare(ui::Record& v, bool inserting) {
   } else if (!studentInScope(db, s, rgaOf(current()))) {
     throw ui::Refusal("Aluno não Cadastrado!");
   }
-  if (auto r = checkStudent(v)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkStudent(v)) throw *r;
   if (auto r = checkCpf(v.value("ACD_CPF").text(), inserting ? QString() : current().value("ACD_CPF").text()))
-    throw ui::Refusal(r->message, r->column);
+    throw *r;
   if (inserting)
-    if (auto r = checkAdmission(v)) throw ui::Refusal(r->message, r->column);
+    if (auto r = checkAdmission(v)) throw *r;
   const QString curso = v.value("ACD_CURSO").trimmed();
   const int ano = v.value("ACD_ANOTURMA").toInt(), sem = v.value("ACD_SEMTURMA").toInt();
   const bool classChanged = inserting || ano != current().value("ACD_ANOTURMA").toInt() ||

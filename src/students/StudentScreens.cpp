@@ -14,14 +14,6 @@
 namespace students {
 
 namespace {
-template <class Screen>
-void add(const QString& screenClass) {
-  ui::ScreenRegistry::instance().add(screenClass, [](const ui::OpenContext& ctx) {
-    Screen s(ctx);
-    s.exec();
-  });
-}
-
 const QStringList kTypes = {"", "ING", "MAT", "AFA", "EXC", "OUT"};
 
 void studentBrowse() {
@@ -150,9 +142,9 @@ ui::BrowseSpec historyBrowse() {
 }
 
 void registerStudentScreens() {
-  add<StudentScreen>("TFrmCad3Acd");
-  add<OccurrenceScreen>("TFrmCadOcor");
-  add<StudentInfoWindow>("TFrmConHstAcd");
+  ui::registerScreen<StudentScreen>("TFrmCad3Acd");
+  ui::registerScreen<OccurrenceScreen>("TFrmCadOcor");
+  ui::registerScreen<StudentInfoWindow>("TFrmConHstAcd");
   studentBrowse();
   situationTypeBrowse();
   ui::registerBrowse(historyBrowse());

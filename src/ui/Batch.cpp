@@ -585,7 +585,7 @@ std::optional<db::Row> BatchScreen::pick(const QString& screenClass, const QVari
   OpenContext c = ctx_;
   c.parent = this;
   c.args = args;
-  return pickRow(screenClass, c);
+  return ui::pick(c, screenClass, args);
 }
 
 void BatchScreen::focusField(const QString& key) {

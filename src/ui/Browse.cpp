@@ -518,14 +518,13 @@ void BrowseScreen::runAction(const BrowseAction& action) {
 }
 
 void BrowseScreen::chooseCurrent() {
-  if (ctx_.session.modoConsulta) return;  // opened for viewing only
+  if (ctx_.viewOnly) return;
   const QModelIndex i = grid_->currentIndex();
   if (!i.isValid()) return;
   const db::Row& r = model_->rowAt(i.row());
   if (!spec_.keyColumn.isEmpty() && (!r.has(spec_.keyColumn) || r[spec_.keyColumn].trimmed().isEmpty()))
     return;
   if (ctx_.chosen) *ctx_.chosen = r;
-  ctx_.session.escolheu = true;
   accept();
 }
 

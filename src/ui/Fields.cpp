@@ -196,23 +196,6 @@ LookupField::LookupField(const QString& browseScreen, const QString& column,
   connect(button_, &QPushButton::clicked, this, [this] { pick(); });
 }
 
-std::optional<db::Row> pickRow(const QString& screenClass, OpenContext ctx) {
-  db::Row chosen;
-  ctx.chosen = &chosen;
-  // A picker is never view-only, whatever the caller's state: save, clear, restore.
-  const bool savedMode = ctx.session.modoConsulta;
-  ctx.session.modoConsulta = false;
-  ctx.session.escolheu = false;
-  const bool opened = ScreenRegistry::instance().open(screenClass, ctx);
-  ctx.session.modoConsulta = savedMode;
-  if (!opened) {
-    Mensagem(kNotAvailable);
-    return std::nullopt;
-  }
-  if (!ctx.session.escolheu || chosen.size() == 0) return std::nullopt;
-  return chosen;
-}
-
 bool LookupField::pick() {
   std::optional<OpenContext> opened;
   if (guard) {
@@ -222,7 +205,7 @@ bool LookupField::pick() {
   }
   OpenContext& ctx = *opened;
   ctx.parent = window();
-  const auto chosen = pickRow(screen_, ctx);
+  const auto chosen = ui::pick(ctx, screen_, ctx.args);
   if (!chosen) return false;
   if (chosen->has(column_)) edit_->setText((*chosen)[column_].text());
   if (onChosen) onChosen(*chosen);

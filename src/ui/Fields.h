@@ -94,10 +94,6 @@ private:
   QPushButton* button_;
 };
 
-// Opens a browse as a picker over `ctx` and returns the row chosen (none when the clerk left it
-// without choosing, or when no such screen exists, which is told).
-std::optional<db::Row> pickRow(const QString& screenClass, OpenContext ctx);
-
 // Installed on a window: Enter in a line edit or combo moves to the next input field (never into
 // a "..." or command button, so it never presses "&Gravar"), and an Alt-letter that no enabled
 // button took is dropped instead of typed into the field.

@@ -518,20 +518,8 @@ bool MaintenanceScreen::removeRow(db::Database& db, const Record& values) { retu
 
 std::optional<db::Row> MaintenanceScreen::pickRecord() {
   OpenContext ctx = ctl_->context();
-  db::Row chosen;
-  ctx.chosen = &chosen;
   ctx.parent = this;
-  const bool saved = ctx.session.modoConsulta;
-  ctx.session.modoConsulta = false;
-  ctx.session.escolheu = false;
-  const bool opened = ScreenRegistry::instance().open(spec_.browseScreen, ctx);
-  ctx.session.modoConsulta = saved;
-  if (!opened) {
-    Mensagem(kNotAvailable);
-    return std::nullopt;
-  }
-  if (!ctx.session.escolheu) return std::nullopt;
-  return chosen;
+  return pick(ctx, spec_.browseScreen, ctx.args);
 }
 
 void MaintenanceScreen::consultar() {

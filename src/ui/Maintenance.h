@@ -19,6 +19,9 @@
 //    pages and pages of the screen's own;
 //  - the detail variant: the parent key from the chooser and a grid of the parent's rows;
 //  - Escape or the close button while inserting or editing ask before the changes are dropped.
+#include "core/Refusal.h"
+#include "core/Values.h"
+#include "core/WriteEntries.h"
 #include "data/ErrorTexts.h"
 #include "data/WriteBracket.h"
 #include "ui/Mask.h"
@@ -40,7 +43,7 @@ class QTableView;
 
 namespace ui {
 
-using Record = QMap<QString, db::Value>;  // upper-case column -> value
+using Record = core::Values;  // upper-case column -> value
 
 struct MaintenanceField {
   // Password: shown as '*', letters and digits only; a shown stored-password mark can be erased
@@ -73,26 +76,9 @@ struct MaintenanceField {
   QString laterThan;
 };
 
-// A refusal of a screen rule: the message, and the field that gets the cursor. A refusal with no
-// message stops the step silently (the clerk already answered "Não" to a question).
-struct Refusal : std::runtime_error {
-  Refusal(const QString& message, QString column = {})
-      : std::runtime_error(message.toStdString()), text(message), column(std::move(column)) {}
-  QString text;
-  QString column;
-};
-
-// What one save or removal writes beside the row: change-log rows and campus-queue rows.
-struct LogEntry {
-  QChar operation;  // 'I', 'A', 'E'
-  QString table;
-  QString changeText;
-  QString keyText;
-};
-struct WriteEntries {
-  std::vector<LogEntry> log;
-  std::vector<data::QueueEntry> queue;
-};
+using core::LogEntry;
+using core::Refusal;
+using core::WriteEntries;
 
 // The detail variant: the screen keeps the rows of one parent (given by the chooser), shown in a
 // grid; choosing a grid row makes it the current record.

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -21,10 +22,12 @@ struct OpenContext {
   QString mode;           // mode word of the entry, if any
   QString windowCaption;  // caption of the entry's screen or chooser
   db::Database* web = nullptr;  // the entry's own web connection, for web entries
-  db::Row* chosen = nullptr;    // a browse opened as a picker puts the chosen row here
+  std::optional<db::Row>* chosen = nullptr;  // a browse opened as a picker puts the chosen row here
   // What a chooser hands to the screen of its mode: "curso", "ano", "semestre" (intake class),
   // and whatever else the mode needs.
   QVariantMap args;
+  // Opened for viewing only (a menu entry's browse): a browse then chooses no row.
+  bool viewOnly = false;
 };
 
 using ScreenOpener = std::function<void(const OpenContext&)>;
@@ -40,6 +43,21 @@ public:
 private:
   QHash<QString, ScreenOpener> openers_;
 };
+
+// Registers a screen class built over the open context (after the declaration arguments given
+// here, if any) and shown modally.
+template <class Screen, class... Args>
+void registerScreen(const QString& screenClass, Args... args) {
+  ScreenRegistry::instance().add(screenClass, [args...](const OpenContext& ctx) {
+    Screen s(args..., ctx);
+    s.exec();
+  });
+}
+
+// Opens a browse as a picker over `ctx` with the caller's arguments and returns the row the clerk
+// chose: none when the browse was left without choosing, or when no such screen exists (which
+// is told). A picker is never view-only, whatever its caller is.
+std::optional<db::Row> pick(OpenContext ctx, const QString& screenClass, QVariantMap args);
 
 inline const QString kNotAvailable = QStringLiteral("Esta tela ainda não está disponível nesta versão do sistema.");
 

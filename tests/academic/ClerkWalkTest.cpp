@@ -11,6 +11,7 @@
 #include "shell/screens/MainWindow.h"
 #include "shell/screens/PasswordDialog.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 #include "ui/Browse.h"
 #include "ui/MaintenanceScreen.h"
 
@@ -27,8 +28,6 @@ using namespace reference_driving;
 using State = ui::MaintenanceScreen::State;
 
 namespace {
-void exec(db::Database& db, const QString& sql) { db::Query(db, sql).exec(); }
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 // Answers the next message, question or error dialogs in turn, each with its button ("&Sim",
 // "&Não", "OK"), and records their texts. The screens, modal as well, are never touched.

@@ -6,6 +6,7 @@
 #include "app/Screens.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,7 +22,6 @@ using namespace testing_support;
 using academic::courses::CourseScreen;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 void run(db::Database& db, const char* sql) { db::Query(db, sql).exec(); }
 
 void seedReference(db::Database& db) {

@@ -4,6 +4,7 @@
 #include "academic/courses/CourseScreen.h"
 #include "app/Screens.h"
 #include "db/Query.h"
+#include "support/Rows.h"
 #include "ui/Browse.h"
 #include "support/GuiHelpers.h"
 
@@ -19,23 +20,9 @@ using namespace testing_support;
 using academic::courses::CourseScreen;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 void run(db::Database& db, const char* sql) { db::Query(db, sql).exec(); }
 
-// Answers every message box and keeps its text, however many come in a row.
-struct Answers {
-  QStringList texts;
-  QTimer timer;
-  Answers() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts << box->text();
-        box->accept();
-      }
-    });
-    timer.start(20);
-  }
-};
+using Answers = testing_support::AnswerEveryMessage;
 
 // A master's course of centre 54, which the campus installations receive.
 void seedCampusCourse(db::Database& db) {

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@ using namespace testing_support;
 namespace {
 const QString C = "54200001";  // replicated (centre 54)
 const QString L = "06200001";  // not replicated
-
-void exec(db::Database& db, const QString& sql, std::initializer_list<std::pair<QString, db::Value>> values = {}) {
-  db::Query q(db, sql);
-  for (const auto& [k, v] : values) q.bind(k, v);
-  q.exec();
-}
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 // A course of centre `cod.left(2)` in department cent + "01", with its areas.
 void course(db::Database& db, const QString& cod, const QStringList& areas) {
@@ -95,7 +89,7 @@ TEST(DisciplineRules, SaveChecksInOrder) {
     v[c.column] = c.value;
     const auto r = checkDiscipline(v);
     ASSERT_TRUE(r) << c.message;
-    EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+    EXPECT_EQ(r->text, QString::fromUtf8(c.message));
     EXPECT_EQ(r->column, c.focus);
   }
   EXPECT_FALSE(checkDiscipline(newDiscipline(C, "ESTATÍSTICA")));
@@ -109,9 +103,9 @@ TEST(DisciplineRules, SaveChecksInOrder) {
   EXPECT_EQ(row["EST_CENTRO"].text(), "54");
   EXPECT_EQ(row["EST_DTFIM"].date(), QDate(9999, 1, 1));
   row["EST_MODALIDADE"] = db::Value();
-  EXPECT_EQ(checkStructureRow(row)->message, "Tipo de Disciplina deve ser preenchido!");
+  EXPECT_EQ(checkStructureRow(row)->text, "Tipo de Disciplina deve ser preenchido!");
   row["EST_DISC"] = db::Value();
-  EXPECT_EQ(checkStructureRow(row)->message, "Disciplina deve ser preenchida!");
+  EXPECT_EQ(checkStructureRow(row)->text, "Disciplina deve ser preenchida!");
 }
 
 // The workload of a saved discipline changes only for the system administrator, whatever path the
@@ -135,7 +129,7 @@ TEST(DisciplineRules, OnlyLevelZeroChangesASavedWorkload) {
     const auto r = checkWorkloadChange(k.level, before, k.after);
     EXPECT_EQ(r.has_value(), k.refused);
     if (r) {
-      EXPECT_EQ(r->message, kWorkloadLocked);
+      EXPECT_EQ(r->text, kWorkloadLocked);
       EXPECT_EQ(r->column, "DISC_CH");
     }
   }

@@ -135,7 +135,7 @@ TEST(DisciplineScreens, ClerkCreatesTwoDisciplinesTransfersThemAndFindsThemOnThe
   in.area.clear();
   const auto refusal = shell::chooser::check(db, c.session, *mode, in);
   ASSERT_TRUE(refusal);
-  EXPECT_EQ(refusal->message, academic::disciplines::kNoArea);
+  EXPECT_EQ(refusal->text, academic::disciplines::kNoArea);
 
   const ui::OpenContext area = areaContext(c, curso, "01");
   openScreen<ui::BatchScreen>(area, "TFrmTransDisc", [&](ui::BatchScreen* t) {
@@ -194,7 +194,7 @@ TEST(DisciplineScreens, ClerkCreatesTwoDisciplinesTransfersThemAndFindsThemOnThe
                   "CURSO: " + curso + " DISC.: " + made[1]), 1);
 
   // 4. The discipline browse of the menu finds both by a word of their names.
-  c.session.modoConsulta = true;
+  ctx.viewOnly = true;
   openScreen<ui::BrowseScreen>(ctx, "TFrmConDisc", [&](ui::BrowseScreen* b) {
     activate(b);
     type(b->filterEdit("CURSO"), curso);
@@ -206,7 +206,7 @@ TEST(DisciplineScreens, ClerkCreatesTwoDisciplinesTransfersThemAndFindsThemOnThe
     EXPECT_TRUE(found.contains(made[0]));
     EXPECT_FALSE(found.contains(made[1]));
   });
-  c.session.modoConsulta = false;
+  ctx.viewOnly = false;
 }
 
 TEST(DisciplineScreens, StructureRowsRefuseExtinctDisciplinesAndKeepTheirInactivationDate) {
@@ -341,8 +341,8 @@ TEST(DisciplineScreens, BrowsesLockTheCallersCourseAndCheckWhatIsTyped) {
         "insert into est_disc (est_curso, est_areac, est_disc, est_sit) values ('54200001', '01', '54200001001', 'A')",
         "insert into est_disc (est_curso, est_areac, est_disc, est_sit) values ('54200001', '01', '54200001002', 'A')"})
     db::Query(db, sql).exec();
-  c.session.modoConsulta = true;
   ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr};
+  ctx.viewOnly = true;
   ctx.args = {{"modo", "PorCurso"}, {"curso", "54200001"}};
   Messages texts;
   openScreen<ui::BrowseScreen>(ctx, "TFrmConDisc", [&](ui::BrowseScreen* b) {
@@ -366,7 +366,6 @@ TEST(DisciplineScreens, BrowsesLockTheCallersCourseAndCheckWhatIsTyped) {
   openScreen<ui::BrowseScreen>(ctx, "TFrmConEst", [&](ui::BrowseScreen* b) {
     EXPECT_EQ(b->model()->rowAt(b->grid()->currentIndex().row())["EST_DISC"].trimmed(), "54200001002");
   });
-  c.session.modoConsulta = false;
 }
 
 // The transfer on a small course of its own: without an area it does not open; an impossible

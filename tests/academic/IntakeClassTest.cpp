@@ -9,6 +9,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 #include "ui/Browse.h"
 
 #include <QLabel>
@@ -24,7 +25,6 @@ using namespace academic::classes;
 using namespace testing_support;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 // The course's centre and department, unless the test made them already (their keys need them).
 void ensurePlace(db::Database& db, const QString& centre, const QString& depto) {
@@ -77,7 +77,7 @@ TEST(ClassRules, SaveChecksInOrder) {
     v[c.column] = c.value;
     auto r = checkClass(v);
     ASSERT_TRUE(r) << c.message;
-    EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+    EXPECT_EQ(r->text, QString::fromUtf8(c.message));
   }
   Values v = classValues("54100001");
   v["TUR_PROCESSO"] = "000123202001";

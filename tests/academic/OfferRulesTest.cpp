@@ -72,10 +72,10 @@ TEST(OfferRules, ClassChecksStopAtTheFirstFailure) {
   };
   for (const Case& k : cases) {
     const auto r = checkClass(k.curso, k.values);
-    if (QString(k.message).isEmpty()) EXPECT_FALSE(r) << r->message.toStdString();
+    if (QString(k.message).isEmpty()) EXPECT_FALSE(r) << r->text.toStdString();
     else {
       ASSERT_TRUE(r) << k.message;
-      EXPECT_EQ(r->message, QString::fromUtf8(k.message));
+      EXPECT_EQ(r->text, QString::fromUtf8(k.message));
     }
   }
 }
@@ -105,7 +105,7 @@ TEST(OfferRules, ClassDisciplineMustBeActiveAndInTheCourseStructure) {
     if (k.message.isEmpty()) EXPECT_FALSE(r) << k.disc.toStdString();
     else {
       ASSERT_TRUE(r) << k.disc.toStdString();
-      EXPECT_EQ(r->message, k.message);
+      EXPECT_EQ(r->text, k.message);
     }
   }
 }
@@ -141,7 +141,7 @@ TEST(OfferRules, TimetableAndResolutionRequiredFields) {
     v[k.blank] = db::Value();
     const auto r = checkTimetable(v);
     ASSERT_TRUE(r) << k.blank;
-    EXPECT_EQ(r->message, QString::fromUtf8(k.message));
+    EXPECT_EQ(r->text, QString::fromUtf8(k.message));
     EXPECT_EQ(r->column, k.blank);
   }
   const Values res{{"INFO_RESOLUCAO", "RES 1"}, {"INFO_DTRESOLUCAO", QDate(2031, 1, 2)}, {"INFO_DTAPRCOLEG", QDate(2031, 1, 1)}};
@@ -154,7 +154,7 @@ TEST(OfferRules, TimetableAndResolutionRequiredFields) {
     v[k.blank] = db::Value();
     const auto r = checkResolution(v);
     ASSERT_TRUE(r) << k.blank;
-    EXPECT_EQ(r->message, QString::fromUtf8(k.message));
+    EXPECT_EQ(r->text, QString::fromUtf8(k.message));
   }
 }
 
@@ -205,7 +205,7 @@ TEST(OfferRules, ProfessorRemovedWithTimetable) {
   for (const Case& k2 : cases) {
     const auto p = checkProfessor(db, k2.cpf, k2.hours);
     ASSERT_TRUE(p) << k2.message;
-    EXPECT_EQ(p->message, QString::fromUtf8(k2.message));
+    EXPECT_EQ(p->text, QString::fromUtf8(k2.message));
   }
   EXPECT_FALSE(checkProfessor(db, prof, db::Decimal(100, 2)));
 }

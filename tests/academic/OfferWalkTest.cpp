@@ -27,37 +27,6 @@ using namespace academic::offers;
 using namespace offer_testing;
 
 namespace {
-// Answers every message ("OK" / "&Sim") and keeps its text; a maintenance screen or browse opened
-// by a button is handed to `drive` (once).
-struct AutoAnswer {
-  QStringList texts;
-  QTimer timer;
-  std::function<void(QDialog*)> drive;
-  bool no = false;  // answer questions with "&Não"
-  AutoAnswer() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (!w) return;
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        texts << box->text();
-        return box->accept();
-      }
-      if (auto* frase = w->findChild<QLabel*>("Frase")) {
-        texts << frase->text();
-        for (auto* b : w->findChildren<QPushButton*>())
-          if (b->text() == (no ? "&Não" : "&Sim") || b->text() == "OK") return b->click();
-        return;
-      }
-      if (drive) {
-        // Driven outside this timer's slot, so that the messages the step raises are answered.
-        auto step = std::exchange(drive, {});
-        QTimer::singleShot(0, [step, w] { step(static_cast<QDialog*>(w)); });
-      }
-    });
-    timer.start(20);
-  }
-  std::string all() const { return texts.join(" | ").toStdString(); }
-};
 
 void typeInto(QWidget* w, const QString& text) {
   auto* e = qobject_cast<QLineEdit*>(w);
@@ -113,7 +82,7 @@ TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
   db::Database& db = c.db();
   const FreeTerm t = freeTerm(db);
   ASSERT_FALSE(t.curso.isEmpty());
-  AutoAnswer modal;
+  testing_support::AnswerEveryMessage modal;
   const ui::OpenContext ctx = listContext(c, t);
   const QString prof = db::Query(db, "select first 1 doc_cpf from docente order by doc_cpf").scalar().trimmed();
 
@@ -233,7 +202,7 @@ TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
   // 7. A recognition act of the course, chosen with "...".
   {
     ui::OpenContext rc{*c.connections, c.session, nullptr, {}, {}, nullptr};
-    c.session.modoConsulta = true;  // the menu entry opens it for viewing
+    rc.viewOnly = true;  // the menu entry opens it for viewing
     RecognitionScreen rec(rc);
     rec.show();
     EXPECT_TRUE(rec.button("&Novo")->isEnabled());  // without a course it says so (its own test)
@@ -247,7 +216,6 @@ TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
     };
     rec.findChild<QPushButton*>("cursoDots")->click();
     ASSERT_EQ(rec.courseCode()->text(), t.curso) << modal.all();
-    EXPECT_TRUE(c.session.modoConsulta);  // restored after the pick
     const int before = rec.grid()->model()->rowCount();
     rec.button("&Novo")->click();
     typeInto(rec.fieldWidget("REC_ANO"), "2005");
@@ -269,7 +237,6 @@ TEST(OfferWalk, OfferListToRecognitionActOnTheSample) {
                     "and rec_portaria = 'PORTARIA 609/2019'",
                     {{"c", t.curso}}),
             1);
-  c.session.modoConsulta = false;
 
   // 8. A partial-report entry of the intake class.
   {

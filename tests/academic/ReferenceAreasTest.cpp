@@ -4,6 +4,7 @@
 #include "academic/reference/KnowledgeAreas.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -14,7 +15,6 @@ using namespace testing_support;
 using academic::AreaLevel;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 void addArea(db::Database& db, const QString& code, const QString& desc = "X") {
   db::Query q(db, "insert into area (area_cod, area_desc, area_garea, area_area, area_sarea, area_lpesq)"

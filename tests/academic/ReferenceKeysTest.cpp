@@ -6,6 +6,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 #include "support/ScratchDb.h"
 #include "support/TempDir.h"
 #include "ui/MaintenanceScreen.h"
@@ -15,7 +16,6 @@
 using namespace testing_support;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 // Opens the screen as the menu does, brings up the row with that key, presses "E&xcluir" and
 // answers the question and the message that follow. Returns the texts the clerk saw.

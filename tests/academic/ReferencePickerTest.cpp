@@ -4,6 +4,7 @@
 #include "ReferenceDriving.h"
 #include "app/Screens.h"
 #include "db/Query.h"
+#include "support/Rows.h"
 #include "ui/Browse.h"
 
 #include <QComboBox>
@@ -16,7 +17,6 @@ using namespace testing_support;
 using namespace reference_driving;
 
 namespace {
-void exec(db::Database& db, const QString& sql) { db::Query(db, sql).exec(); }
 
 QString column(const ui::BrowseScreen& b, const QString& name) {
   QStringList out;
@@ -36,13 +36,17 @@ void clickHeader(ui::BrowseScreen& b, int section) {
 
 struct Countries : ::testing::Test {
   ClientOnScratch c;
-  db::Row chosen;
+  std::optional<db::Row> chosen;
   void SetUp() override {
     app::registerAllScreens();
     exec(c.db(), "insert into pais (pais_sigla, pais_nome, pais_nac) values ('STP', 'SÃO TOMÉ E PRÍNCIPE', 'SANTOMENSE')");
     exec(c.db(), "insert into pais (pais_sigla, pais_nome, pais_nac) values ('ARG', 'ARGENTINA', 'ARGENTINA')");
   }
-  ui::OpenContext picker() { return {*c.connections, c.session, nullptr, {}, {}, nullptr, &chosen, {}}; }
+  ui::OpenContext picker(bool viewOnly = false) {
+    ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr, &chosen, {}};
+    ctx.viewOnly = viewOnly;
+    return ctx;
+  }
 };
 }  // namespace
 
@@ -55,21 +59,19 @@ TEST_F(Countries, EnterInAFilterSearchesAndEnterOnARowPicksIt) {
   type(nome, "sao tome");
   press(nome, Qt::Key_Return);
   ASSERT_EQ(column(b, "PAIS_SIGLA"), "STP");
-  EXPECT_FALSE(c.session.escolheu);  // Enter in the filter searched, it did not pick
+  EXPECT_FALSE(chosen);  // Enter in the filter searched, it did not pick
 
   press(b.grid(), Qt::Key_Return);
-  EXPECT_TRUE(c.session.escolheu);
+  ASSERT_TRUE(chosen);
   EXPECT_EQ(b.result(), QDialog::Accepted);
-  EXPECT_EQ(chosen["PAIS_SIGLA"].text(), "STP");
+  EXPECT_EQ((*chosen)["PAIS_SIGLA"].text(), "STP");
 }
 
 TEST_F(Countries, EnterOnARowOfAViewOnlyBrowsePicksNothing) {
-  c.session.modoConsulta = true;
-  ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConPais"), picker());
+  ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConPais"), picker(true));
   b.show();
   press(b.grid(), Qt::Key_Return);
-  EXPECT_FALSE(c.session.escolheu);
-  EXPECT_EQ(chosen.size(), 0);
+  EXPECT_FALSE(chosen);
 }
 
 TEST_F(Countries, AHeaderClickOrdersTheRowsAndASecondClickTurnsTheOrder) {

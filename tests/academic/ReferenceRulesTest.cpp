@@ -2,6 +2,7 @@
 // database.
 #include "academic/reference/ReferenceRules.h"
 #include "db/Query.h"
+#include "support/Rows.h"
 #include "support/ScratchDb.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 using namespace testing_support;
 
 namespace {
-void exec(db::Database& db, const QString& sql) { db::Query(db, sql).exec(); }
 }  // namespace
 
 TEST(ReferenceRules, DepartmentChecks) {
@@ -34,8 +34,8 @@ TEST(ReferenceRules, DepartmentChecks) {
   };
   for (const Case& c : cases) {
     const auto r = academic::departmentRefusal(s.db, c.centre, c.code, c.abbreviation, c.inserting)
-                       .value_or(academic::Refusal{});
-    EXPECT_EQ(r.message, c.refusal) << c.centre.toStdString() << "/" << c.code.toStdString();
+                       .value_or(academic::Refusal(QString()));
+    EXPECT_EQ(r.text, c.refusal) << c.centre.toStdString() << "/" << c.code.toStdString();
     EXPECT_EQ(r.column, c.field) << c.centre.toStdString() << "/" << c.code.toStdString();
   }
 }
@@ -47,10 +47,10 @@ TEST(ReferenceRules, CentreAreaMustBelongToTheGreatArea) {
   exec(s.db, "insert into area (area_cod, area_garea, area_area, area_sarea, area_lpesq)"
              " values ('010200002', '01', '02', '00', '00')");
   const QString refused = "Área não pertence à grande área!";
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "03", "010200002").value_or(academic::Refusal{}).message, refused);
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "03", "010200002").value_or(academic::Refusal(QString())).text, refused);
   EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010200002"), std::nullopt);
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010000003").value_or(academic::Refusal{}).message, refused);  // not an area
-  EXPECT_EQ(academic::centreAreaRefusal(s.db, "", "010200002").value_or(academic::Refusal{}).message, refused);
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "01", "010000003").value_or(academic::Refusal(QString())).text, refused);  // not an area
+  EXPECT_EQ(academic::centreAreaRefusal(s.db, "", "010200002").value_or(academic::Refusal(QString())).text, refused);
 }
 
 TEST(ReferenceRules, CityCodesKeepCountingPastTwoDigits) {
@@ -77,10 +77,10 @@ TEST(ReferenceRules, SignatoryCourse) {
   restricted.nivelUsuario = 3;
   restricted.cursosUsuario = {"06200002"};
   using academic::signatoryCourseRefusal;
-  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "").value_or(academic::Refusal{}).message, "Curso deve ser informado!");
-  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06209999").value_or(academic::Refusal{}).message, "Curso não cadastrado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "").value_or(academic::Refusal(QString())).text, "Curso deve ser informado!");
+  EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06209999").value_or(academic::Refusal(QString())).text, "Curso não cadastrado!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, open, "06200001"), std::nullopt);
-  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(academic::Refusal{}).message,
+  EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200001").value_or(academic::Refusal(QString())).text,
             "O curso 06200001 existe, mas não está entre os cursos deste usuário!");
   EXPECT_EQ(signatoryCourseRefusal(s.db, restricted, "06200002"), std::nullopt);
   EXPECT_EQ(academic::nextSignatorySeq(s.db), 1);

@@ -6,6 +6,7 @@
 #include "academic/reference/KnowledgeAreaScreen.h"
 #include "app/Screens.h"
 #include "db/Query.h"
+#include "support/Rows.h"
 #include "ui/Browse.h"
 #include "ui/MaintenanceScreen.h"
 
@@ -17,8 +18,6 @@ using namespace testing_support;
 using namespace reference_driving;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
-void exec(db::Database& db, const QString& sql) { db::Query(db, sql).exec(); }
 
 QLineEdit* edit(const ui::MaintenanceScreen* s, const QString& column) {
   QWidget* w = s->fieldWidget(column);

@@ -2,6 +2,7 @@
 #include "app/Screens.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 #include "ui/Browse.h"
 #include "ui/MaintenanceScreen.h"
 
@@ -11,7 +12,6 @@
 using namespace testing_support;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 }  // namespace
 
 TEST(ReferenceScreens, StatesEndToEnd) {
@@ -95,18 +95,22 @@ TEST(ReferenceScreens, StatesEndToEnd) {
 TEST(ReferenceScreens, BrowseOpenedForViewingDoesNotChoose) {
   app::registerAllScreens();
   ClientOnScratch c;
-  c.session.modoConsulta = true;
-  db::Row chosen;
+  std::optional<db::Row> chosen;
   ui::OpenContext ctx{*c.connections, c.session, nullptr, {}, {}, nullptr, &chosen};
+  ctx.viewOnly = true;
+  {
+    ui::BrowseScreen viewing(*ui::findBrowseSpec("TFrmConPais"), ctx);
+    ASSERT_GE(viewing.model()->loadedRows(), 1);
+    viewing.grid()->selectRow(0);
+    viewing.chooseCurrent();
+    EXPECT_FALSE(chosen);
+  }
+  ctx.viewOnly = false;
   ui::BrowseScreen b(*ui::findBrowseSpec("TFrmConPais"), ctx);
-  ASSERT_GE(b.model()->loadedRows(), 1);
   b.grid()->selectRow(0);
   b.chooseCurrent();
-  EXPECT_FALSE(c.session.escolheu);
-  c.session.modoConsulta = false;
-  b.chooseCurrent();
-  EXPECT_TRUE(c.session.escolheu);
-  EXPECT_EQ(chosen["PAIS_SIGLA"].text(), "BRA");
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ((*chosen)["PAIS_SIGLA"].text(), "BRA");
   // filters become bound conditions
   b.filterEdit("nome")->setText("bras");
   EXPECT_TRUE(b.builtSql().contains("pais_nome containing :nome"));

@@ -5,6 +5,7 @@
 #include "app/Screens.h"
 #include "db/Query.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,7 +22,6 @@ Values valid() {
   return {{"ECR_CURSO", "54200001"}, {"ECR_CHRUVA", 360}, {"ECR_CHCFE", 360},
           {"ECR_ANOINI", 2020},      {"ECR_SEMINI", 2},    {"ECR_CREDITO", 24}};
 }
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 // The course's centre and department, unless the test made them already (their keys need them).
 void ensurePlace(db::Database& db, const QString& centre, const QString& depto) {
@@ -61,7 +61,7 @@ TEST(VersionRules, SaveChecksStopAtTheFirstFailure) {
     v[c.column] = c.value;
     auto r = checkVersion(v);
     ASSERT_TRUE(r) << c.message;
-    EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+    EXPECT_EQ(r->text, QString::fromUtf8(c.message));
     EXPECT_EQ(r->column, c.column);
   }
   Values v = valid();

@@ -245,6 +245,37 @@ TEST(WriteBracket, TwoConnectionsQueueingAtOnceGetDifferentNumbers) {
   EXPECT_GT(db::Query(s.db, "select max(seq) from atualiza").scalar().toInt(), seqs.last());
 }
 
+// A queue row the database refuses (the year's counter held by another workstation's open
+// transaction) fails the save with the queue's text and the database's condition, and nothing of
+// the save stays.
+TEST(WriteBracket, AQueueWriteTheDatabaseRefusesKeepsItsCondition) {
+  testing_support::ScratchDb s;
+  const Session session = clerk();
+  {
+    WriteBracket first(s.db, session);
+    first.enqueue({"1", 2, "54", "uf", {"uf_sigla"}, "S", {"AA"}});
+    first.commit();  // the year's counter row exists
+  }
+  db::Database other;
+  other.attach(s.params);
+  db::Transaction holding(other);
+  db::Query(other, "update atualiza_seq set seq = seq where ano = 2026").exec();
+
+  try {
+    WriteBracket w(s.db, session);
+    w.log('I', "Uf", "Mato Grosso", "MT");
+    w.enqueue({"1", 2, "54", "uf", {"uf_sigla"}, "S", {"MT"}});
+    w.commit();
+    ADD_FAILURE() << "the save went through a held counter";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.condition(), db::Condition::Locked);
+    EXPECT_EQ(e.message(), "houve problema para atualização da Base de Dados !");
+  }
+  holding.rollback();
+  EXPECT_EQ(count(s.db, "atualiza"), 1);
+  EXPECT_EQ(count(s.db, "log"), 0);
+}
+
 TEST(Scope, ConditionsByLevelAndCourseList) {
   testing_support::ScratchDb s;
   for (auto [cent, depto] : {std::pair{"06", "0601"}, {"06", "0602"}, {"07", "0701"}}) {

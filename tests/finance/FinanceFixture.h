@@ -5,12 +5,13 @@
 #include "data/Session.h"
 #include "db/Query.h"
 #include "finance/Money.h"
+#include "support/Rows.h"
 #include "support/ScratchDb.h"
 
 namespace finance_test {
 
-inline void exec(db::Database& db, const QString& sql) { db::Query(db, sql).exec(); }
-inline int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
+using testing_support::count;
+using testing_support::exec;
 
 inline const finance::ClassKey kClass{"54100001", 2024, 1};
 

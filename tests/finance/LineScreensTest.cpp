@@ -226,7 +226,7 @@ TEST(LineRules, FeeProfessorAndDisciplineMustExist) {
   };
   for (const auto& c : cases) {
     const auto r = feeReferenceRefusal(s.db, {{"PROL_CPF", c.cpf}, {"PROL_DISC", c.disc}});
-    EXPECT_EQ(r ? r->message : QString(), QString::fromUtf8(c.message)) << c.cpf << " " << c.disc;
+    EXPECT_EQ(r ? r->text : QString(), QString::fromUtf8(c.message)) << c.cpf << " " << c.disc;
     EXPECT_EQ(r ? r->column : QString(), QString(c.column)) << c.cpf << " " << c.disc;
   }
 }

@@ -49,7 +49,7 @@ TEST(Interest, ClientAndDatabaseAgreeOnEveryCase) {
 }
 
 // The bounds of the interest rule: large amounts are computed to the cent by both, and what
-// is out of range is refused by both with the same text (the client's FinanceRefusal, the
+// is out of range is refused by both with the same text (the client's Refusal, the
 // database's exception), never a raw overflow or a wrapped figure.
 TEST(Interest, ClientAndDatabaseRefuseTheSameOutOfRangeInputs) {
   testing_support::ScratchDb s;
@@ -83,7 +83,7 @@ TEST(Interest, ClientAndDatabaseRefuseTheSameOutOfRangeInputs) {
     QString client, database;
     try {
       client = juros(dec(c.valor), dec(c.taxa), c.formula, c.meses).toString();
-    } catch (const FinanceRefusal& r) {
+    } catch (const Refusal& r) {
       client = r.text;
     }
     try {

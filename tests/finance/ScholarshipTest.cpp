@@ -41,9 +41,9 @@ TEST(Scholarship, StudentChecksAndNumbering) {
   EXPECT_EQ(scholarshipChange(a, a, b, b, "X", "Y"), "Alterações : Observação para: Y.");
   EXPECT_EQ(scholarshipChange(a, a, b, b, "X", "X"), "Alterações :");
   EXPECT_EQ(scholarshipChange(a, b, b, b, "", ""), "Alterações : Data de início de 01/03/2024 para 28/02/2025;");
-  EXPECT_EQ(scholarshipFieldRefusal("2024100001", a, a)->message, "Data inválida!");
-  EXPECT_EQ(scholarshipFieldRefusal("", a, b)->message, "Informe o RGA do acadêmico!");
-  EXPECT_EQ(scholarshipFieldRefusal("2024100001", a, {})->message, "Informe a data do término!");
+  EXPECT_EQ(scholarshipFieldRefusal("2024100001", a, a)->text, "Data inválida!");
+  EXPECT_EQ(scholarshipFieldRefusal("", a, b)->text, "Informe o RGA do acadêmico!");
+  EXPECT_EQ(scholarshipFieldRefusal("2024100001", a, {})->text, "Informe a data do término!");
   EXPECT_FALSE(scholarshipFieldRefusal("2024100001", a, b));
 }
 

@@ -14,7 +14,7 @@ namespace {
 QString refusalOf(const std::function<void()>& f) {
   try {
     f();
-  } catch (const FinanceRefusal& r) {
+  } catch (const Refusal& r) {
     return r.text;
   }
   return {};

@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, GrantedPermissionEnablesItsEntryAtTheNextLogin) {
 TEST_F(MainWindowTest, BrowseFlagAndRefusalsOfTheMenu) {
   int opened = 0;
   bool flagSeen = false;
-  ui::ScreenRegistry::instance().add("TFrmConCur", [&](const ui::OpenContext& c) { ++opened; flagSeen = c.session.modoConsulta; });
+  ui::ScreenRegistry::instance().add("TFrmConCur", [&](const ui::OpenContext& c) { ++opened; flagSeen = c.viewOnly; });
   ui::ScreenRegistry::instance().add("TFrmConAcd", [&](const ui::OpenContext&) { ++opened; });
   ASSERT_TRUE(logIn("SECRET", "secr1"));
 

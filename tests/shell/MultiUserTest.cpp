@@ -11,6 +11,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "shell/Login.h"
+#include "support/ClientConfig.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -27,12 +28,7 @@ QString serverHost() { return qEnvironmentVariable("ZEPO_TEST_SERVER"); }
 // Points this process's client configuration at the server database; the workstation holds no
 // password.
 void configureFor(const QString& folder, const QString& database) {
-  const QString cfg = folder + "/zepo.ini";
-  QSettings ini(cfg, QSettings::IniFormat);
-  ini.setValue("Conexao/Principal", database);
-  ini.sync();
-  qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
-  qputenv("ZEPO_DATA_DIR", (folder + "/dados").toLocal8Bit());
+  testing_support::configureClient(folder, database);
   qunsetenv("ZEPO_DB_PASSWORD");
   qunsetenv("ZEPO_SITE_PASSWORD");
 }

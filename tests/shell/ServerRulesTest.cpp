@@ -13,6 +13,7 @@
 #include "shell/PasswordChange.h"
 #include "shell/users/AccountRules.h"
 #include "shell/users/AccountScreen.h"
+#include "support/ClientConfig.h"
 #include "support/GuiHelpers.h"
 #include "support/TempDir.h"
 
@@ -131,12 +132,7 @@ IsqlRun isqlAs(const QString& login, const QString& password, const QString& scr
 
 // The client configured for the server with no password at all: the clerk types theirs.
 void configureWorkstation(const QString& folder) {
-  const QString cfg = folder + "/zepo.ini";
-  QSettings ini(cfg, QSettings::IniFormat);
-  ini.setValue("Conexao/Principal", office().database);
-  ini.sync();
-  qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
-  qputenv("ZEPO_DATA_DIR", (folder + "/dados").toLocal8Bit());
+  testing_support::configureClient(folder, office().database);
   qunsetenv("ZEPO_DB_PASSWORD");
   qunsetenv("ZEPO_SITE_PASSWORD");
 }

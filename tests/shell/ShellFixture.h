@@ -4,6 +4,7 @@
 #include "data/Connections.h"
 #include "data/Session.h"
 #include "db/Query.h"
+#include "support/ClientConfig.h"
 #include "support/ScratchDb.h"
 
 #include <QSettings>
@@ -13,13 +14,7 @@ class ShellFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     // The client's configuration points at the scratch database.
-    const QString cfg = scratch.dir.path("zepo.ini");
-    {
-      QSettings ini(cfg, QSettings::IniFormat);
-      ini.setValue("Conexao/Principal", scratch.params.database);
-    }
-    qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
-    qputenv("ZEPO_DATA_DIR", scratch.dir.path("dados").toLocal8Bit());
+    testing_support::configureClient(scratch.dir.root(), scratch.params.database);
     connections = std::make_unique<data::Connections>(data::SiteConfig::load());
     connections->openMain();
     db::Database& db = connections->main();

@@ -3,19 +3,14 @@
 // person's regular row, each with its refusals and change-log rows.
 #include "students/adjustments/AdjustmentRules.h"
 #include "ThesisTestSupport.h"
+#include "support/Rows.h"
+
+using testing_support::refusalOf;
 
 using namespace thesis_support;
 using namespace students::adjustments;
 
 namespace {
-std::string refusalOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
-}
 
 struct Klass {
   QString curso;
@@ -98,7 +93,7 @@ TEST(AdjustmentChecks, ClassChangeChecksInTheirOrder) {
     ClassChange x = change(k, ClassChangeKind::Structure, k.rgas);
     t.edit(x);
     const auto r = checkClassChange(c.db(), c.session, x);
-    EXPECT_EQ(r ? r->message : QString(), t.message);
+    EXPECT_EQ(r ? r->text : QString(), t.message);
     EXPECT_EQ(r ? r->column : QString(), t.field);
   }
   EXPECT_EQ(classChangeQuestion(ClassChangeKind::Structure, true), "Deseja alterar a estrutura do curso para todos os alunos?");

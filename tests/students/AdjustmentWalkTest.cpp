@@ -2,7 +2,7 @@
 // students of a class to another curriculum version, then carries the disciplines the sample's
 // special student took over to the same person's regular record. Offscreen, through the screen.
 #include "students/adjustments/AdjustmentScreen.h"
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "ThesisTestSupport.h"
 
 #include <QLineEdit>

@@ -1,13 +1,14 @@
 // Local applications: numbering per intake class, the values of a new application, the checks in
 // their order, document codes, applications made on the web left alone, a clerk typing one, and
 // the change log refused by the main database after the web row was saved.
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "app/Screens.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "students/applications/ApplicationRules.h"
 #include "students/applications/ApplicationScreen.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +22,6 @@ using namespace testing_support;
 using namespace students::applications;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 const IntakeClass kClass{"54200001", 2024, 2};
 
@@ -158,13 +158,13 @@ TEST(ApplicationRules, ChecksInOrder) {
     for (int j = i; j < n; ++j) v.insert(order[j].column, j % 2 ? db::Value() : db::Value("  "));
     auto c = checkApplication(v, true);
     ASSERT_TRUE(c) << order[i].column;
-    EXPECT_EQ(c->message, QString::fromUtf8(order[i].message));
+    EXPECT_EQ(c->text, QString::fromUtf8(order[i].message));
     EXPECT_EQ(c->column, order[i].column);
   }
   EXPECT_FALSE(checkApplication(full, true));
   // A change checks only the name and the CPF.
   EXPECT_FALSE(checkApplication({{"CAND_NOME", "X"}, {"CAND_CPF", "1"}}, false));
-  EXPECT_EQ(checkApplication({{"CAND_NOME", "X"}}, false)->message, "Informe o cpf do candidato!");
+  EXPECT_EQ(checkApplication({{"CAND_NOME", "X"}}, false)->text, "Informe o cpf do candidato!");
 }
 
 TEST(ApplicationRules, DocumentCodes) {

@@ -188,7 +188,7 @@ TEST(RgaCorrection, RefusalsInTheirOrder) {
   };
   for (const auto& k : cases) {
     const auto r = checkRgaCorrection(c.db(), c.session, k.typed);
-    EXPECT_EQ(r ? r->message : QString(), k.message);
+    EXPECT_EQ(r ? r->text : QString(), k.message);
   }
   EXPECT_FALSE(checkRgaCorrection(c.db(), c.session, {w.curso, a, s, "2031", "2"}).has_value());
 }
@@ -345,7 +345,7 @@ TEST(RgaCorrection, TheRunRefusesStudentsOutsideTheTypedClassOrTheScope) {
   for (const auto& k : cases) {
     const RgaCorrection run{k.curso, k.ano, k.sem, 2031, 1, {k.rga, own.byName[1]}};
     const auto r = checkRgaStudents(c.db(), c.session, run);
-    EXPECT_EQ(r ? r->message : QString(), k.accepted ? QString() : kRgaNotInClass.arg(k.rga)) << k.rga.toStdString();
+    EXPECT_EQ(r ? r->text : QString(), k.accepted ? QString() : kRgaNotInClass.arg(k.rga)) << k.rga.toStdString();
   }
   const int students = c.count("select count(*) from academic");
   EXPECT_THROW(correctRgas(c.db(), c.session, {own.curso, own.ano, own.sem, own.novoAno, own.novoSem,
@@ -449,7 +449,7 @@ TEST(DisciplineSwap, RefusalsAndATermWithoutTheDiscipline) {
   };
   for (const auto& k : cases) {
     const auto r = checkDisciplineSwap(c.db(), c.session, k.d);
-    EXPECT_EQ(r ? r->message : QString(), k.message);
+    EXPECT_EQ(r ? r->text : QString(), k.message);
   }
   // A term in which the discipline is not offered: nothing changes, nothing is said.
   const int logs = c.count("select count(*) from log");
@@ -501,5 +501,5 @@ TEST(TermChange, ClerkMovesOneDisciplineToAnotherTerm) {
                                  {o.curso, QString::number(o.turano), QString::number(o.tursem), QString::number(novoAno),
                                   QString::number(novoSem), QString::number(o.ano), QString::number(o.sem), o.disc});
   ASSERT_TRUE(r.has_value());
-  EXPECT_TRUE(r->message.startsWith("Já existe oferta da disciplina " + o.disc));
+  EXPECT_TRUE(r->text.startsWith("Já existe oferta da disciplina " + o.disc));
 }

@@ -2,7 +2,7 @@
 // student on leave, then a regular one), enrols the student in a section picked from the offer
 // browse and in a discipline typed by code, changes one enrolment and removes both; the term's
 // occurrence comes with the first and leaves with the last.
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "EnrolmentFixture.h"
 #include "app/Screens.h"
 #include "students/enrolment/EnrolmentStudentScreen.h"

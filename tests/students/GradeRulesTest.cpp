@@ -88,7 +88,7 @@ TEST(GradeRules, TypedRowIsNormalisedOrRefused) {
       EXPECT_FALSE(row.value("HST_CONCEITO").isNull()) << what;
       EXPECT_EQ(row.value("HST_TIPOSIT").text(), c.sit2) << what;
     } catch (const GradeRefusal& r) {
-      EXPECT_EQ(r.message, c.message) << what;
+      EXPECT_EQ(r.text, c.message) << what;
       if (c.message == kInvalidGrade) {
         EXPECT_TRUE(r.clearGrade);
         EXPECT_EQ(row.value("HST_CONCEITO").text(), kNoGrade) << what;
@@ -141,7 +141,7 @@ TEST(GradeRules, MarksWithinTheScaleAndTheGradesBand) {
       EXPECT_TRUE(k.refusal.isEmpty()) << what;
       EXPECT_EQ(bandQuestion(row, kCodes), k.question) << what;
     } catch (const GradeRefusal& r) {
-      EXPECT_EQ(r.message, k.refusal) << what;
+      EXPECT_EQ(r.text, k.refusal) << what;
       EXPECT_EQ(r.column, "HST_NOTA") << what;
     }
   }
@@ -236,7 +236,7 @@ TEST(GradeRules, RefusedSaveWritesNothing) {
     saveGradeRow(db, c.session, concluded, typed("A", "MAT"));
     ADD_FAILURE() << "a concluded student received a grade";
   } catch (const GradeRefusal& r) {
-    EXPECT_EQ(r.message, kConcluded);
+    EXPECT_EQ(r.text, kConcluded);
   }
   EXPECT_EQ(one(db, "select hst_tiposit from hist where hst_rga = :r and hst_disc = :d and hst_ano = :a and hst_sem = :s",
                 {{"r", row.value("HST_RGA")}, {"d", row.value("HST_DISC")}, {"a", row.value("HST_ANO")}, {"s", row.value("HST_SEM")}}),
@@ -275,14 +275,14 @@ TEST(GradeRules, NoGradeIsTheBlankAndMarksAreChecked) {
     saveGradeRow(db, c.session, row, typed("A", "MAT", {}, db::Decimal(1200, 2)));
     ADD_FAILURE() << "a mark of 12 was saved";
   } catch (const GradeRefusal& r) {
-    EXPECT_EQ(r.message, "Nota inválida! A nota deve estar entre 0,0 e 10,0.");
+    EXPECT_EQ(r.text, "Nota inválida! A nota deve estar entre 0,0 e 10,0.");
   }
   try {
     saveGradeRow(db, c.session, row, typed("B", "MAT", {}, db::Decimal(300, 2)));
     ADD_FAILURE() << "3,00 with B was saved without asking";
   } catch (const GradeRefusal& r) {
     EXPECT_TRUE(r.question);
-    EXPECT_TRUE(r.message.startsWith("A nota 3,00 não corresponde ao conceito B")) << r.message.toStdString();
+    EXPECT_TRUE(r.text.startsWith("A nota 3,00 não corresponde ao conceito B")) << r.text.toStdString();
   }
   EXPECT_EQ(storedRow(), "[ ]MAT");
   saveGradeRow(db, c.session, row, typed("B", "MAT", {}, db::Decimal(300, 2)), true);

@@ -1,7 +1,7 @@
 // Grade entry as a clerk does it: the grade screen over one offered class (the chooser's
 // arguments), rows picked in the grid, grades chosen, "&Gravar" moving on to the next student;
 // the discipline chooser; and two workstations saving the same row on a real server.
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "GradeTestSupport.h"
 #include "academic/ReferenceDriving.h"
 #include "ui/Batch.h"

@@ -1,7 +1,7 @@
 // Scientific production: the campus-queue rules by centre, authors and productions written with
 // their log and queue rows, the list (a person with two student rows listed once, every filter)
 // read back from its PDF and spreadsheet, and a clerk registering an author and a production.
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "app/Screens.h"
 #include "data/ErrorTexts.h"
 #include "db/Error.h"
@@ -13,6 +13,7 @@
 #include "students/production/ProductionRules.h"
 #include "students/production/ProductionScreen.h"
 #include "support/GuiHelpers.h"
+#include "support/Rows.h"
 #include "ui/Browse.h"
 #include "ui/Fields.h"
 
@@ -34,7 +35,6 @@ using namespace testing_support;
 using namespace students::production;
 
 namespace {
-int count(db::Database& db, const QString& sql) { return db::Query(db, sql).scalar().toInt(); }
 
 // Two professors, students of courses of centres 53, 54 and 55 (one without CPF), and one person
 // with two student rows (a master's and a doctorate) under the same CPF.
@@ -154,7 +154,7 @@ TEST(ProductionRules, AuthorRefusals) {
     try {
       resolveAuthor(t.db(), c.kind, c.typed);
       ADD_FAILURE() << c.message;
-    } catch (const ProductionRefusal& r) {
+    } catch (const Refusal& r) {
       EXPECT_EQ(r.text, QString::fromUtf8(c.message));
     }
   }
@@ -221,7 +221,7 @@ TEST(ProductionRules, WritesLogAndQueueByCentre) {
   try {
     removeAuthorNow(s54);
     ADD_FAILURE() << "an author with productions was removed";
-  } catch (const ProductionRefusal& r) {
+  } catch (const Refusal& r) {
     EXPECT_EQ(r.text, "O Autor não pode ser excluído, pois possui produções científicas!");
   }
   {
@@ -293,7 +293,7 @@ TEST(ProductionRules, ProductionChecksInOrder) {
     auto r = checkProduction(p);
     ASSERT_TRUE(r) << c.message;
     EXPECT_EQ(r->text, QString::fromUtf8(c.message));
-    EXPECT_EQ(r->field, c.field);
+    EXPECT_EQ(r->column, c.field);
   }
   EXPECT_FALSE(checkProduction(full));
 }
@@ -443,7 +443,7 @@ TEST(ProductionRules, AChangeIsWrittenOnlyOverWhatTheClerkRead) {
     EXPECT_EQ(e.condition(), db::Condition::Removed);
   }
   EXPECT_EQ(data::genericErrorText(data::DataEvent::Save,
-                                   db::Error(db::Condition::Changed, "x", {-10259})),
+                                   db::Error(db::Condition::Changed, "x")),
             "Este registro está sendo alterado por outro Usuário!");
 }
 

@@ -85,7 +85,7 @@ TEST(StudentRules, AdmissionNeedsSexCpfAndDatesInOrder) {
     Values v = full;
     for (const auto& [k, val] : c.change) v[k] = val;
     const auto r = checkAdmission(v);
-    EXPECT_EQ(r ? r->message : QString(), QString::fromUtf8(c.message)) << c.message;
+    EXPECT_EQ(r ? r->text : QString(), QString::fromUtf8(c.message)) << c.message;
     EXPECT_EQ(r ? r->column : QString(), QString(c.column)) << c.message;
   }
   // A typed CPF must pass the test; a stored one left alone is not asked again.
@@ -99,7 +99,7 @@ TEST(StudentRules, AdmissionNeedsSexCpfAndDatesInOrder) {
     const auto r = checkCpf(c.typed, c.stored);
     EXPECT_EQ(r.has_value(), c.refused) << c.typed << " / " << c.stored;
     if (r) {
-      EXPECT_EQ(r->message, "CPF inválido!");
+      EXPECT_EQ(r->text, "CPF inválido!");
     }
   }
 }
@@ -131,11 +131,11 @@ TEST(StudentRules, SaveChecksInOrder) {
     for (const auto& [col, value] : c.change) v[col] = value;
     const auto r = checkStudent(v);
     if (QString(c.message).isEmpty()) {
-      EXPECT_FALSE(r) << r->message.toStdString();
+      EXPECT_FALSE(r) << r->text.toStdString();
       continue;
     }
     ASSERT_TRUE(r) << c.message;
-    EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+    EXPECT_EQ(r->text, QString::fromUtf8(c.message));
     EXPECT_EQ(r->column, QString(c.column));
   }
 }
@@ -249,7 +249,7 @@ TEST(StudentRules, OccurrenceRefusals) {
     v[col] = db::Value();
     auto r = checkOccurrence(v);
     ASSERT_TRUE(r) << col;
-    EXPECT_EQ(r->message, QString::fromUtf8(msg));
+    EXPECT_EQ(r->text, QString::fromUtf8(msg));
   }
   EXPECT_EQ(occurrenceTypeWarning("OUT"), QString("Tipo de Ocorrência Inválido !"));
   EXPECT_EQ(occurrenceTypeWarning("AFA"), QString());

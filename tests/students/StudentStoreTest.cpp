@@ -1,6 +1,6 @@
 // Students on a sample institution: RGA numbers of real classes, the session scope on the browse
 // and on a typed RGA, the occurrence screen's rules and mirror, removal guards, the history browse.
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
 #include "data/Rga.h"

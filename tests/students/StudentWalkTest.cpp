@@ -2,7 +2,7 @@
 // records an occurrence for each, changes the regular student's address and finds the change in
 // the change-log search, then finds both students in the student browse and their enrolments in
 // the history browse. Every step goes through the screens, offscreen.
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "app/Screens.h"
 #include "app/admin/Sample.h"
 #include "db/Query.h"
@@ -33,41 +33,12 @@ QString scalar(db::Database& db, const QString& sql, const QString& rga) {
   return db::Query(db, sql).bind("rga", rga).scalar().trimmed();
 }
 
-// Answers every message ("OK" / "&Sim") and keeps its text; a screen opened over the one being
-// driven is handed to `drive`.
-struct AutoAnswer {
-  QStringList texts;
-  QTimer timer;
-  std::function<void(QWidget*)> drive;
-  AutoAnswer() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (!w) return;
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        texts << box->text();
-        return box->accept();
-      }
-      if (auto* frase = w->findChild<QLabel*>("Frase")) {
-        texts << frase->text();
-        for (auto* b : w->findChildren<QPushButton*>())
-          if (b->text() == "&Sim" || b->text() == "OK") return b->click();
-        return;
-      }
-      if (drive) {
-        auto step = std::exchange(drive, {});
-        return step(w);
-      }
-    });
-    timer.start(20);
-  }
-  std::string all() const { return texts.join(" | ").toStdString(); }
-};
 
 
 // Records an occurrence in the occurrence screen opened by "Ocorrênci&as".
-void recordOccurrence(StudentScreen& s, AutoAnswer& modal, const QString& tipo, const QString& sit) {
+void recordOccurrence(StudentScreen& s, AnswerEveryMessage& modal, const QString& tipo, const QString& sit) {
   bool driven = false;
-  modal.drive = [&](QWidget* w) {
+  modal.drive = [&](QDialog* w) {
     auto* o = qobject_cast<OccurrenceScreen*>(w);
     ASSERT_TRUE(o) << w->windowTitle().toStdString();
     driven = true;
@@ -107,7 +78,7 @@ void chooseRadio(ui::MaintenanceScreen& s, const QString& column, const QString&
 // Two CPFs that pass the check-digit test.
 const QString kCpfA = "52998224725", kCpfB = "11144477735";
 
-QString admit(StudentScreen& s, AutoAnswer& modal, const Intake& k, const QString& nome, const QString& cpf = kCpfA) {
+QString admit(StudentScreen& s, AnswerEveryMessage& modal, const Intake& k, const QString& nome, const QString& cpf = kCpfA) {
   activate(&s);
   s.button("&Novo")->click();
   typeInto(s, "ACD_CURSO", k.curso);
@@ -139,7 +110,7 @@ TEST(StudentWalk, RegularAndSpecialStudentsFromAdmissionToTheBrowses) {
   const int before = db::Query(db, "select coalesce(max(substring(acd_rga from 14 for 3)), '0') from academic "
                                    "where acd_curso = :c and acd_anoturma = :a and acd_semturma = :s")
                          .bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).scalar().trimmed().toInt();
-  AutoAnswer modal;
+  AnswerEveryMessage modal;
 
   // A regular and a special student of the same class: consecutive RGAs of the class's layout.
   ui::OpenContext regularCtx{*c.connections, c.session, nullptr, "R", {}, nullptr};
@@ -217,7 +188,7 @@ TEST(StudentWalk, RegularAndSpecialStudentsFromAdmissionToTheBrowses) {
     b.filterEdit("RGA")->setText(rgaR);
     b.runQuery();
     bool shown = false;
-    modal.drive = [&](QWidget* w) {
+    modal.drive = [&](QDialog* w) {
       auto* info = qobject_cast<students::StudentInfoWindow*>(w);
       ASSERT_TRUE(info) << w->windowTitle().toStdString();
       shown = true;
@@ -245,7 +216,7 @@ TEST(StudentWalk, AStudentIsNotAdmittedWithOnlyAName) {
   db::Database& db = c.db();
   const Intake k = sampleIntake(db);
   ASSERT_FALSE(k.curso.isEmpty());
-  AutoAnswer modal;
+  AnswerEveryMessage modal;
   ui::OpenContext ctx{*c.connections, c.session, nullptr, "R", {}, nullptr};
   StudentScreen s(ctx);
   activate(&s);

@@ -2,7 +2,7 @@
 // intake class enrolled by course in two offered disciplines, their grades entered per discipline
 // (one passes, one fails, one stays open), a waiver recorded for one of them, and every row found
 // again in the enrolment and history browse.
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "GradeTestSupport.h"
 #include "app/Screens.h"
 #include "students/StudentScreens.h"
@@ -92,13 +92,7 @@ int rowWith(QTableView* v, const QString& text) {
   return -1;
 }
 
-void typeInto(QLineEdit* e, const QString& text) {
-  QApplication::setActiveWindow(e->window());
-  e->setFocus();
-  e->selectAll();
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);
-}
+using clerk_steps::typeInto;
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include "students/theses/ThesisRules.h"
 #include "ThesisTestSupport.h"
 #include "db/Error.h"
+#include "support/Rows.h"
+
+using testing_support::refusalOf;
 
 using namespace thesis_support;
 using namespace students::theses;
@@ -35,14 +38,6 @@ QString lastLog(SampleClient& c, const QString& table) {
   return c.one("select first 1 log_obs from log where log_tabela = :t order by log_ano desc, log_cod desc", {{"t", table}});
 }
 
-std::string refusalOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
-}
 }  // namespace
 
 TEST(ThesisChecks, WorkChecksStopAtTheFirstMissingValueInOrder) {
@@ -68,7 +63,7 @@ TEST(ThesisChecks, WorkChecksStopAtTheFirstMissingValueInOrder) {
     students::Values v = full;
     for (const QString& col : c.cleared) v.insert(col, db::Value());
     const auto r = checkWork(v, c.inserting, c.rga);
-    EXPECT_EQ(r ? r->message : QString(), c.message) << c.cleared.join(",").toStdString();
+    EXPECT_EQ(r ? r->text : QString(), c.message) << c.cleared.join(",").toStdString();
   }
   // A student row needs its work, its RGA and its grade, in that order.
   EXPECT_EQ(checkStudentRow(false, {}, {}), "O trabalho do aluno deve ser informado!");
@@ -205,7 +200,7 @@ TEST(ThesisChecks, AreaAndSupervisorMustNameARow) {
   };
   for (const auto& k : cases) {
     const auto r = workReferenceRefusal(c.db(), k.column, k.value);
-    EXPECT_EQ(r ? r->message : QString(), QString(k.refusal)) << k.column << " " << k.value.toStdString();
+    EXPECT_EQ(r ? r->text : QString(), QString(k.refusal)) << k.column << " " << k.value.toStdString();
     if (r) {
       EXPECT_EQ(r->column, QString(k.column));
     }

@@ -5,7 +5,7 @@
 #include "students/theses/WorkScreen.h"
 #include "ui/Browse.h"
 #include "ui/Fields.h"
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "ThesisTestSupport.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Waivers and credit transfers: who may receive or lose one, and the screen as a clerk uses it
 // on the sample institution (the student typed, disciplines of the term's offer list, the
 // student's first waiver turning "ING" into "MAT", the change log of each step).
-#include "ClerkSteps.h"
+#include "support/ClerkSteps.h"
 #include "GradeTestSupport.h"
 #include "students/waivers/WaiverRules.h"
 #include "students/waivers/WaiverScreen.h"
@@ -83,13 +83,7 @@ Fixture findFixture(db::Database& db) {
   return {};
 }
 
-void typeInto(QLineEdit* e, const QString& text) {
-  QApplication::setActiveWindow(e->window());  // back from the last message box
-  e->setFocus();
-  e->selectAll();
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);
-}
+using clerk_steps::typeInto;
 QLineEdit* edit(ui::MaintenanceScreen& s, const QString& column) {
   QWidget* w = s.fieldWidget(column);
   auto* e = qobject_cast<QLineEdit*>(w);

@@ -2,6 +2,7 @@
 // Driving screens offscreen: the application object, and answering the modal dialogs a step opens.
 #include "data/Connections.h"
 #include "data/Session.h"
+#include "support/ClientConfig.h"
 #include "support/ScratchDb.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 namespace testing_support {
 
@@ -53,13 +55,7 @@ struct ClientOnScratch {
   data::Session session;
   explicit ClientOnScratch(int level = 0) {
     guiApp();
-    const QString cfg = scratch.dir.path("zepo.ini");
-    {
-      QSettings ini(cfg, QSettings::IniFormat);
-      ini.setValue("Conexao/Principal", scratch.params.database);
-    }
-    qputenv("ZEPO_CONFIG", cfg.toLocal8Bit());
-    qputenv("ZEPO_DATA_DIR", scratch.dir.path("dados").toLocal8Bit());
+    configureClient(scratch.dir.root(), scratch.params.database);
     connections = std::make_unique<data::Connections>(data::SiteConfig::load());
     connections->openMain();
     session.loginUsuario = "TESTE";
@@ -71,23 +67,32 @@ struct ClientOnScratch {
 };
 
 // Answers every message box and question as it opens ("OK" / "&Sim", or "&Não" to questions
-// while `no` is set) and keeps their texts; the screens are left alone. A step that meets an
-// unexpected refusal fails with its text instead of waiting.
+// while `no` is set) and keeps their texts. The screens are left alone, but for the next one a
+// button opens while `drive` is set: it is handed to `drive` (once), outside the answering, so
+// that the messages its steps raise are answered too. A step that meets an unexpected refusal
+// fails with its text instead of waiting.
 struct AnswerEveryMessage {
   QStringList texts;
   bool no = false;
+  std::function<void(QDialog*)> drive;
   QTimer timer;
   AnswerEveryMessage() {
     QObject::connect(&timer, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         texts << box->text();
         return box->accept();
       }
-      if (auto* frase = w ? w->findChild<QLabel*>("Frase") : nullptr) {
+      if (auto* frase = w->findChild<QLabel*>("Frase")) {
         texts << frase->text();
         for (auto* b : w->findChildren<QPushButton*>())
           if (b->text() == (no ? "&Não" : "&Sim") || b->text() == "OK") return b->click();
+        return;
+      }
+      if (drive) {
+        auto step = std::exchange(drive, {});
+        QTimer::singleShot(0, [step, w] { step(static_cast<QDialog*>(w)); });
       }
     });
     timer.start(20);

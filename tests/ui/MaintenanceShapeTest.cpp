@@ -2,6 +2,7 @@
 // declared screen over the control table (a code, a required text, a date and a lookup).
 #include "db/Error.h"
 #include "db/Query.h"
+#include "ui/Browse.h"
 #include "ui/Dialogs.h"
 #include "ui/MaintenanceScreen.h"
 #include "support/GuiHelpers.h"
@@ -407,4 +408,39 @@ TEST(MaintenanceShape, HeadingSitsBetweenTheButtonsAndTheFields) {
   EXPECT_FALSE(s.findChild<QLabel*>("turma"));
   EXPECT_GT(top(own), top(s.button("&Novo")));
   EXPECT_LT(top(own), top(s.fieldWidget("CNT_CODIGO")));
+}
+
+// A picker returns the row the clerk chose to its caller, also when the caller was opened for
+// viewing; a picker left without choosing returns none, and a screen nobody registered is told.
+TEST(Picker, ReturnsTheChosenRowToItsCaller) {
+  ControlScreen c;
+  ui::BrowseSpec b;
+  b.screenClass = "TFrmTesteEscolha";
+  b.caption = "Escolha";
+  b.select = "select cnt_codigo, cnt_versao from controle where 1 = 1";
+  b.orderBy = "cnt_codigo";
+  b.columns = {{"CNT_CODIGO", "Código", 2}, {"CNT_VERSAO", "Versão", 10}};
+  b.keyColumn = "CNT_CODIGO";
+  b.runOnOpen = true;
+  ui::registerBrowse(b);
+  ui::OpenContext viewing = c.ctx;
+  viewing.viewOnly = true;
+
+  c.modal.answer(true, [](QDialog* d) {
+    auto* browse = qobject_cast<ui::BrowseScreen*>(d);
+    ASSERT_TRUE(browse);
+    browse->grid()->selectRow(1);
+    browse->chooseCurrent();
+  });
+  const auto chosen = ui::pick(viewing, "TFrmTesteEscolha", {});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ((*chosen)["CNT_VERSAO"].trimmed(), "V02");
+
+  c.modal.answer(true, [](QDialog* d) { d->reject(); });
+  EXPECT_FALSE(ui::pick(viewing, "TFrmTesteEscolha", {}));
+
+  c.modal.texts.clear();
+  c.modal.answer();
+  EXPECT_FALSE(ui::pick(viewing, "TFrmTesteNenhuma", {}));
+  EXPECT_EQ(c.modal.texts, QStringList{ui::kNotAvailable});
 }

@@ -2,6 +2,7 @@
 // The rules of an intake class (TURMA_CURSO) and of what hangs from it (areas, situations,
 // committee), without widgets: defaults, save checks, change text and column lists, keys and
 // queue entries, situation dates, and the removal guards.
+#include "core/Refusal.h"
 #include "academic/structure/StoreHelpers.h"
 #include "data/WriteBracket.h"
 
@@ -10,10 +11,7 @@
 
 namespace academic::classes {
 
-struct Refusal {
-  QString message;
-  QString column;
-};
+using core::Refusal;
 
 // A new class: situation "01", simple interest, not at a distance, paid, temporary, blocked,
 // no structure, the session's year, semester 1.

@@ -250,7 +250,7 @@ void IntakeClassScreen::prepare(ui::Record& values, bool inserting) {
 }
 
 void IntakeClassScreen::validate(const ui::Record& v, bool inserting) {
-  if (auto r = checkClass(v)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkClass(v)) throw *r;
   const ui::Record& before = current();
   const bool versionChanged = inserting || v.value("TUR_ESTANOCUR").toInt() != before.value("TUR_ESTANOCUR").toInt() ||
                               v.value("TUR_ESTSEMCUR").toInt() != before.value("TUR_ESTSEMCUR").toInt();

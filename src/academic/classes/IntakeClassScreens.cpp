@@ -9,14 +9,6 @@
 namespace academic {
 
 namespace {
-template <class Screen>
-void add(const QString& screenClass) {
-  ui::ScreenRegistry::instance().add(screenClass, [](const ui::OpenContext& ctx) {
-    Screen s(ctx);
-    s.exec();
-  });
-}
-
 void classBrowse() {
   ui::BrowseSpec b;
   b.screenClass = "TFrmConTurCur";
@@ -88,9 +80,9 @@ void situationBrowse() {
 }  // namespace
 
 void registerIntakeClassScreens() {
-  add<classes::IntakeClassScreen>("TFrmCadTurCur");
-  add<classes::SituationScreen>("TFrmCadSitTur");
-  add<classes::CommitteeScreen>("TFrmCadMembroTur");
+  ui::registerScreen<classes::IntakeClassScreen>("TFrmCadTurCur");
+  ui::registerScreen<classes::SituationScreen>("TFrmCadSitTur");
+  ui::registerScreen<classes::CommitteeScreen>("TFrmCadMembroTur");
   classBrowse();
   situationBrowse();
 }

@@ -2,6 +2,7 @@
 // The rules of disciplines (DISCIPLINA) and of the discipline structure (EST_DISC), without
 // widgets: codes, save checks, change texts with their queue columns, log keys, queue entries,
 // the defaults of a new structure row and its end date when it is made inactive.
+#include "core/Refusal.h"
 #include "academic/structure/StoreHelpers.h"
 #include "data/WriteBracket.h"
 
@@ -10,10 +11,7 @@
 
 namespace academic::disciplines {
 
-struct Refusal {
-  QString message;
-  QString column;  // the field that gets the cursor
-};
+using core::Refusal;
 
 // Codes: course (8) + a 3-digit sequence.
 inline constexpr int kLastSequence = 999;

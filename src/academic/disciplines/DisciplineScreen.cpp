@@ -119,10 +119,10 @@ void DisciplineRules::prepare(ui::Record& values, bool inserting) {
 }
 
 void DisciplineRules::validate(const ui::Record& values, bool inserting) {
-  if (auto r = checkDiscipline(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkDiscipline(values)) throw *r;
   if (!inserting)
     if (auto r = checkWorkloadChange(context().session.nivelUsuario, current(), values))
-      throw ui::Refusal(r->message, r->column);
+      throw *r;
   ui::Record v = values;
   if (inserting) v.remove("DISC_COD");
   else v.insert("DISC_COD", current().value("DISC_COD"));

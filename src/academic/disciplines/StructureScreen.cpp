@@ -108,7 +108,7 @@ void StructureRules::prepare(ui::Record& values, bool inserting) {
 }
 
 void StructureRules::validate(const ui::Record& values, bool inserting) {
-  if (auto r = checkStructureRow(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkStructureRow(values)) throw *r;
   if (!inserting) return;
   // The discipline is checked again on save, however the field was filled.
   if (const QString r = structureEntryRefusal(database(), context().session, curso(), values.value("EST_DISC").text());

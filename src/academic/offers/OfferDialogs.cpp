@@ -59,7 +59,7 @@ void TimetableRules::opened() {
 }
 
 void TimetableRules::validate(const ui::Record& values, bool) {
-  if (auto r = checkTimetable(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkTimetable(values)) throw *r;
 }
 
 ui::Record TimetableRules::readRecord(const QStringList& keyValues) const {
@@ -124,7 +124,7 @@ ResolutionScreen::ResolutionScreen(const ui::OpenContext& ctx)
     : MaintenanceScreen(declaration(), ctx, std::make_unique<ResolutionRules>()) {}
 
 void ResolutionRules::validate(const ui::Record& values, bool) {
-  if (auto r = checkResolution(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkResolution(values)) throw *r;
 }
 
 // The list has one resolution: "&Novo" only while it has none.

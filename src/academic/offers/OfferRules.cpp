@@ -59,27 +59,27 @@ QString padDiscipline(const QString& code) {
   return t.isEmpty() ? t : t.rightJustified(11, '0');
 }
 
-std::optional<OfferRefusal> checkClassDiscipline(db::Database& db, const QString& curso, const QString& disc) {
+std::optional<Refusal> checkClassDiscipline(db::Database& db, const QString& curso, const QString& disc) {
   db::Query q(db, "select disc_ativo, (select count(*) from est_disc where est_curso = :curso and est_disc = disc_cod) "
                   "as na_estrutura from disciplina where disc_cod = :disc");
   q.bind("curso", curso.trimmed()).bind("disc", padDiscipline(disc));
   const auto r = q.first();
-  if (!r) return OfferRefusal{"Disciplina não cadastrada!", "LSTO_DISC"};
+  if (!r) return Refusal{"Disciplina não cadastrada!", "LSTO_DISC"};
   // "I" marks an extinct discipline; older rows carry other letters for active ones.
   if ((*r)["DISC_ATIVO"].trimmed() == "I")
-    return OfferRefusal{"Esta Disciplina está extinta!\rImpossível incluir na Estrutura.", "LSTO_DISC"};
+    return Refusal{"Esta Disciplina está extinta!\rImpossível incluir na Estrutura.", "LSTO_DISC"};
   if ((*r)["NA_ESTRUTURA"].toInt() == 0)
-    return OfferRefusal{"Esta Disciplina não faz parte da estrutura do curso!", "LSTO_DISC"};
+    return Refusal{"Esta Disciplina não faz parte da estrutura do curso!", "LSTO_DISC"};
   return std::nullopt;
 }
 
-std::optional<OfferRefusal> checkClass(const QString& curso, const Values& v) {
-  if (v.value("LSTO_DISC").trimmed().isEmpty()) return OfferRefusal{"Informe a disciplina!", "LSTO_DISC"};
+std::optional<Refusal> checkClass(const QString& curso, const Values& v) {
+  if (v.value("LSTO_DISC").trimmed().isEmpty()) return Refusal{"Informe a disciplina!", "LSTO_DISC"};
   if (v.value("LSTO_QTDE").isNull() || v.value("LSTO_QTDE").toInt() < 1)
-    return OfferRefusal{"Informe a Qtde de vagas da Turma!", "LSTO_QTDE"};
+    return Refusal{"Informe a Qtde de vagas da Turma!", "LSTO_QTDE"};
   // A specialisation course's classes name their module: 0 names none.
   if (curso.trimmed().mid(2, 1) == "1" && (v.value("LSTO_MODULO").isNull() || v.value("LSTO_MODULO").toInt() == 0))
-    return OfferRefusal{"Informe em qual módulo a disciplina será oferecida!", "LSTO_MODULO"};
+    return Refusal{"Informe em qual módulo a disciplina será oferecida!", "LSTO_MODULO"};
   return std::nullopt;
 }
 
@@ -166,12 +166,12 @@ data::QueueEntry resolutionQueue(const QString& tipo, const OfferList& l, const 
   return e;
 }
 
-std::optional<OfferRefusal> checkProfessor(db::Database& db, const QString& cpf, const db::Value& hours) {
-  if (cpf.trimmed().isEmpty()) return OfferRefusal{"Informe o professor!", "PDSC_PROF"};
+std::optional<Refusal> checkProfessor(db::Database& db, const QString& cpf, const db::Value& hours) {
+  if (cpf.trimmed().isEmpty()) return Refusal{"Informe o professor!", "PDSC_PROF"};
   db::Query q(db, "select count(*) from docente where doc_cpf = :cpf");
   q.bind("cpf", cpf.trimmed());
-  if (q.scalar().toInt() == 0) return OfferRefusal{"Docente não cadastrado!", "PDSC_PROF"};
-  if (hours.isNull()) return OfferRefusal{"Informe a carga horária total do professor!", "PDSC_CH"};
+  if (q.scalar().toInt() == 0) return Refusal{"Docente não cadastrado!", "PDSC_PROF"};
+  if (hours.isNull()) return Refusal{"Informe a carga horária total do professor!", "PDSC_CH"};
   return std::nullopt;
 }
 
@@ -221,11 +221,11 @@ int professorCount(db::Database& db, const ClassKey& k) {
   return q.scalar().toInt();
 }
 
-std::optional<OfferRefusal> checkTimetable(const Values& v) {
-  if (v.value("HOR_DIASEM").trimmed().isEmpty()) return OfferRefusal{"Informe o dia da Semana!", "HOR_DIASEM"};
+std::optional<Refusal> checkTimetable(const Values& v) {
+  if (v.value("HOR_DIASEM").trimmed().isEmpty()) return Refusal{"Informe o dia da Semana!", "HOR_DIASEM"};
   if (v.value("HOR_HORAINI").trimmed().remove(':').isEmpty())
-    return OfferRefusal{"Informe a hora inicial da aula!", "HOR_HORAINI"};
-  if (v.value("HOR_DTINI").isNull()) return OfferRefusal{"Informe a data de início da aula!", "HOR_DTINI"};
+    return Refusal{"Informe a hora inicial da aula!", "HOR_HORAINI"};
+  if (v.value("HOR_DTINI").isNull()) return Refusal{"Informe a data de início da aula!", "HOR_DTINI"};
   return std::nullopt;
 }
 
@@ -236,11 +236,11 @@ QString timetableKeyText(const Values& v) {
   return parts.join(" - ");
 }
 
-std::optional<OfferRefusal> checkResolution(const Values& v) {
-  if (v.value("INFO_RESOLUCAO").trimmed().isEmpty()) return OfferRefusal{"Informe o número da Resolução!", "INFO_RESOLUCAO"};
-  if (v.value("INFO_DTRESOLUCAO").isNull()) return OfferRefusal{"Informe a data da Resolução!", "INFO_DTRESOLUCAO"};
+std::optional<Refusal> checkResolution(const Values& v) {
+  if (v.value("INFO_RESOLUCAO").trimmed().isEmpty()) return Refusal{"Informe o número da Resolução!", "INFO_RESOLUCAO"};
+  if (v.value("INFO_DTRESOLUCAO").isNull()) return Refusal{"Informe a data da Resolução!", "INFO_DTRESOLUCAO"};
   if (v.value("INFO_DTAPRCOLEG").isNull())
-    return OfferRefusal{"Informe a a data da Aprovação do Colegiado!", "INFO_DTAPRCOLEG"};
+    return Refusal{"Informe a a data da Aprovação do Colegiado!", "INFO_DTAPRCOLEG"};
   return std::nullopt;
 }
 

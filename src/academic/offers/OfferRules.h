@@ -2,6 +2,8 @@
 // The offer list of an intake class in one term: its classes (turmas) with vacancies, each
 // class's professors and each professor's timetable, and the council resolution approving the
 // list. Headless rules and writes; the screens call them.
+#include "core/Refusal.h"
+#include "core/Values.h"
 #include "data/Session.h"
 #include "data/WriteBracket.h"
 #include "db/Database.h"
@@ -18,7 +20,7 @@ class Query;
 
 namespace academic::offers {
 
-using Values = QMap<QString, db::Value>;  // upper-case column -> value
+using core::Values;
 
 // The list the offer screen keeps: intake class, term and list kind ("S" offer list, "N" the
 // list of disciplines for credit recognition or dispensation).
@@ -37,10 +39,7 @@ struct ClassKey {
 };
 
 // The refusal of a rule: its message and the column that gets the cursor.
-struct OfferRefusal {
-  QString message;
-  QString column;
-};
+using core::Refusal;
 
 // What the offer screen shows beside the list: the course level's name (empty when none), the
 // institutions for the drop-down ("code - name" by code), the intake class's vacancies, and a
@@ -59,11 +58,11 @@ QString padDiscipline(const QString& code);
 
 // A typed discipline for a class of this course: it must exist, be active and be in the course's
 // discipline structure (otherwise the class would be saved and never show in the list).
-std::optional<OfferRefusal> checkClassDiscipline(db::Database& db, const QString& curso, const QString& disc);
+std::optional<Refusal> checkClassDiscipline(db::Database& db, const QString& curso, const QString& disc);
 
 // The save checks of a class, in order: discipline, vacancies, module (specialisation courses,
 // whose third code character is "1").
-std::optional<OfferRefusal> checkClass(const QString& curso, const Values& v);
+std::optional<Refusal> checkClass(const QString& curso, const Values& v);
 
 // The next sequence of a class of this discipline and kind ("T"/"P") in the intake class and
 // term, counted over both lists; 1 when there is none. Refused past 99 (the class code has three
@@ -92,7 +91,7 @@ QString classKeyText(const ClassKey& k);
 
 // Professors of a class. Adding checks CPF and hours; a CPF must be a registered professor.
 inline const QString kNoClass = QStringLiteral("Informe uma turma!");
-std::optional<OfferRefusal> checkProfessor(db::Database& db, const QString& cpf, const db::Value& hours);
+std::optional<Refusal> checkProfessor(db::Database& db, const QString& cpf, const db::Value& hours);
 void addProfessor(db::Database& db, const data::Session& s, const ClassKey& k, const QString& cpf, const db::Decimal& hours);
 // Removes the professor and the professor's timetable rows in one transaction.
 void removeProfessor(db::Database& db, const data::Session& s, const ClassKey& k, const QString& cpf);
@@ -101,11 +100,11 @@ inline const QString kClassHasProfessors = QStringLiteral("Não é possível rem
 int professorCount(db::Database& db, const ClassKey& k);
 
 // Timetable rows: weekday, start hour and start date are part of the key and required.
-std::optional<OfferRefusal> checkTimetable(const Values& v);
+std::optional<Refusal> checkTimetable(const Values& v);
 QString timetableKeyText(const Values& v);
 
 // Approval resolution: number, its date and the council's date are required.
-std::optional<OfferRefusal> checkResolution(const Values& v);
+std::optional<Refusal> checkResolution(const Values& v);
 QString resolutionChange(const Values& before, const Values& after);
 inline const QString kResolutionNeedsClasses = QStringLiteral(
     "Antes de informar a resolução é necessário informar\ras disciplinas que farão parte da Lista de Oferta!");

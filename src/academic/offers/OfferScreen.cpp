@@ -225,7 +225,7 @@ bool OfferScreen::saveProfessor() {
   const QString hoursText = profHours_->text().trimmed();
   const db::Value hours = hoursText.isEmpty() ? db::Value() : db::Value(ui::parseMoney(hoursText));
   if (auto r = checkProfessor(database(), cpf, hours)) {
-    ui::showError(r->message, this);
+    ui::showError(r->text, this);
     (r->column == "PDSC_CH" ? static_cast<QWidget*>(profHours_) : profCpf_->edit())->setFocus();
     return false;
   }
@@ -295,7 +295,7 @@ void OfferScreen::fieldLeft(const QString& column) {
   setFieldText("LSTO_DISC", disc);
   if (auto r = checkClassDiscipline(database(), list().curso, disc)) {
     setFieldText("LSTO_DISC", {});
-    throw ui::Refusal(r->message, r->column);
+    throw *r;
   }
   setFieldValue("LSTO_QTDE", intakeVacancies());
   focusField("LSTO_QTDE");
@@ -317,10 +317,10 @@ void OfferScreen::prepare(ui::Record& values, bool inserting) {
 }
 
 void OfferScreen::validate(const ui::Record& values, bool inserting) {
-  if (auto r = checkClass(list().curso, values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkClass(list().curso, values)) throw *r;
   if (inserting)
     if (auto r = checkClassDiscipline(database(), list().curso, values.value("LSTO_DISC").text()))
-      throw ui::Refusal(r->message, r->column);
+      throw *r;
 }
 
 void OfferScreen::insertRecord(db::Database& db, ui::Record& values) {

@@ -14,14 +14,6 @@
 namespace academic {
 
 namespace {
-template <class Screen>
-void add(const QString& screenClass) {
-  ui::ScreenRegistry::instance().add(screenClass, [](const ui::OpenContext& ctx) {
-    Screen s(ctx);
-    s.exec();
-  });
-}
-
 // The filters of the list's six parameters, preset (and locked) by a caller that passes them.
 std::vector<ui::BrowseFilter> listFilters(const char* ofertada) {
   return {{.key = "CURSO", .label = "Curso", .maxLength = 8, .condition = " AND LSTO_CURSO = :CURSO", .upper = true,
@@ -148,12 +140,12 @@ void listBrowse() {
 }  // namespace
 
 void registerOfferScreens() {
-  add<offers::OfferScreen>("TFrmCadOferta");
-  add<offers::TimetableScreen>("TFrmCadHor");
-  add<offers::ResolutionScreen>("TFrmCadResOferta");
-  add<offers::ProgrammeContentScreen>("TFrmCadCProg");
-  add<offers::PartialReportScreen>("TFrmCadAtivExec");
-  add<offers::RecognitionScreen>("TfrmConReconhecimentoCurso");
+  ui::registerScreen<offers::OfferScreen>("TFrmCadOferta");
+  ui::registerScreen<offers::TimetableScreen>("TFrmCadHor");
+  ui::registerScreen<offers::ResolutionScreen>("TFrmCadResOferta");
+  ui::registerScreen<offers::ProgrammeContentScreen>("TFrmCadCProg");
+  ui::registerScreen<offers::PartialReportScreen>("TFrmCadAtivExec");
+  ui::registerScreen<offers::RecognitionScreen>("TfrmConReconhecimentoCurso");
   registerOfferedClassBrowse();
   termBrowse();
   listBrowse();

@@ -1,5 +1,6 @@
 #pragma once
 // The rules of a course's recognition acts, without widgets. Database failures throw db::Error.
+#include "core/Values.h"
 #include "db/Database.h"
 #include "db/Value.h"
 
@@ -11,7 +12,7 @@ namespace academic::offers {
 
 // The validation text of an act: every failed rule, each preceded by a carriage return, in order
 // (empty when the act is valid).
-QString recognitionProblems(const QMap<QString, db::Value>& values);
+QString recognitionProblems(const core::Values& values);
 // Students whose record points to the act.
 int studentsOfAct(db::Database& db, int recId);
 inline const QString kActInUse =

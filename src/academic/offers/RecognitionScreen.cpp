@@ -72,9 +72,8 @@ void RecognitionScreen::chooseCourse() {
   ui::OpenContext c = context();
   c.parent = this;
   c.mode.clear();
-  c.args.clear();
   // The menu entry opens this screen for viewing; the picker still lets a row be chosen.
-  const auto chosen = ui::pickRow("TFrmConCur", c);
+  const auto chosen = ui::pick(c, "TFrmConCur", {});
   if (!chosen || !chosen->has("CUR_COD")) return;
   showCourse((*chosen)["CUR_COD"].trimmed());
 }

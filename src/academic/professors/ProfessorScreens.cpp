@@ -194,10 +194,7 @@ void registerBrowses() {
   d.emptyMessage = "Nenhum Docente foi Selecionado!";
   d.keyColumn = "DOC_CPF";
   ui::registerBrowse(d);
-  ui::ScreenRegistry::instance().add(d.screenClass, [d](const ui::OpenContext& ctx) {
-    ProfessorBrowse screen(d, ctx);
-    screen.exec();
-  });
+  ui::registerScreen<ProfessorBrowse>(d.screenClass, d);
 
   ui::BrowseSpec c;
   c.screenClass = "TFrmConCoord";

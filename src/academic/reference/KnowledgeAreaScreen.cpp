@@ -191,10 +191,7 @@ void KnowledgeAreaScreen::afterWrite(data::WriteBracket& w, QChar op, const ui::
 
 void registerKnowledgeAreaScreens() {
   for (AreaLevel level : {AreaLevel::Great, AreaLevel::Area, AreaLevel::Sub, AreaLevel::Line}) {
-    ui::ScreenRegistry::instance().add(KnowledgeAreaScreen::specFor(level).screenClass, [level](const ui::OpenContext& ctx) {
-      KnowledgeAreaScreen s(level, ctx);
-      s.exec();
-    });
+    ui::registerScreen<KnowledgeAreaScreen>(KnowledgeAreaScreen::specFor(level).screenClass, level);
     registerLevelBrowse(level);
   }
 }

@@ -170,16 +170,11 @@ public:
 protected:
   void pickArea(ui::LookupField* area) {
     ui::OpenContext ctx = context();
-    db::Row chosen;
-    ctx.chosen = &chosen;
     ctx.parent = this;
-    if (const QString great = fieldText("CGA_GAREA").trimmed(); !great.isEmpty()) ctx.args.insert("garea", great);
-    const bool viewing = ctx.session.modoConsulta;
-    ctx.session.modoConsulta = false;
-    ctx.session.escolheu = false;
-    ui::ScreenRegistry::instance().open("TFrmConArea", ctx);
-    ctx.session.modoConsulta = viewing;
-    if (ctx.session.escolheu && chosen.has("AREA_COD")) area->edit()->setText(chosen["AREA_COD"].text());
+    QVariantMap args = ctx.args;
+    if (const QString great = fieldText("CGA_GAREA").trimmed(); !great.isEmpty()) args.insert("garea", great);
+    const auto chosen = ui::pick(ctx, "TFrmConArea", args);
+    if (chosen && chosen->has("AREA_COD")) area->edit()->setText((*chosen)["AREA_COD"].text());
   }
   void validate(const Record& v, bool) override {
     refuseAt(*this, centreAreaRefusal(database(), v.value("CGA_GAREA").text(), v.value("CGA_AREA").text()));

@@ -2,6 +2,7 @@
 // The checks and generated codes of the smaller reference tables (cities, departments, the
 // centre / great-area links, signatories), headless. A refusal comes back as the message to
 // show and the field it is about (where the cursor goes); nothing here writes.
+#include "core/Refusal.h"
 #include "data/Session.h"
 
 #include <QString>
@@ -13,10 +14,7 @@ class Database;
 
 namespace academic {
 
-struct Refusal {
-  QString message;
-  QString column;  // the field that gets the cursor
-};
+using core::Refusal;
 
 // The next city code: the highest numeric code plus one, at least two digits ("01" when there
 // is none). Codes that are not all digits are passed over, and "99" is followed by "100".

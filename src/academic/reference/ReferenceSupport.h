@@ -18,7 +18,7 @@ inline void refuseIf(const std::optional<QString>& message) {
 // Stops a save with the refusal's message; the screen shows it and puts the cursor in the field
 // it is about.
 inline void refuseAt(const std::optional<Refusal>& refusal) {
-  if (refusal) throw ui::Refusal(refusal->message, refusal->column);
+  if (refusal) throw *refusal;
 }
 inline void refuseAt(const ui::MaintenanceScreen&, const std::optional<Refusal>& refusal) { refuseAt(refusal); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the structure and intake-class stores share: writing a record as a row, reading a
 // row as a record, and whether a course's changes go to the campus queue.
+#include "core/Values.h"
 #include "data/WriteBracket.h"
 #include "db/Database.h"
 #include "db/Row.h"
@@ -12,7 +13,7 @@
 
 namespace academic {
 
-using Values = QMap<QString, db::Value>;  // upper-case column -> value (the same as ui::Record)
+using core::Values;
 
 // Inserts the record's columns into the table (joining the open transaction, if any).
 void insertRow(db::Database& db, const QString& table, const Values& values);

@@ -50,10 +50,7 @@ ui::BrowseSpec structureBrowseSpec(const QString& presetCourse) {
 }
 
 void registerStructureScreens() {
-  ui::ScreenRegistry::instance().add("TFrmCadEstCur", [](const ui::OpenContext& ctx) {
-    structure::VersionScreen s(ctx);
-    s.exec();
-  });
+  ui::registerScreen<structure::VersionScreen>("TFrmCadEstCur");
   ui::registerBrowse(structureBrowseSpec({}));
   // Opened by another screen with a course already fixed, the course filter is locked to it.
   ui::ScreenRegistry::instance().add("TFrmConEstCur", [](const ui::OpenContext& ctx) {

@@ -2,6 +2,7 @@
 // The rules of a curriculum version (EST_CURSO), without widgets: what a new version starts
 // with, what a save requires, how an insert is stored, the change text, the log and queue keys,
 // who may edit, and version ordering.
+#include "core/Refusal.h"
 #include "academic/structure/StoreHelpers.h"
 #include "data/Session.h"
 #include "data/WriteBracket.h"
@@ -12,10 +13,7 @@
 namespace academic::structure {
 
 // A refusal: the message and the column whose field gets the cursor.
-struct Refusal {
-  QString message;
-  QString column;
-};
+using core::Refusal;
 
 // Hidden and preset columns of a new version; a department user's department is preset.
 Values newVersionDefaults(const data::Session& session);

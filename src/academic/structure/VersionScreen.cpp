@@ -104,7 +104,7 @@ void VersionRules::prepare(ui::Record& values, bool inserting) {
 }
 
 void VersionRules::validate(const ui::Record& values, bool) {
-  if (auto r = checkVersion(values)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkVersion(values)) throw *r;
 }
 
 void VersionRules::beforeEdit(const ui::Record& values) {

@@ -47,7 +47,7 @@ PeriodState periodState(db::Database& db, const ClassKey& k) {
 
 Figures calculatePeriod(db::Database& db, const ClassKey& k, const QDate& ini, const QDate& fim) {
   const QDate end = fim.isValid() ? fim : kFirstStart;
-  if (end <= ini) throw FinanceRefusal(QStringLiteral("A data final deve ser maior que a data inicial"));
+  if (end <= ini) throw Refusal(QStringLiteral("A data final deve ser maior que a data inicial"));
   return prestarconta(db, k, ini, end);
 }
 
@@ -55,9 +55,9 @@ int savePeriod(db::Database& db, const data::Session& session, const ClassKey& k
                const QDate& fim, const Figures& shown, const QDate& today) {
   data::WriteBracket w(db, session);
   const PeriodState st = periodState(db, k);
-  if (st.inicio != ini) throw FinanceRefusal(QStringLiteral("Os valores foram alterados. Calcule novamente."));
+  if (st.inicio != ini) throw Refusal(QStringLiteral("Os valores foram alterados. Calcule novamente."));
   const Figures now = calculatePeriod(db, k, ini, fim);
-  if (!(now == shown)) throw FinanceRefusal(QStringLiteral("Os valores foram alterados. Calcule novamente."));
+  if (!(now == shown)) throw Refusal(QStringLiteral("Os valores foram alterados. Calcule novamente."));
   w.exec("insert into prestconta (pc_curso, pc_anoturma, pc_semturma, pc_seq, pc_dtini, pc_dtfim, pc_data, pc_saldo) "
          "values (:c, :a, :s, :seq, :ini, :fim, :data, :saldo)",
          {{"c", k.curso}, {"a", k.ano}, {"s", k.sem}, {"seq", st.nextSeq}, {"ini", QDateTime(ini, QTime(0, 0))},
@@ -71,7 +71,7 @@ void undoPeriod(db::Database& db, const data::Session& session, const ClassKey& 
   data::WriteBracket w(db, session);
   const PeriodState st = periodState(db, k);
   if (st.lastSeq == 0 || seq != st.lastSeq)
-    throw FinanceRefusal(QStringLiteral("Só é possível desfazer a última prestação de conta"));
+    throw Refusal(QStringLiteral("Só é possível desfazer a última prestação de conta"));
   db::Query q(db, "select pc_dtini, pc_dtfim from prestconta where pc_curso = :c and pc_anoturma = :a "
                   "and pc_semturma = :s and pc_seq = :seq");
   q.bind("c", k.curso).bind("a", k.ano).bind("s", k.sem).bind("seq", seq);

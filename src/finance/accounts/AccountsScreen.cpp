@@ -57,9 +57,9 @@ void calculate(ui::BatchScreen& b) {
   Figures f;
   try {
     f = calculatePeriod(b.database(), classOf(b), dateOf(b, "inicio"), dateOf(b, "fim"));
-  } catch (const FinanceRefusal& r) {
+  } catch (const Refusal&) {
     forget(b);
-    throw ui::Refusal(r.text);
+    throw;
   }
   b.memo(kFigures) = f;
   b.memo(kEnd) = dateOf(b, "fim");
@@ -73,9 +73,9 @@ void save(ui::BatchScreen& b) {
   try {
     savePeriod(b.database(), b.context().session, classOf(b), dateOf(b, "inicio"), end,
                std::any_cast<Figures>(b.memo(kFigures)), QDate::currentDate());
-  } catch (const FinanceRefusal& r) {
+  } catch (const Refusal&) {
     b.button("&Gravar")->setEnabled(false);
-    throw ui::Refusal(r.text);
+    throw;
   }
   b.setValue("fim", {});
   reload(b);
@@ -90,7 +90,7 @@ void undo(ui::BatchScreen& b) {
   if (ui::Pergunta("Deseja realmente desfazer a prestação de conta?") != "S") return;
   try {
     undoPeriod(b.database(), b.context().session, classOf(b), seq);
-  } catch (const FinanceRefusal& r) {
+  } catch (const Refusal& r) {
     ui::showError(r.text, &b);
   }
   reload(b);

@@ -16,7 +16,7 @@ int nextLineSeq(db::Database& db, const QString& table, const QString& seqColumn
 }
 
 namespace {
-bool blank(const LineValues& v, const char* c) { return v.value(c).trimmed().isEmpty(); }
+bool blank(const Values& v, const char* c) { return v.value(c).trimmed().isEmpty(); }
 
 QString shown(const db::Value& v) {
   if (v.isNull()) return {};
@@ -26,37 +26,37 @@ QString shown(const db::Value& v) {
   return v.trimmed();
 }
 
-bool differs(const LineValues& a, const LineValues& b, const char* c) { return shown(a.value(c)) != shown(b.value(c)); }
+bool differs(const Values& a, const Values& b, const char* c) { return shown(a.value(c)) != shown(b.value(c)); }
 }  // namespace
 
-QString forecastRefusal(const LineValues& v) {
+QString forecastRefusal(const Values& v) {
   if (blank(v, "DP_ESPECIFICACAO")) return QStringLiteral("A Especificação deve ser Informada.");
   if (blank(v, "DP_QTDE")) return QStringLiteral("A Quantidade deve ser Informada.");
   if (blank(v, "DP_VALOR")) return QStringLiteral("O Valor deve ser Informado.");
   return {};
 }
 
-std::optional<LineRefusal> actualRefusal(const LineValues& v) {
+std::optional<Refusal> actualRefusal(const Values& v) {
   // In the order of the screen, with the captions the clerk reads.
   const struct { const char* column; const char* label; } fields[] = {
       {"RD_TIPOELEM", "Elemento"}, {"RD_DATA", "Data"}, {"RD_ESPECIFICACAO", "Especificação"},
       {"RD_QTDE", "Quantidade"}, {"RD_VALOR", "Valor"}, {"RD_OBS", "Obs"}};
   for (const auto& f : fields)
     if (blank(v, f.column))
-      return LineRefusal{QStringLiteral("Todos os campos devem ser preenchidos!\nPreencha o campo \"%1\".").arg(f.label),
+      return Refusal{QStringLiteral("Todos os campos devem ser preenchidos!\nPreencha o campo \"%1\".").arg(f.label),
                          f.column};
   return std::nullopt;
 }
 
-std::optional<LineRefusal> feeReferenceRefusal(db::Database& db, const LineValues& v) {
+std::optional<Refusal> feeReferenceRefusal(db::Database& db, const Values& v) {
   if (!data::ops::professorExists(db, v.value("PROL_CPF").trimmed()))
-    return LineRefusal{"Docente não cadastrado!", "PROL_CPF"};
+    return Refusal{"Docente não cadastrado!", "PROL_CPF"};
   if (!students::disciplineExists(db, v.value("PROL_DISC").trimmed()))
-    return LineRefusal{"Disciplina não cadastrada!", "PROL_DISC"};
+    return Refusal{"Disciplina não cadastrada!", "PROL_DISC"};
   return std::nullopt;
 }
 
-QString feeRefusal(const LineValues& v) {
+QString feeRefusal(const Values& v) {
   if (blank(v, "PROL_CPF")) return QStringLiteral("Informe o CPF do professor!");
   if (blank(v, "PROL_DISC")) return QStringLiteral("Informe a Disciplina!");
   if (blank(v, "PROL_CH")) return QStringLiteral("Informe a Carga Horária!");
@@ -64,7 +64,7 @@ QString feeRefusal(const LineValues& v) {
   return {};
 }
 
-LineChange forecastChange(const LineValues& before, const LineValues& after) {
+LineChange forecastChange(const Values& before, const Values& after) {
   struct Col { const char* column; const char* label; const char* type; } cols[] = {
       {"DP_DATA", "Data de ", "D"}, {"DP_ESPECIFICACAO", "Especif de ", "S"},
       {"DP_QTDE", "Qtde de ", "I"}, {"DP_VALOR", "Valor de ", "I"}};
@@ -80,7 +80,7 @@ LineChange forecastChange(const LineValues& before, const LineValues& after) {
   return c;
 }
 
-QString feeChange(const LineValues& before, const LineValues& after) {
+QString feeChange(const Values& before, const Values& after) {
   QString t = QStringLiteral("Alterações de:");
   struct Col { const char* column; const char* label; } cols[] = {
       {"PROL_DISC", " Disciplina de "}, {"PROL_DATA", " Data de "}, {"PROL_CH", " Carga Horária de "},
@@ -91,7 +91,7 @@ QString feeChange(const LineValues& before, const LineValues& after) {
   return t;
 }
 
-QString elementChange(const LineValues& before, const LineValues& after) {
+QString elementChange(const Values& before, const Values& after) {
   QString t;
   if (differs(before, after, "ELEM_DESC"))
     t += "Descrição: " + shown(before.value("ELEM_DESC")) + " para: " + shown(after.value("ELEM_DESC")) + ";";
@@ -100,7 +100,7 @@ QString elementChange(const LineValues& before, const LineValues& after) {
   return t;
 }
 
-std::optional<data::QueueEntry> forecastQueue(QChar op, const LineValues& row, const LineChange& change) {
+std::optional<data::QueueEntry> forecastQueue(QChar op, const Values& row, const LineChange& change) {
   const QString curso = row.value("DP_CURSO").trimmed();
   if (curso.left(2) < QLatin1String("54")) return std::nullopt;
   data::QueueEntry e;

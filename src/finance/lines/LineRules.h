@@ -2,6 +2,8 @@
 // Rules of the finance lines of an intake class: forecasts (DESPPREV), actual revenues and
 // expenses (REC_DES), professor fees (PROLABORE) and budget elements (ELEMDESP). Lines are
 // numbered per intake class; their date decides whether the closing guard lets them change.
+#include "core/Refusal.h"
+#include "core/Values.h"
 #include "data/WriteBracket.h"
 #include "db/Database.h"
 #include "finance/Money.h"
@@ -10,27 +12,23 @@
 
 namespace finance {
 
-using LineValues = QMap<QString, db::Value>;  // upper-case column -> value
+using core::Values;
 
 // The highest number of the class in that table + 1 (1 for the first line).
 int nextLineSeq(db::Database& db, const QString& table, const QString& seqColumn, const QStringList& classColumns,
                 const ClassKey& k);
 
 // The first refusal of a forecast line's fields ("A Especificação deve ser Informada.", ...).
-QString forecastRefusal(const LineValues& v);
+QString forecastRefusal(const Values& v);
 // An actual line needs every field of the screen: the first empty one is named after
 // "Todos os campos devem ser preenchidos!" and is where the cursor goes.
-struct LineRefusal {
-  QString message;
-  QString column;
-};
-std::optional<LineRefusal> actualRefusal(const LineValues& v);
+std::optional<Refusal> actualRefusal(const Values& v);
 // The first refusal of a professor fee's fields ("Informe o CPF do professor!", ...).
-QString feeRefusal(const LineValues& v);
+QString feeRefusal(const Values& v);
 
 // A fee's professor (PROL_CPF) and discipline (PROL_DISC) must exist: the first that does not,
 // "Docente não cadastrado!" or "Disciplina não cadastrada!" with its column.
-std::optional<LineRefusal> feeReferenceRefusal(db::Database& db, const LineValues& v);
+std::optional<Refusal> feeReferenceRefusal(db::Database& db, const Values& v);
 
 // A forecast line's change: the log text ("Data de " old " para " new ". " per changed value)
 // and the queued columns with their types and new values.
@@ -40,16 +38,16 @@ struct LineChange {
   QString types;
   QStringList values;
 };
-LineChange forecastChange(const LineValues& before, const LineValues& after);
+LineChange forecastChange(const Values& before, const Values& after);
 // A professor fee's change text: "Alterações de:" and " Disciplina de " old " para " new ";"...
-QString feeChange(const LineValues& before, const LineValues& after);
+QString feeChange(const Values& before, const Values& after);
 // A budget element's change text: "Descrição: " old " para: " new ";" and "Tipo: " ...
-QString elementChange(const LineValues& before, const LineValues& after);
+QString elementChange(const Values& before, const Values& after);
 
 // The campus-queue entry of a forecast line ("1" new, "2" change with its columns, "3" removal),
 // or none when the course's centre (first two characters) is below "54". A ";" inside a queued
 // value is sent as ",".
-std::optional<data::QueueEntry> forecastQueue(QChar op, const LineValues& row, const LineChange& change);
+std::optional<data::QueueEntry> forecastQueue(QChar op, const Values& row, const LineChange& change);
 
 // The log key of a forecast or actual line: course ";" intake year ";" intake semester ";" seq.
 QString lineLogKey(const QString& curso, int ano, int sem, int seq);

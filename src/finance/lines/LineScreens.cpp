@@ -158,37 +158,32 @@ void LineRules::onNew(ui::Record& v) {
 void LineRules::validate(const ui::Record& v, bool inserting) {
   const QDate stored = inserting ? QDate() : current().value(dateColumn()).date();
   const QDate day = v.value(dateColumn()).date();
+  switch (kind_) {
+    case Kind::Forecast:
+      if (const QString r = forecastRefusal(v); !r.isEmpty()) throw ui::Refusal(r);
+      break;
+    case Kind::Actual:
+      if (const auto r = actualRefusal(v)) throw *r;
+      break;
+    case Kind::Fee:
+      if (const QString r = feeRefusal(v); !r.isEmpty()) throw ui::Refusal(r);
+      if (const auto r = feeReferenceRefusal(database(), v)) throw *r;
+      break;
+  }
+  // A closed period refuses with the cursor in the line's date.
   try {
-    switch (kind_) {
-      case Kind::Forecast:
-        if (const QString r = forecastRefusal(v); !r.isEmpty()) throw ui::Refusal(r);
-        checkOpen(database(), key_, day, stored, paymentClosedText);
-        break;
-      case Kind::Actual:
-        if (const auto r = actualRefusal(v)) throw ui::Refusal(r->message, r->column);
-        checkOpen(database(), key_, day, stored, paymentClosedText);
-        break;
-      case Kind::Fee: {
-        if (const QString r = feeRefusal(v); !r.isEmpty()) throw ui::Refusal(r);
-        if (const auto r = feeReferenceRefusal(database(), v)) throw ui::Refusal(r->message, r->column);
-        checkOpen(database(), key_, day, stored, [](const QDate&) { return feeClosedText(); });
-        break;
-      }
-    }
-  } catch (const FinanceRefusal& r) {
+    if (kind_ == Kind::Fee) checkOpen(database(), key_, day, stored, [](const QDate&) { return feeClosedText(); });
+    else checkOpen(database(), key_, day, stored, paymentClosedText);
+  } catch (const Refusal& r) {
     throw ui::Refusal(r.text, dateColumn());
   }
 }
 
 void LineRules::beforeDeleteQuestion(const ui::Record& v) {
-  try {
-    if (kind_ == Kind::Fee)
-      checkOpen(database(), key_, v.value(dateColumn()).date(), {}, [](const QDate&) { return feeClosedText(); });
-    else
-      checkOpen(database(), key_, v.value(dateColumn()).date(), {}, removalClosedText);
-  } catch (const FinanceRefusal& r) {
-    throw ui::Refusal(r.text);
-  }
+  if (kind_ == Kind::Fee)
+    checkOpen(database(), key_, v.value(dateColumn()).date(), {}, [](const QDate&) { return feeClosedText(); });
+  else
+    checkOpen(database(), key_, v.value(dateColumn()).date(), {}, removalClosedText);
 }
 
 ui::WriteEntries LineRules::writeEntries(QChar op, const ui::Record& before, const ui::Record& after) const {

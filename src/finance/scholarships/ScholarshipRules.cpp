@@ -37,11 +37,11 @@ QString scholarshipStudentRefusal(db::Database& db, const data::Session& s, cons
   return {};
 }
 
-std::optional<ScholarshipFieldRefusal> scholarshipFieldRefusal(const QString& rga, const QDate& ini, const QDate& fim) {
-  if (rga.trimmed().isEmpty()) return ScholarshipFieldRefusal{"Informe o RGA do acadêmico!", "BOL_RGA"};
-  if (!ini.isValid()) return ScholarshipFieldRefusal{"Informe a data de início!", "BOL_DTINI"};
-  if (!fim.isValid()) return ScholarshipFieldRefusal{"Informe a data do término!", "BOL_DTFIM"};
-  if (fim <= ini) return ScholarshipFieldRefusal{"Data inválida!", "BOL_DTFIM"};
+std::optional<Refusal> scholarshipFieldRefusal(const QString& rga, const QDate& ini, const QDate& fim) {
+  if (rga.trimmed().isEmpty()) return Refusal{"Informe o RGA do acadêmico!", "BOL_RGA"};
+  if (!ini.isValid()) return Refusal{"Informe a data de início!", "BOL_DTINI"};
+  if (!fim.isValid()) return Refusal{"Informe a data do término!", "BOL_DTFIM"};
+  if (fim <= ini) return Refusal{"Data inválida!", "BOL_DTFIM"};
   return std::nullopt;
 }
 
@@ -70,7 +70,7 @@ QString scholarshipChange(const QDate& oldIni, const QDate& newIni, const QDate&
 
 report::Document scholarshipList(db::Database& db, const data::Session& s, const ScholarshipFilter& f) {
   std::vector<report::Row> rows = scholarshipRows(db, s, f);
-  if (rows.empty()) throw FinanceRefusal(QStringLiteral("Nenhum Aluno foi Encontrado!"));
+  if (rows.empty()) throw Refusal(QStringLiteral("Nenhum Aluno foi Encontrado!"));
   report::VectorSource src(std::move(rows));
   return report::layout(scholarshipListDef(), src);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Scholarships of an intake class (BOLSISTA): who may hold one, the numbering, the change text
 // of an edit and the printed list "Relação de Bolsista por Curso".
+#include "core/Refusal.h"
 #include "data/Session.h"
 #include "db/Database.h"
 #include "finance/Money.h"
@@ -26,11 +27,7 @@ QString scholarshipStudentRefusal(db::Database& db, const data::Session& s, cons
                                   QString* nome = nullptr);
 
 // The first refusal of the fields on "&Gravar" (RGA, start, end, end after start).
-struct ScholarshipFieldRefusal {
-  QString message;
-  QString column;
-};
-std::optional<ScholarshipFieldRefusal> scholarshipFieldRefusal(const QString& rga, const QDate& ini, const QDate& fim);
+std::optional<Refusal> scholarshipFieldRefusal(const QString& rga, const QDate& ini, const QDate& fim);
 
 // A student holds one scholarship at a time: the refusal of a period [ini, fim] (both days
 // included) that meets another period of the same student in any intake class, the row

@@ -97,7 +97,7 @@ void ScholarshipRules::validate(const ui::Record& v, bool inserting) {
       throw ui::Refusal(r, "BOL_RGA");
     }
   if (auto r = scholarshipFieldRefusal(v.value("BOL_RGA").text(), v.value("BOL_DTINI").date(), v.value("BOL_DTFIM").date()))
-    throw ui::Refusal(r->message, r->column);
+    throw *r;
   const auto keyValue = [&](const char* c) { return v.contains(c) ? v.value(c) : current().value(c); };
   if (const QString r = scholarshipOverlapRefusal(database(), key_, keyValue("BOL_SEQ").toInt(), keyValue("BOL_RGA").text(),
                                                   v.value("BOL_DTINI").date(), v.value("BOL_DTFIM").date());
@@ -170,7 +170,7 @@ void registerScholarshipScreens() {
   b.emptyMessage = "Não foi encontrado nenhum dado!";
   b.prints = {{"&Imprimir", scholarshipListReport()}};
   ui::registerBrowse(b);
-  ui::ScreenRegistry::instance().add(b.screenClass, [b](const ui::OpenContext& ctx) { ScholarshipBrowse(b, ctx).exec(); });
+  ui::registerScreen<ScholarshipBrowse>(b.screenClass, b);
 }
 
 }  // namespace finance

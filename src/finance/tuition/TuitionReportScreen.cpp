@@ -58,11 +58,7 @@ ui::ReportSpec tuitionReportDeclaration() {
         // in their order.
         .readRows =
             [kind](db::Database& db, const ui::ReportValues& v, const data::Session&) {
-              try {
-                return tuitionReportRows(db, kind, filterOf(v));
-              } catch (const FinanceRefusal& r) {
-                throw ui::Refusal(r.text);
-              }
+              return tuitionReportRows(db, kind, filterOf(v));
             },
         .page = [kind](const ui::ReportValues&,
                        const data::Session& session) { return tuitionReport(kind, session.dataSessao); },

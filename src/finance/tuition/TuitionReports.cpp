@@ -21,11 +21,11 @@ struct Period {
 Period periodOf(const TuitionReportFilter& f) {
   Period p;
   if (!f.refFrom.trimmed().isEmpty()) {
-    if (!parseReference(f.refFrom, p.fy, p.fm)) throw FinanceRefusal(QStringLiteral("Corriga o mês/ano de referência"));
+    if (!parseReference(f.refFrom, p.fy, p.fm)) throw Refusal(QStringLiteral("Corriga o mês/ano de referência"));
     p.from = true;
   }
   if (!f.refTo.trimmed().isEmpty()) {
-    if (!parseReference(f.refTo, p.ty, p.tm)) throw FinanceRefusal(QStringLiteral("Corriga o mês/ano de referência"));
+    if (!parseReference(f.refTo, p.ty, p.tm)) throw Refusal(QStringLiteral("Corriga o mês/ano de referência"));
     p.to = true;
   }
   return p;
@@ -51,7 +51,7 @@ QString money(const db::Value& v) { return v.decimal().rescaled(2).toString(); }
 
 std::vector<report::Row> tuitionReportRows(db::Database& db, TuitionReportKind kind, const TuitionReportFilter& f) {
   if (f.turma.curso.trimmed().isEmpty() || f.turma.ano <= 0 || f.turma.sem <= 0)
-    throw FinanceRefusal(QStringLiteral("O curso e a turma devem ser informados!"));
+    throw Refusal(QStringLiteral("O curso e a turma devem ser informados!"));
   const Period p = periodOf(f);
   std::vector<report::Row> rows;
   if (kind == TuitionReportKind::Overdue) {
@@ -195,7 +195,7 @@ report::ReportDef tuitionReport(TuitionReportKind kind, const QDate& printedOn) 
 report::Document tuitionReportDocument(db::Database& db, TuitionReportKind kind, const TuitionReportFilter& f,
                                        const QDate& printedOn) {
   auto rows = tuitionReportRows(db, kind, f);
-  if (rows.empty()) throw FinanceRefusal(QStringLiteral("Nenhum Aluno foi foi Encontrado !"));
+  if (rows.empty()) throw Refusal(QStringLiteral("Nenhum Aluno foi foi Encontrado !"));
   report::VectorSource src(std::move(rows));
   return report::layout(tuitionReport(kind, printedOn), src);
 }

@@ -24,7 +24,7 @@ struct TuitionReportFilter {
 enum class TuitionReportKind { Paid, PerStudent, Overdue };
 
 // Refuses missing course or class ("O curso e a turma devem ser informados!") and an invalid
-// reference month ("Corriga o mês/ano de referência") with FinanceRefusal.
+// reference month ("Corriga o mês/ano de referência") with Refusal.
 std::vector<report::Row> tuitionReportRows(db::Database& db, TuitionReportKind kind, const TuitionReportFilter& f);
 // The situations of a type, "code - description" in code order (none for an empty type).
 QStringList situationsOfType(db::Database& db, const QString& tipo);

@@ -53,10 +53,10 @@ QString alreadyPaid(const QString& nome) { return "Academico: " + nome + "\nJá 
 }  // namespace
 
 PaymentResult payTuition(db::Database& db, const data::Session& session, const PaymentRun& run) {
-  if (run.diaVenc < 1 || run.diaVenc > 31) throw FinanceRefusal(QStringLiteral("Dia de vencimento inválido!"));
-  if (!run.pagamento.isValid()) throw FinanceRefusal(QStringLiteral("Data inválida!"));
+  if (run.diaVenc < 1 || run.diaVenc > 31) throw Refusal(QStringLiteral("Dia de vencimento inválido!"));
+  if (!run.pagamento.isValid()) throw Refusal(QStringLiteral("Data inválida!"));
   const QDate closing = closingDate(db, run.turma);
-  if (isClosed(closing, run.pagamento)) throw FinanceRefusal(paymentClosedText(closing));
+  if (isClosed(closing, run.pagamento)) throw Refusal(paymentClosedText(closing));
   const FeeSettings fees = loadFeeSettings(db, run.turma);
   const Charge ch = charge(fees, run.pagamento, run.anoRef, run.mesRef, run.diaVenc);
   const QString mes = QStringLiteral("%1").arg(run.mesRef, 2, 10, QChar('0'));
@@ -146,7 +146,7 @@ void undoPayments(db::Database& db, const data::Session& session, const ClassKey
     const auto r = row.first();
     if (!r) continue;
     if (isClosed(closing, (*r)[0].date()))
-      throw FinanceRefusal("Não é possível desfazer o pagamento da mensalidade com datas inferiores a " +
+      throw Refusal("Não é possível desfazer o pagamento da mensalidade com datas inferiores a " +
                            closing.toString("dd/MM/yyyy"));
     found.push_back({p, (*r)[1].trimmed() + "/" + (*r)[2].text()});
   }

@@ -41,7 +41,7 @@ struct PaymentResult {
   QStringList refusals;  // "Academico: " name "\nJá pagou o mês referido", one per student refused
 };
 // Pays the reference month for every student of the run in one transaction. Refuses the whole
-// run (FinanceRefusal, nothing written) for a due day outside 1-31 or a payment date in a closed
+// run (Refusal, nothing written) for a due day outside 1-31 or a payment date in a closed
 // period. A student who already paid the month, here or from another workstation at the same
 // moment, is refused and the others are still paid.
 PaymentResult payTuition(db::Database& db, const data::Session& session, const PaymentRun& run);

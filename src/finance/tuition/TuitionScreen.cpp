@@ -251,7 +251,7 @@ void TuitionScreen::recompute() {
   try {
     if (okDay && day >= 1 && day <= 31 && parseReference(reference_->currentText(), y, m))
       c = charge(fees_, payDate_->date(), y, m, day);
-  } catch (const FinanceRefusal& r) {
+  } catch (const Refusal& r) {
     // Out of the interest rule's bounds: nothing to show; "GERAR MENSALIDADES" says why.
     multa_->clear();
     total_->clear();
@@ -277,7 +277,7 @@ void TuitionScreen::generate() {
   PaymentResult result;
   try {
     result = payTuition(ctx_.connections.main(), ctx_.session, run);
-  } catch (const FinanceRefusal& r) {
+  } catch (const Refusal& r) {
     ui::showError(r.text, this);
     if (r.text.startsWith("Dia")) dueDay_->setFocus();
     return;
@@ -339,7 +339,7 @@ void TuitionScreen::undoPayments() {
   if (marked.empty()) return;
   try {
     finance::undoPayments(ctx_.connections.main(), ctx_.session, key_, marked);
-  } catch (const FinanceRefusal& r) {
+  } catch (const Refusal& r) {
     return ui::showError(r.text, this);
   }
   ui::Mensagem("Operação Concluída");

@@ -4,10 +4,7 @@
 namespace shell {
 
 void registerChangeLogScreens() {
-  ui::ScreenRegistry::instance().add("TFrmConLog", [](const ui::OpenContext& ctx) {
-    changelog::LogScreen s(ctx);
-    s.exec();
-  });
+  ui::registerScreen<changelog::LogScreen>("TFrmConLog");
 }
 
 }  // namespace shell

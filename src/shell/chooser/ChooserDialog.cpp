@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fields.h"
 
+#include <QHash>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -157,38 +158,23 @@ void ChooserDialog::refillAreas() {
 }
 
 void ChooserDialog::pickIntake() {
-  db::Row chosen;
-  ui::OpenContext pick = ctx_;
-  pick.chosen = &chosen;
-  pick.mode.clear();
-  pick.args = {{"curso", course_->edit()->text().trimmed()}};
+  ui::OpenContext ctx = ctx_;
+  ctx.mode.clear();
   const bool byClass = pickBy_->currentText() == "Turma";
-  // The browse returns its row only when it is not view-only; the flag comes back afterwards.
-  const bool viewOnly = ctx_.session.modoConsulta;
-  ctx_.session.modoConsulta = false;
-  ctx_.session.escolheu = false;
-  const bool opened = ui::ScreenRegistry::instance().open(byClass ? "TFrmConTurCur" : "TFrmConAcd", pick);
-  ctx_.session.modoConsulta = viewOnly;
-  if (!opened) return ui::Mensagem(ui::kNotAvailable);
-  if (!ctx_.session.escolheu) return;
-  ano_->setText(chosen[byClass ? "TUR_ANO" : "ACD_ANOTURMA"].text());
-  sem_->setText(chosen[byClass ? "TUR_SEM" : "ACD_SEMTURMA"].text());
+  const auto chosen = ui::pick(ctx, byClass ? "TFrmConTurCur" : "TFrmConAcd", {{"curso", course_->edit()->text().trimmed()}});
+  if (!chosen) return;
+  ano_->setText((*chosen)[byClass ? "TUR_ANO" : "ACD_ANOTURMA"].text());
+  sem_->setText((*chosen)[byClass ? "TUR_SEM" : "ACD_SEMTURMA"].text());
   refillAreas();
 }
 
 void ChooserDialog::refuse(const Refusal& r) {
-  lastRefusal_ = r.message;
-  QWidget* field = nullptr;
-  switch (r.field) {
-    case Field::Curso: field = course_->edit(); break;
-    case Field::Ano: field = ano_; break;
-    case Field::Semestre: field = sem_; break;
-    case Field::AnoTermo: field = anoTermo_; break;
-    case Field::SemTermo: field = semTermo_; break;
-    case Field::Area: field = area_; break;
-    case Field::None: break;
-  }
-  ui::showError(r.message, this);
+  lastRefusal_ = r.text;
+  const QHash<QString, QWidget*> fields = {{Field::Curso, course_->edit()}, {Field::Ano, ano_},
+                                           {Field::Semestre, sem_},         {Field::AnoTermo, anoTermo_},
+                                           {Field::SemTermo, semTermo_},    {Field::Area, area_}};
+  QWidget* field = fields.value(r.column);
+  ui::showError(r.text, this);
   if (field && field->isVisible()) field->setFocus();
 }
 
@@ -216,7 +202,7 @@ void ChooserDialog::ok() {
 }
 
 void ChooserDialog::openScreen() {
-  if (mode_.clearsModoConsulta) ctx_.session.modoConsulta = false;
+  if (mode_.clearsModoConsulta) ctx_.session.modoConsulta = ctx_.viewOnly = false;
   ui::OpenContext target = ctx_;
   target.parent = this;
   target.mode = mode_.word;

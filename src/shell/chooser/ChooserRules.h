@@ -1,6 +1,7 @@
 #pragma once
 // The course chooser's rules without widgets: the pre-fill, the checks of "&OK" in their order,
 // and the values handed to the mode's screen.
+#include "core/Refusal.h"
 #include "data/Session.h"
 #include "db/Database.h"
 #include "shell/chooser/ChooserModes.h"
@@ -20,12 +21,18 @@ struct ChooserInput {
   QString nivelCurso;             // the course's level name, shown beside the name
 };
 
-enum class Field { None, Curso, Ano, Semestre, AnoTermo, SemTermo, Area };
+// The chooser's fields, as a refusal names the one that gets the cursor.
+namespace Field {
+inline const QString None;
+inline const QString Curso = QStringLiteral("curso");
+inline const QString Ano = QStringLiteral("ano");
+inline const QString Semestre = QStringLiteral("semestre");
+inline const QString AnoTermo = QStringLiteral("anoTermo");
+inline const QString SemTermo = QStringLiteral("semTermo");
+inline const QString Area = QStringLiteral("area");
+}  // namespace Field
 
-struct Refusal {
-  QString message;
-  Field field = Field::None;
-};
+using core::Refusal;
 
 // The first course the session sees (by level, then name) with its latest intake class copied
 // into the term; empty when the session sees no course.

@@ -150,6 +150,7 @@ void MainWindow::openEntry(const MenuEntry& e) {
 
   const QStringList savedCourses = session_.cursosUsuario;
   ui::OpenContext ctx{conn_, session_, this, e.mode, e.windowCaption, web.get()};
+  ctx.viewOnly = session_.modoConsulta;
   if (e.target == Target::CourseChooser) ctx.windowCaption = QString(e.caption).remove('&');
   const bool opened = ui::ScreenRegistry::instance().open(e.screenClass, ctx);
   if (name == "CADIAO01") session_.cursosUsuario = savedCourses;

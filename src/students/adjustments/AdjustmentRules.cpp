@@ -76,7 +76,7 @@ QString structureChangeText(int oldAno, int oldSem, int newAno, int newSem) {
 }
 
 int applyClassChange(db::Database& db, const data::Session& s, const ClassChange& c, const data::Progress& progress) {
-  if (auto r = checkClassChange(db, s, c)) refuse(r->message);
+  if (auto r = checkClassChange(db, s, c)) refuse(r->text);
   const QString curso = c.curso.trimmed();
   const int estAno = c.estAno.trimmed().toInt(), estSem = c.estSem.trimmed().toInt();
   const QDate diploma = typedDate(c.diplomaDate);

@@ -14,21 +14,6 @@ namespace {
 const QString kClass = QStringLiteral("Estrutura do Curso");
 const QString kPerson = QStringLiteral("Dados de um aluno para outro");
 
-// Opens a browse as a picker over the screen; the chosen row, if any.
-std::optional<db::Row> pick(ui::BatchScreen& b, const QString& screenClass, const QVariantMap& args) {
-  ui::OpenContext ctx = b.context();
-  db::Row chosen;
-  ctx.chosen = &chosen;
-  ctx.parent = &b;
-  ctx.args = args;
-  const bool saved = ctx.session.modoConsulta;
-  ctx.session.modoConsulta = false;
-  ctx.session.escolheu = false;
-  ui::ScreenRegistry::instance().open(screenClass, ctx);
-  ctx.session.modoConsulta = saved;
-  if (!ctx.session.escolheu || chosen.size() == 0) return std::nullopt;
-  return chosen;
-}
 
 // The course's level name beside it; the version is typed only when the level is not
 // specialisation (a specialisation class follows its own version).
@@ -61,11 +46,11 @@ void search(ui::BatchScreen& b) {
   const QString curso = b.value("curso");
   if (curso.isEmpty()) throw ui::Refusal("informe o curso!", "curso");
   if (b.choice("pesquisa") == 0) {
-    const auto r = pick(b, "TFrmConTurCur", {{"curso", curso}});
+    const auto r = b.pick("TFrmConTurCur", {{"curso", curso}});
     if (!r) return;
     presetClass(b, std::pair{(*r)["TUR_ANO"].toInt(), (*r)["TUR_SEM"].toInt()});
   } else {
-    const auto r = pick(b, "TFrmConAcd", {{"curso", curso}});
+    const auto r = b.pick("TFrmConAcd", {{"curso", curso}});
     if (!r) return;
     b.setValue("ano", (*r)["ACD_ANO"].text());
     b.setValue("sem", (*r)["ACD_SEM"].text());
@@ -86,8 +71,8 @@ void alterar(ui::BatchScreen& b) {
   c.kind = b.choice("alteracao") == 0 ? ClassChangeKind::Structure : ClassChangeKind::DiplomaDate;
   c.diplomaDate = b.value("data");
   if (const auto r = checkClassChange(b.database(), b.context().session, c)) {
-    if (r->message == "O curso informado está diferente do curso do aluno!") b.setValue("estAno", {});
-    throw ui::Refusal(r->message, r->column);
+    if (r->text == "O curso informado está diferente do curso do aluno!") b.setValue("estAno", {});
+    throw *r;
   }
   const bool all = b.choice("operacao") == 0;
   if (ui::Pergunta(classChangeQuestion(c.kind, all)) == "N") return;

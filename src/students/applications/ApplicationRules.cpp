@@ -56,13 +56,13 @@ Values newApplication(const IntakeClass& t, const QDate& sessionDate) {
 
 bool madeOnWeb(const Values& v) { return v.value("CAND_INTERNET").trimmed() != "N"; }
 
-std::optional<Check> checkApplication(const Values& v, bool inserting) {
+std::optional<Refusal> checkApplication(const Values& v, bool inserting) {
   auto empty = [&](const char* c) {
     const db::Value x = v.value(c);
     return x.isNull() || x.trimmed().isEmpty();
   };
-  if (empty("CAND_NOME")) return Check{"Informe o nome do candidato!", "CAND_NOME"};
-  if (empty("CAND_CPF")) return Check{"Informe o cpf do candidato!", "CAND_CPF"};
+  if (empty("CAND_NOME")) return Refusal{"Informe o nome do candidato!", "CAND_NOME"};
+  if (empty("CAND_CPF")) return Refusal{"Informe o cpf do candidato!", "CAND_CPF"};
   if (!inserting) return std::nullopt;
   static const struct {
     const char* column;
@@ -89,7 +89,7 @@ std::optional<Check> checkApplication(const Values& v, bool inserting) {
       {"CAND_IESPAIS", "Informe o país que o candidato concluiu o curso superior!"},
   };
   for (const auto& r : required)
-    if (empty(r.column)) return Check{QString::fromUtf8(r.message), r.column};
+    if (empty(r.column)) return Refusal{QString::fromUtf8(r.message), r.column};
   return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Applications registered by the office in the web database's CANDIDATO table: numbering, the
 // values of a new application, the document codes and the checks before saving. Headless.
+#include "core/Refusal.h"
+#include "core/Values.h"
 #include "db/Database.h"
 #include "db/Value.h"
 
@@ -11,7 +13,8 @@
 
 namespace students::applications {
 
-using Values = QMap<QString, db::Value>;  // upper-case column -> value
+using core::Refusal;
+using core::Values;
 
 struct IntakeClass {
   QString curso;
@@ -42,12 +45,8 @@ inline const QString kEditWebRefused =
 inline const QString kRemoveWebRefused =
     QStringLiteral("Não é possível remover esse candidato, pois a inscrição foi feita via web!");
 
-struct Check {
-  QString message;
-  QString column;  // the field that gets the cursor
-};
 // The checks of a save in their order: name and CPF always, the rest only for a new application.
-std::optional<Check> checkApplication(const Values& v, bool inserting);
+std::optional<Refusal> checkApplication(const Values& v, bool inserting);
 
 // A document field left by the clerk: the organ ("0000" = none) or the species ("000" = none).
 enum class DocumentKind { Organ, Species };

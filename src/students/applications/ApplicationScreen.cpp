@@ -131,7 +131,7 @@ void ApplicationRules::insertRecord(db::Database& db, ui::Record& values) {
 }
 
 void ApplicationRules::validate(const ui::Record& values, bool inserting) {
-  if (auto c = checkApplication(values, inserting)) throw ui::Refusal(c->message, c->column);
+  if (auto c = checkApplication(values, inserting)) throw *c;
 }
 
 void ApplicationRules::beforeEdit(const ui::Record& values) {

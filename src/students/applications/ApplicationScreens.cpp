@@ -9,14 +9,6 @@
 namespace students {
 
 namespace {
-template <class Screen>
-void add(const QString& screenClass) {
-  ui::ScreenRegistry::instance().add(screenClass, [](const ui::OpenContext& ctx) {
-    Screen s(ctx);
-    s.exec();
-  });
-}
-
 const QString kNoProduction = QStringLiteral("Nenhuma produção foi selecionada !");
 
 // "Relação de Produções Científicas": the browse's list with its filters, on the page and as a spreadsheet.
@@ -76,8 +68,8 @@ ui::BrowseSpec productionBrowse() {
 }
 
 void registerApplicationScreens() {
-  add<applications::ApplicationScreen>("TFrmCadInsc");
-  add<production::ProductionScreen>("TFrmCadProdCient");
+  ui::registerScreen<applications::ApplicationScreen>("TFrmCadInsc");
+  ui::registerScreen<production::ProductionScreen>("TFrmCadProdCient");
   ui::registerBrowse(productionBrowse());
   // The author's "...": the professor browse for a professor, the student browse for a student.
   ui::ScreenRegistry::instance().add("TFrmConAutor", [](const ui::OpenContext& ctx) {

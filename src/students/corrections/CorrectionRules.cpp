@@ -122,7 +122,7 @@ std::optional<Refusal> checkRgaStudents(db::Database& db, const data::Session& s
 
 std::vector<std::pair<QString, QString>> correctRgas(db::Database& db, const data::Session& s, const RgaCorrection& c,
                                                      const data::Progress& progress) {
-  if (auto r = checkRgaStudents(db, s, c)) throw std::runtime_error(r->message.toStdString());
+  if (auto r = checkRgaStudents(db, s, c)) throw std::runtime_error(r->text.toStdString());
   std::vector<std::pair<QString, QString>> done;
   data::WriteBracket w(db, s);
   const int total = int(c.rgas.size());

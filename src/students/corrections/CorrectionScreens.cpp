@@ -16,7 +16,7 @@ using namespace corrections;
 using F = ui::BatchField;
 
 void refuseIf(const std::optional<Refusal>& r) {
-  if (r) throw ui::Refusal(r->message, r->column);
+  if (r) throw *r;
 }
 
 // Runs a whole bulk operation: a failure tells the clerk that nothing of the run was written.

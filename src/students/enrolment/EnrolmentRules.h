@@ -3,6 +3,7 @@
 // rows each course-wide mode takes, the section clash among them, the refusals of a student and
 // discipline pair, the removal guards, the per-student guards and the change text of an edited
 // enrolment.
+#include "core/Values.h"
 #include "db/Value.h"
 #include "students/StudentRules.h"
 
@@ -14,7 +15,7 @@
 
 namespace students::enrolment {
 
-using Values = QMap<QString, db::Value>;  // upper-case column -> value
+using core::Values;
 
 // An offered discipline as the offer grid lists it.
 struct Offer {

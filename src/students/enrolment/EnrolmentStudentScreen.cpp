@@ -151,13 +151,13 @@ void EnrolmentStudentScreen::chooseStudent() {
   ui::OpenContext c = context();
   c.parent = this;
   c.mode.clear();
-  c.args = {{"curso", curso_}};
+  QVariantMap args = {{"curso", curso_}};
   // A specialisation course shows its own class only.
   if (curso_.size() >= 3 && curso_[2] == '1') {
-    c.args["anoTurma"] = turAno_;
-    c.args["semTurma"] = turSem_;
+    args["anoTurma"] = turAno_;
+    args["semTurma"] = turSem_;
   }
-  const auto chosen = ui::pickRow("TFrmConAcd", c);
+  const auto chosen = ui::pick(c, "TFrmConAcd", args);
   if (!chosen || !chosen->has("ACD_RGA")) return;
   showStudent((*chosen)["ACD_RGA"].trimmed());
 }

@@ -17,19 +17,19 @@ QVariantMap checkChoice(db::Database& db, const data::Session& session, const Gr
   QVariantMap args;
   if (c.mode == kStudentMode) {
     const QString rga = c.rga.trimmed();
-    if (rga.isEmpty()) throw ChoiceRefusal(kRgaMissing, "rga");
+    if (rga.isEmpty()) throw Refusal(kRgaMissing, "rga");
     // The typed student must exist in a course the user may see.
-    if (!studentInScope(db, session, rga)) throw ChoiceRefusal(kUnknownStudent, "rga");
+    if (!studentInScope(db, session, rga)) throw Refusal(kUnknownStudent, "rga");
     args["rga"] = rga;
     return args;
   }
   const QString curso = c.curso.trimmed(), disc = c.disc.trimmed(), turma = c.turma.trimmed();
   if (curso.isEmpty() || c.anoOferta.trimmed().isEmpty() || c.semOferta.trimmed().isEmpty() ||
       (disc.isEmpty() || turma.isEmpty()))
-    throw ChoiceRefusal(kChoiceMissing, curso.isEmpty() ? "curso" : disc.isEmpty() ? "disc" : turma.isEmpty() ? "turma" : "anoOferta");
-  if (!courseInScope(db, session, curso)) throw ChoiceRefusal(kCourseOutOfScope, "curso");
+    throw Refusal(kChoiceMissing, curso.isEmpty() ? "curso" : disc.isEmpty() ? "disc" : turma.isEmpty() ? "turma" : "anoOferta");
+  if (!courseInScope(db, session, curso)) throw Refusal(kCourseOutOfScope, "curso");
   if (!digits(c.ano) || !digits(c.semestre) || !digits(c.anoOferta) || !digits(c.semOferta))
-    throw ChoiceRefusal(kNotOffered, "disc");
+    throw Refusal(kNotOffered, "disc");
   db::Query q(db,
               "select count(*) from est_disc, curso, disciplina, curso_areac, lista_oferta "
               "where est_curso = cur_cod and est_disc = disc_cod and est_curso = cra_curso and est_areac = cra_areac "
@@ -38,7 +38,7 @@ QVariantMap checkChoice(db::Database& db, const data::Session& session, const Gr
               "and lsto_turma = :turma");
   q.bind("curso", curso).bind("turano", c.ano.toInt()).bind("tursem", c.semestre.toInt());
   q.bind("ano", c.anoOferta.toInt()).bind("sem", c.semOferta.toInt()).bind("disc", disc).bind("turma", turma);
-  if (q.scalar().toInt() == 0) throw ChoiceRefusal(kNotOffered, "disc");
+  if (q.scalar().toInt() == 0) throw Refusal(kNotOffered, "disc");
   args["curso"] = curso;
   args["ano"] = c.ano.toInt();
   args["semestre"] = c.semestre.toInt();

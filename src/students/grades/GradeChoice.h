@@ -1,6 +1,7 @@
 #pragma once
 // The discipline chooser of grade entry without widgets: what "&OK" checks before the grade
 // screen opens, the sections of an offered discipline, and the arguments the grade screen gets.
+#include "core/Refusal.h"
 #include "data/Session.h"
 #include "db/Database.h"
 
@@ -29,11 +30,7 @@ struct GradeChoice {
 };
 
 // A refused choice: the message and the key of the field that gets the cursor.
-struct ChoiceRefusal : std::runtime_error {
-  ChoiceRefusal(const QString& m, QString f) : std::runtime_error(m.toStdString()), message(m), field(std::move(f)) {}
-  QString message;
-  QString field;
-};
+using core::Refusal;
 
 // The checks of "&OK" in their order (filled fields, the user's scope, the discipline offered
 // to the course, class and term); the grade screen's arguments when they pass.

@@ -15,12 +15,7 @@ GradeChoice choiceOf(const ui::BatchScreen& b) {
 
 // "&OK": the choice checked, then the grade screen over it; the chooser stays for the next one.
 void openGrades(ui::BatchScreen& b) {
-  QVariantMap args;
-  try {
-    args = checkChoice(b.database(), b.context().session, choiceOf(b));
-  } catch (const ChoiceRefusal& r) {
-    throw ui::Refusal(r.message, r.field);
-  }
+  const QVariantMap args = checkChoice(b.database(), b.context().session, choiceOf(b));
   ui::OpenContext c = b.context();
   c.parent = &b;
   c.chosen = nullptr;

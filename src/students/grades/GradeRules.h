@@ -3,6 +3,7 @@
 // may receive grades, the change text and queue columns of a saved row, and what a save writes
 // beside the row (the exclusion after a failure in specialisation, the campus queue, the change
 // log). Refusals throw ui-free GradeRefusal; database errors come out as db::Error.
+#include "core/Refusal.h"
 #include "data/Session.h"
 #include "data/WriteBracket.h"
 #include "students/StudentRules.h"
@@ -62,11 +63,9 @@ QString derivedSituation(const QString& grade, const QString& situation);
 
 // A refused row: the message, the column that gets the cursor and, for an unknown grade, the
 // grade is cleared on the screen. `question`: the row is saved once the clerk says yes to it.
-struct GradeRefusal : std::runtime_error {
+struct GradeRefusal : core::Refusal {
   GradeRefusal(const QString& m, QString col, bool clear = false, bool asks = false)
-      : std::runtime_error(m.toStdString()), message(m), column(std::move(col)), clearGrade(clear), question(asks) {}
-  QString message;
-  QString column;
+      : core::Refusal(m, std::move(col)), clearGrade(clear), question(asks) {}
   bool clearGrade;
   bool question;
 };

@@ -113,7 +113,7 @@ void GradeScreen::prepare(ui::Record& values, bool) {
     prepareGrade(values, codes_);
   } catch (const GradeRefusal& r) {
     if (r.clearGrade) setFieldValue("HST_CONCEITO", {});
-    throw ui::Refusal(r.message, r.column);
+    throw;
   }
   // The derived situation is shown as it will be saved.
   setFieldValue("HST_TIPOSIT", values.value("HST_TIPOSIT"));

@@ -108,30 +108,30 @@ QString authorName(db::Database& db, const Author& author) {
 
 Author resolveAuthor(db::Database& db, const QString& kind, const QString& typed) {
   const QString value = digitsOf(typed);
-  if (value.isEmpty()) throw ProductionRefusal("O Autor Deve ser Informado!", "AT_RGACPF");
+  if (value.isEmpty()) throw Refusal("O Autor Deve ser Informado!", "AT_RGACPF");
   Author a;
   a.kind = kind == kStudent ? kStudent : kProfessor;
   a.rgaCpf = value;
   if (a.kind == kProfessor) {
     db::Query q(db, "select count(*) from docente where doc_cpf = :cpf");
     q.bind("cpf", value);
-    if (q.scalar().toInt() == 0) throw ProductionRefusal("Docente não encontrado!", "AT_RGACPF");
+    if (q.scalar().toInt() == 0) throw Refusal("Docente não encontrado!", "AT_RGACPF");
     a.cpf = value;
     return a;
   }
   db::Query q(db, "select acd_cpf from academic where acd_rga = :rga");
   q.bind("rga", value);
   auto r = q.first();
-  if (!r) throw ProductionRefusal("Acadêmico não encontrado!", "AT_RGACPF");
+  if (!r) throw Refusal("Acadêmico não encontrado!", "AT_RGACPF");
   a.cpf = digitsOf((*r)[0].trimmed());
   if (a.cpf.isEmpty())
-    throw ProductionRefusal("O Acadêmico não pode ser Autor, pois não tem CPF !", "AT_RGACPF");
+    throw Refusal("O Acadêmico não pode ser Autor, pois não tem CPF !", "AT_RGACPF");
   return a;
 }
 
 Author insertAuthor(data::WriteBracket& w, const data::Session& session, const QString& kind, const QString& typed) {
   const Author a = resolveAuthor(w.database(), kind, typed);
-  if (loadAuthor(w.database(), a.cpf)) throw ProductionRefusal("Autor já cadastrado!", "AT_RGACPF");
+  if (loadAuthor(w.database(), a.cpf)) throw Refusal("Autor já cadastrado!", "AT_RGACPF");
   w.exec("insert into autor (at_cpf, at_rgacpf, at_docdisc) values (:cpf, :rga, :k)",
          {{"cpf", a.cpf}, {"rga", a.rgaCpf}, {"k", a.kind}});
   w.log('I', "AUTOR", {}, a.cpf);
@@ -139,11 +139,11 @@ Author insertAuthor(data::WriteBracket& w, const data::Session& session, const Q
   return a;
 }
 
-std::optional<ProductionRefusal> authorRemovalRefusal(db::Database& db, const QString& cpf) {
+std::optional<Refusal> authorRemovalRefusal(db::Database& db, const QString& cpf) {
   db::Query q(db, "select count(*) from prodcient where pc_cpf = :cpf");
   q.bind("cpf", cpf);
   if (q.scalar().toInt() == 0) return std::nullopt;
-  return ProductionRefusal("O Autor não pode ser excluído, pois possui produções científicas!");
+  return Refusal("O Autor não pode ser excluído, pois possui produções científicas!");
 }
 
 void removeAuthor(data::WriteBracket& w, const data::Session& session, const Author& a) {
@@ -151,16 +151,16 @@ void removeAuthor(data::WriteBracket& w, const data::Session& session, const Aut
   w.log('E', "AUTOR", {}, a.cpf);
   if (auto e = authorQueue(a, session.centroUsuario, 'E')) w.enqueue(*e);
   if (w.exec("delete from autor where at_cpf = :cpf", {{"cpf", a.cpf}}) == 0)
-    throw ProductionRefusal("O Autor já foi excluído por outro usuário.");
+    throw Refusal("O Autor já foi excluído por outro usuário.");
 }
 
-std::optional<ProductionRefusal> checkProduction(const Production& p) {
-  if (p.tipo.trimmed().isEmpty()) return ProductionRefusal("O Campo Tipo Deve Ser Informado!", "PC_TIPO");
-  if (!p.data.isValid()) return ProductionRefusal("A Data Deve Ser Informada!", "PC_DATA");
-  if (p.local.trimmed().isEmpty()) return ProductionRefusal("O Local Deve Ser Informado!", "PC_LOCAL");
-  if (p.titulo.trimmed().isEmpty()) return ProductionRefusal("O Titulo Deve Ser Informado!", "PC_TITULO");
+std::optional<Refusal> checkProduction(const Production& p) {
+  if (p.tipo.trimmed().isEmpty()) return Refusal("O Campo Tipo Deve Ser Informado!", "PC_TIPO");
+  if (!p.data.isValid()) return Refusal("A Data Deve Ser Informada!", "PC_DATA");
+  if (p.local.trimmed().isEmpty()) return Refusal("O Local Deve Ser Informado!", "PC_LOCAL");
+  if (p.titulo.trimmed().isEmpty()) return Refusal("O Titulo Deve Ser Informado!", "PC_TITULO");
   if (p.colaboracao.trimmed().isEmpty())
-    return ProductionRefusal("A Colaboração Deve Ser Informada!", "PC_COLABORACAO");
+    return Refusal("A Colaboração Deve Ser Informada!", "PC_COLABORACAO");
   return std::nullopt;
 }
 
@@ -235,7 +235,7 @@ void removeProduction(data::WriteBracket& w, const data::Session& session, const
   if (r.queued) w.enqueue(productionEntry(a, code, r, "3"));
   w.log('E', "PRODCIENT", {}, QString::number(code) + " - " + a.cpf);
   if (w.exec("delete from prodcient where pc_cod = :cod and pc_cpf = :cpf", {{"cod", code}, {"cpf", a.cpf}}) == 0)
-    throw ProductionRefusal("A produção já foi excluída por outro usuário.");
+    throw Refusal("A produção já foi excluída por outro usuário.");
 }
 
 std::optional<Production> loadProduction(db::Database& db, int code) {

@@ -2,6 +2,7 @@
 // Scientific production of professors and students: authors (one row per CPF) and their
 // productions, with the change-log and campus-queue rows of every write. Headless: the screens
 // call these inside their write bracket, tests call them on a real database.
+#include "core/Refusal.h"
 #include "data/Session.h"
 #include "data/WriteBracket.h"
 #include "db/Database.h"
@@ -15,12 +16,7 @@
 namespace students::production {
 
 // A refusal with the message the clerk sees and the field that gets the cursor.
-struct ProductionRefusal : std::runtime_error {
-  ProductionRefusal(const QString& message, QString field = {})
-      : std::runtime_error(message.toStdString()), text(message), field(std::move(field)) {}
-  QString text;
-  QString field;
-};
+using core::Refusal;
 
 // AT_DOCDISC: "D" professor, "A" student.
 inline const QString kProfessor = QStringLiteral("D");
@@ -67,7 +63,7 @@ Author resolveAuthor(db::Database& db, const QString& kind, const QString& typed
 // Writes a new author with its log and queue rows in the bracket; returns the row written.
 Author insertAuthor(data::WriteBracket& w, const data::Session& session, const QString& kind, const QString& typed);
 // The refusal of removing an author who still has productions; none when the author has none.
-std::optional<ProductionRefusal> authorRemovalRefusal(db::Database& db, const QString& cpf);
+std::optional<Refusal> authorRemovalRefusal(db::Database& db, const QString& cpf);
 // Removes an author without productions (refused otherwise), with its log and queue rows.
 void removeAuthor(data::WriteBracket& w, const data::Session& session, const Author& author);
 
@@ -81,7 +77,7 @@ struct Production {
 };
 
 // The required fields in their order; the refusal names the field (PC_TIPO, PC_DATA, ...).
-std::optional<ProductionRefusal> checkProduction(const Production& p);
+std::optional<Refusal> checkProduction(const Production& p);
 // The next production code, from the generator, taken inside the save's transaction: unique over
 // the whole table, above every code already stored however it got there.
 int nextProductionCode(db::Database& db);

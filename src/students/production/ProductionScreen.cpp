@@ -152,12 +152,9 @@ void ProductionScreen::lookupChosen(const QString& column, const db::Row& row) {
 
 void ProductionScreen::validate(const ui::Record& values, bool inserting) {
   if (!inserting) return;
-  try {
-    const Author a = resolveAuthor(database(), values.value("AT_DOCDISC").trimmed(), values.value("AT_RGACPF").text());
-    if (loadAuthor(database(), a.cpf)) throw ui::Refusal("Autor já cadastrado!", "AT_RGACPF");
-  } catch (const ProductionRefusal& r) {
-    throw ui::Refusal(r.text, "AT_RGACPF");
-  }
+  // The author's refusals put the cursor in the author's field.
+  const Author a = resolveAuthor(database(), values.value("AT_DOCDISC").trimmed(), values.value("AT_RGACPF").text());
+  if (loadAuthor(database(), a.cpf)) throw ui::Refusal("Autor já cadastrado!", "AT_RGACPF");
 }
 
 void ProductionScreen::insertRecord(db::Database& db, ui::Record& values) {
@@ -293,7 +290,7 @@ bool ProductionScreen::gravarProducao() {
   }
   if (auto r = checkProduction(p)) {
     ui::showError(r->text, this);
-    focusPageField(r->field);
+    focusPageField(r->column);
     return false;
   }
   const bool inserting = pageState_ == PageState::Insert;
@@ -301,7 +298,7 @@ bool ProductionScreen::gravarProducao() {
   int code = editing_.code;
   try {
     code = saveProduction(database(), context().session, *author, editing_, p, inserting);
-  } catch (const ProductionRefusal& r) {
+  } catch (const Refusal& r) {
     showStatus({});
     ui::showError(r.text, this);
     return false;
@@ -334,7 +331,7 @@ bool ProductionScreen::excluirProducao() {
   showStatus("Excluindo a produção Científica");
   try {
     removeProduction(database(), context().session, *author, rows_[size_t(row)].code);
-  } catch (const ProductionRefusal& r) {
+  } catch (const Refusal& r) {
     showStatus({});
     ui::showError(r.text, this);
     reloadProductions();

@@ -207,7 +207,7 @@ void WorkScreen::onNew(ui::Record& values) {
 void WorkScreen::fieldLeft(const QString& column) {
   const QString v = fieldValue(column).trimmed();
   if (v.isEmpty()) return;
-  if (auto r = workReferenceRefusal(database(), column, v)) throw ui::Refusal(r->message, r->column);
+  if (auto r = workReferenceRefusal(database(), column, v)) throw *r;
 }
 
 bool WorkScreen::checkTypedStudent() {
@@ -223,10 +223,10 @@ bool WorkScreen::checkTypedStudent() {
 
 void WorkScreen::validate(const ui::Record& values, bool inserting) {
   const QString rga = ui::unmasked(rga_->edit()->text());
-  if (auto r = checkWork(values, inserting, rga)) throw ui::Refusal(r->message, r->column);
+  if (auto r = checkWork(values, inserting, rga)) throw *r;
   for (const char* column : {"TRAB_AREA", "TRAB_ORIENTADOR"})
     if (auto r = workReferenceRefusal(database(), column, values.value(column).trimmed()))
-      throw ui::Refusal(r->message, r->column);
+      throw *r;
   if (!inserting) return;
   const QStringList refusals = studentRefusals(database(), rga, curso(), ano(), sem());
   if (!refusals.isEmpty()) throw ui::Refusal(refusals.join('\n'));

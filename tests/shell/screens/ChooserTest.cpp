@@ -68,7 +68,7 @@ TEST(Chooser, RefusalsInTheirOrder) {
     const char* mode;
     ChooserInput in;
     QString message;  // empty: the screen may open
-    Field field;
+    QString field;
   } cases[] = {
       {"Oferta", {"", "", "2020", "2", "2020", "2"}, "Informe o Curso!", Field::Curso},
       {"InfoWeb", {"06200009", "", "", "", "", ""}, "Informe o Ano da Turma do Curso!", Field::Ano},
@@ -97,9 +97,9 @@ TEST(Chooser, RefusalsInTheirOrder) {
     ChooserInput in = k.in;
     const auto r = check(c.db(), c.session, *findMode(k.mode), in);
     SCOPED_TRACE(QString("%1 %2").arg(k.mode, k.in.curso).toStdString());
-    EXPECT_EQ(r ? r->message : QString(), k.message);
+    EXPECT_EQ(r ? r->text : QString(), k.message);
     if (r) {
-      EXPECT_EQ(int(r->field), int(k.field));
+      EXPECT_EQ(r->column, k.field);
     }
   }
 }
@@ -164,11 +164,12 @@ TEST(Chooser, PrefillsAndOpensTheModesScreen) {
 }
 
 // The chooser shows the course's level beside its name, and its intake-class picker returns a
-// class although the chooser was opened for viewing: the flag is off during the pick and back after.
+// class although the chooser was opened for viewing; the menu's flag is left as it was.
 TEST(Chooser, ShowsTheLevelAndPicksAnIntakeClass) {
   ChooserClient c;
   c.session.modoConsulta = true;
   ui::OpenContext ctx = c.ctx();
+  ctx.viewOnly = true;
   ChooserDialog d(*findMode("SituacaoCurso"), ctx);
   d.show();
   d.activateWindow();
@@ -181,12 +182,10 @@ TEST(Chooser, ShowsTheLevelAndPicksAnIntakeClass) {
   EXPECT_EQ(d.courseLevel()->text(), "Mestrado");
   EXPECT_EQ(d.intakeYear()->text() + "/" + d.intakeSemester()->text(), "2020/2");
 
-  bool flagDuringPick = true;
   testing_support::ModalHandler picker;
   picker.answer(true, [&](QDialog* w) {
     auto* b = qobject_cast<ui::BrowseScreen*>(w);
     ASSERT_TRUE(b);
-    flagDuringPick = c.session.modoConsulta;
     for (int i = 0; i < b->model()->rowCount(); ++i) {
       const db::Row& r = b->model()->rowAt(i);
       EXPECT_EQ(r["TUR_CURSO"].trimmed(), "06200001");  // only the chosen course's classes
@@ -199,7 +198,6 @@ TEST(Chooser, ShowsTheLevelAndPicksAnIntakeClass) {
     if (btn->text() == "OK") pick = btn;
   ASSERT_TRUE(pick);
   QTest::mouseClick(pick, Qt::LeftButton);
-  EXPECT_FALSE(flagDuringPick);
   EXPECT_TRUE(c.session.modoConsulta);
   EXPECT_EQ(d.intakeYear()->text() + "/" + d.intakeSemester()->text(), "2019/1");
 }

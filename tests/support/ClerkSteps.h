@@ -1,5 +1,5 @@
 #pragma once
-// A clerk's steps on a screen, shared by the student walks: bring the window to the front, type
+// A clerk's steps on a screen, shared by the walks: bring the window to the front, type
 // into a line and leave it with Enter, type into a field on its page, choose a drop-down entry by
 // its code.
 #include "ui/MaintenanceScreen.h"
