@@ -110,9 +110,7 @@ std::pair<Outcome, QString> classify(std::exception_ptr ep) {
     if (e.condition() == db::Condition::Locked || e.condition() == db::Condition::DuplicateKey)
       return {Outcome::Busy, e.message()};
     return {Outcome::Error, e.message()};
-  } catch (const students::grades::GradeRefusal& e) {
-    return {Outcome::Refused, e.message};
-  } catch (const finance::FinanceRefusal& e) {
+  } catch (const core::Refusal& e) {
     return {Outcome::Refused, e.text};
   } catch (const std::runtime_error& e) {  // the rules refuse with the message to show
     return {Outcome::Refused, QString::fromStdString(e.what())};
@@ -201,7 +199,7 @@ private:
     pause(200, 800);
     timer_.start();
     if (!students::studentInScope(db_, session_, rga)) throw std::runtime_error("Aluno não Cadastrado!");
-    if (auto r = students::checkStudent(after)) throw std::runtime_error(r->message.toStdString());
+    if (auto r = students::checkStudent(after)) throw *r;
     data::WriteBracket w(db_, session_);
     const QStringList columns = students::editableColumns();
     db::Query lock(db_, "select * from academic where acd_rga = :rga with lock");

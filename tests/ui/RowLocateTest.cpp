@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kRows = 3000;  // fifteen chunks
+constexpr int kLocateRows = 3000;  // fifteen chunks
 
 class RowLocateTest : public ::testing::Test {
 protected:
@@ -27,9 +27,9 @@ protected:
     // Names in another order than the keys, accents, courses shared by many rows, some nulls.
     db::Transaction tx(db);
     db::Query ins(db, "insert into aluno values (:rga, :nome, :curso, :nasc)");
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < kLocateRows; ++i)
       ins.bind("rga", QString("2024%1").arg(i, 8, 10, QChar('0')))
-          .bind("nome", i % 97 == 0 ? db::Value() : db::Value(QString("ÁLVARO %1").arg((i * 7919) % kRows, 5, 10, QChar('0'))))
+          .bind("nome", i % 97 == 0 ? db::Value() : db::Value(QString("ÁLVARO %1").arg((i * 7919) % kLocateRows, 5, 10, QChar('0'))))
           .bind("curso", QString("CUR%1").arg(i % 6))
           .bind("nasc", QDate(1980, 1, 1).addDays(i % 400))
           .exec();
@@ -65,7 +65,7 @@ TEST_F(RowLocateTest, EngineNumbersTheRowWhereAScanFindsIt) {
     ui::RowKey key;
   };
   const std::vector<Case> cases = {
-      {"last row in key order", {"select * from aluno where 1 = 1", "rga"}, {{"RGA", rga(kRows - 1)}}},
+      {"last row in key order", {"select * from aluno where 1 = 1", "rga"}, {{"RGA", rga(kLocateRows - 1)}}},
       {"first row", {"select * from aluno where 1 = 1", "rga"}, {{"RGA", rga(0)}}},
       {"by name, far down", {"select * from aluno where 1 = 1", "nome, rga"}, {{"RGA", rga(1234)}}},
       {"by name descending, nulls", {"select * from aluno where 1 = 1", "nome desc, rga"}, {{"RGA", rga(97 * 3)}}},
@@ -102,7 +102,7 @@ TEST_F(RowLocateTest, PositionedGridReadsRowsAboveOnlyWhenAsked) {
     db::Query q(db, sql);
     for (const db::Row& r : q) all.push_back(r["RGA"].trimmed());
   }
-  const int at = kRows - 7;
+  const int at = kLocateRows - 7;
   const int first = at / ui::QueryModel::kChunk * ui::QueryModel::kChunk;
   int windows = 0;
   ui::QueryModel model({{"RGA", "RGA"}, {"NOME", "Nome"}});
@@ -111,10 +111,10 @@ TEST_F(RowLocateTest, PositionedGridReadsRowsAboveOnlyWhenAsked) {
     return std::make_unique<db::Query>(db, ui::rowsWindow(sql, from, count));
   });
   EXPECT_EQ(windows, 0);
-  EXPECT_EQ(model.rowCount(), kRows);  // the located chunk is the last one: the grid ends there
+  EXPECT_EQ(model.rowCount(), kLocateRows);  // the located chunk is the last one: the grid ends there
   model.fetchMore({});
   EXPECT_TRUE(model.atEnd());
-  EXPECT_EQ(model.rowCount(), kRows);
+  EXPECT_EQ(model.rowCount(), kLocateRows);
   EXPECT_EQ(model.rowAt(at)["RGA"].trimmed(), all[size_t(at)]);
   EXPECT_EQ(windows, 0);
   // The first rows: one chunk read, then read no more.
