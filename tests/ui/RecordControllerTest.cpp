@@ -50,13 +50,13 @@ struct SituationRules : ui::MaintenanceRules {
 struct Situations : ClientOnScratch {
   ui::OpenContext ctx{*connections, session, nullptr, {}, {}, nullptr, nullptr, {{"grupo", "Z"}}};
   std::unique_ptr<RecordController> ctl;
-  explicit Situations(ui::MaintenanceSpec spec = situationSpec()) {
+  explicit Situations(ui::MaintenanceSpec decl = situationSpec()) {
     // Out of key order on purpose; "ZA"/"10" sorts before "ZA"/"9" as text.
     for (auto [t, s, n] : {std::tuple{"ZB", "01", "B UM"}, {"ZA", "9", "A NOVE"}, {"ZA", "10", "A DEZ"},
                            {"ZA", "02", "A DOIS"}, {"YY", "01", "FORA DO GRUPO"}})
       db::Query(db(), "insert into tiposit (ts_tipo, ts_sigla, ts_nome) values (:t, :s, :n)")
           .bind("t", t).bind("s", s).bind("n", n).exec();
-    ctl = std::make_unique<RecordController>(spec, ctx, std::make_unique<SituationRules>());
+    ctl = std::make_unique<RecordController>(decl, ctx, std::make_unique<SituationRules>());
   }
   int count(const QString& sql) {
     auto r = db::Query(db(), sql).first();
@@ -248,9 +248,9 @@ TEST(RecordController, LostUpdatesAreRefused) {
        "MINHA", "7", true},
   };
   for (const Case& t : cases) {
-    ui::MaintenanceSpec spec = situationSpec();
-    spec.writtenColumns = {"TS_NOME"};
-    Situations c(spec);
+    ui::MaintenanceSpec decl = situationSpec();
+    decl.writtenColumns = {"TS_NOME"};
+    Situations c(decl);
     c.ctl->load({"ZA", "02"});
     c.ctl->beginEdit();
     c.ctl->setValue("TS_NOME", QString("MINHA"));
