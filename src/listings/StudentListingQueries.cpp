@@ -97,14 +97,6 @@ Conditions enrolmentFilters(bool gradeOrder) {
 
 const QStringList kListKeys = {"tipos", "situacoes"};
 
-QVariant cellOf(const db::Value& v) {
-  if (v.isNull()) return {};
-  const auto& st = v.storage();
-  if (std::holds_alternative<QString>(st)) return std::get<QString>(st).trimmed();
-  if (std::holds_alternative<db::Decimal>(st)) return v.toDouble();
-  return v.toVariant();
-}
-
 QString text(const report::Row& r, const char* column) { return r.value(QString::fromLatin1(column)).toString(); }
 
 data::ops::GrupoOferta offeredClass(const report::Row& r) {
@@ -514,20 +506,8 @@ ui::ReportQuery listingQuery(int kind, const ui::ReportValues& typed, const data
 
 std::vector<report::Row> readListing(db::Database& db, int kind, const ui::ReportValues& typed,
                                      const data::Session& session) {
-  std::vector<report::Row> out;
-  if (listingRows(kind).select.isEmpty()) return out;
-  const ui::ReportQuery rq = listingQuery(kind, typed, session);
-  db::Query q(db, rq.sql);
-  q.readOnly();
-  rq.bindTo(q);
-  q.exec();
-  while (q.next()) {
-    const db::Row& r = q.row();
-    report::Row row;
-    const QStringList& names = r.names();
-    for (int i = 0; i < names.size(); ++i) row.insert(names[i], cellOf(r[i]));
-    out.push_back(std::move(row));
-  }
+  if (listingRows(kind).select.isEmpty()) return {};
+  std::vector<report::Row> out = listingQuery(kind, typed, session).read(db);
   if (out.empty()) return out;
   switch (kind) {
     case 5:

@@ -81,6 +81,23 @@ void ReportQuery::bindTo(db::Query& q) const {
   for (const auto& [name, value] : binds) q.bind(name, value);
 }
 
+std::vector<report::Row> ReportQuery::read(db::Database& db, const std::function<void(int)>& onRow) const {
+  std::vector<report::Row> out;
+  db::Query q(db, sql);
+  q.readOnly();
+  bindTo(q);
+  q.exec();
+  while (q.next()) {
+    const db::Row& r = q.row();
+    report::Row row;
+    const QStringList& names = r.names();
+    for (int i = 0; i < names.size(); ++i) row.insert(names[i], cellOf(r[i]));
+    out.push_back(std::move(row));
+    if (onRow) onRow(int(out.size()));
+  }
+  return out;
+}
+
 const ReportKind& ReportRun::kind(int index) const {
   if (index < 0 || size_t(index) >= decl_.kinds.size()) throw Refusal(QStringLiteral("Escolha o tipo de relatório!"));
   return decl_.kinds[size_t(index)];
@@ -147,19 +164,7 @@ std::vector<report::Row> ReportRun::rows(db::Database& db, int index, const Repo
   if (k.readRows) {
     out = k.readRows(db, values, session_);
   } else {
-    const ReportQuery rq = query(index, values);
-    db::Query q(db, rq.sql);
-    q.readOnly();
-    rq.bindTo(q);
-    q.exec();
-    while (q.next()) {
-      const db::Row& r = q.row();
-      report::Row row;
-      const QStringList& names = r.names();
-      for (int i = 0; i < names.size(); ++i) row.insert(names[i], cellOf(r[i]));
-      out.push_back(std::move(row));
-      step(control, QString(), int(out.size()), 0);
-    }
+    out = query(index, values).read(db, [&](int done) { step(control, QString(), done, 0); });
   }
   if (control.cancelled && control.cancelled()) throw ReportCancelled();
   if (out.empty()) throw Refusal(k.noRows);

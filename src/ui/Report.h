@@ -68,6 +68,9 @@ struct ReportQuery {
   std::vector<std::pair<QString, db::Value>> binds;
   std::vector<std::pair<QString, QStringList>> lists;
   void bindTo(db::Query& q) const;
+  // Runs the statement read-only and returns its rows (texts trimmed, decimals as numbers);
+  // `onRow` is told each row's count as it is read (it may stop the run by throwing).
+  std::vector<report::Row> read(db::Database& db, const std::function<void(int)>& onRow = {}) const;
 };
 
 struct ReportKind {
